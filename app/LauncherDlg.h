@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Dialog.h"
+#include "store/UrlStore.h"
+
+#include <memory>
+
+// The main window: the title box, opening, type-ahead, quick add, and the commands
+// that run the list editor and the settings dialog.
+class CLauncherDlg : public CDialog {
+public:
+    explicit CLauncherDlg(CWnd* pParent = nullptr);
+    ~CLauncherDlg() override;
+
+    void FillTitleBox();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    std::span<const MessageEntry> GetMessageMap() const override;
+    bool OnInitDialog() override;
+
+    // Opening (LauncherOpen.cpp)
+    void OnJump();
+    void OnHomePage();
+    void OpenUrl(CString url);
+    void ShowBrowserHelp();
+
+    // Type-ahead (LauncherTypeAhead.cpp)
+    void OnTitleEditUpdate();
+    void OnTitleSelChange();
+    void ShowOtherHalf(CString text);
+
+    // Quick add (LauncherAdd.cpp)
+    void OnAdd();
+    void AddEntry(CString title, CString url);
+
+    // Commands that run the other dialogs (LauncherCommands.cpp)
+    void OnListEdit();
+    void OnSettings();
+
+    void UpdateJumpButton(); // enabled while the title box holds text
+
+    CButton m_btnJump;
+    CComboBox m_cbTitle;
+    CString m_strDisplay;
+    int m_nCount = 0;
+    HICON m_hIcon;
+    std::unique_ptr<CUrlStore> m_pStore;
+
+    // The title box's text as the last edit update saw it.
+    CString m_strPrevText;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <memory>
+#include <span>
+
+// Control notifications a message map can bind.
+enum Notify { BN_CLICKED, EN_CHANGE, CBN_SELCHANGE, CBN_EDITUPDATE, LBN_SELCHANGE, LBN_DBLCLK,
+              STN_CLICKED };
+
+// Message box styles and answers.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// An icon from the program's resources.
+using HICON = const struct IconResource*;
+HICON AfxLoadIcon(int nIDResource);
+
+class CDialog;
+
+class CDataExchange {
+public:
+    CDataExchange(CDialog* pDlgWnd, bool bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    bool m_bSaveAndValidate; // true: controls to members; false: members to controls
+    CDialog* m_pDlgWnd;
+};
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value); // written in decimal
+
+// A modal dialog built from a resource template.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(int nIDTemplate);
+    ~CDialog() override;
+
+    // Builds the window from the template, runs it modally and returns the result
+    // given to EndDialog (IDCANCEL for Escape and the close box).
+    virtual int DoModal();
+    bool UpdateData(bool bSaveAndValidate = true);
+    void EndDialog(int nResult);
+    CWnd* GetDlgItem(int nID); // a handle owned by the dialog; null when there is no such control
+    int MessageBox(const CString& text, const CString& caption, unsigned nType = MB_OK);
+    void SetIcon(HICON hIcon, bool bBigIcon);
+
+protected:
+    using Handler = void (CDialog::*)();
+    struct MessageEntry {
+        int nID;
+        Notify nCode;
+        Handler pfn;
+    };
+    template <class T> static MessageEntry OnNotify(int nID, Notify nCode, void (T::*pfn)()) {
+        return {nID, nCode, static_cast<Handler>(pfn)};
+    }
+    virtual std::span<const MessageEntry> GetMessageMap() const { return {}; }
+
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual bool OnInitDialog(); // writes the members into the controls; true: focus the first tab stop
+    virtual void OnOK();         // reads the controls, ends with IDOK
+    virtual void OnCancel();     // ends with IDCANCEL, reads nothing
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

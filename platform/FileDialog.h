@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <memory>
+
+// File chooser option flags.
+constexpr unsigned OFN_HIDEREADONLY = 0x4;
+constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+constexpr unsigned OFN_NONETWORKBUTTON = 0x20000;
+constexpr unsigned OFN_NODEREFERENCELINKS = 0x100000;
+
+// The open- or save-style file chooser. The filter has the form
+// "description|patterns|description|patterns||"; the first choice is selected.
+class CFileDialog {
+public:
+    CFileDialog(bool bOpenFileDialog, const CString& defExt, const CString& fileName,
+                unsigned flags, const CString& filter, CWnd* pParentWnd);
+    ~CFileDialog();
+
+    void SetTitle(const CString& title);
+    int DoModal(); // IDOK or IDCANCEL
+    CString GetPathName() const; // the full path chosen
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <cstdint>
+
+constexpr int SW_SHOW = 5;
+
+// Opens pszFile with verb "open": a program is started with pszParameters as its one
+// argument (never through a shell); anything else goes to the desktop's handler for
+// its scheme. A result of 32 or less means that nothing could be started.
+std::intptr_t ShellExecute(CWnd* pOwner, const char* pszVerb, const char* pszFile,
+                           const char* pszParameters, const char* pszDirectory, int nShowCmd);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/String.h"
+
+class QWidget;
+
+// A window or control the program talks to by id; a thin handle on a Qt widget.
+class CWnd {
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    virtual ~CWnd() = default;
+
+    void EnableWindow(bool bEnable = true);
+    bool IsWindowEnabled() const;
+    bool IsWindowVisible() const;
+    void SetWindowText(const CString& text);
+    CString GetWindowText() const;
+    void SetFocus();
+
+    // For the platform layer: the widget behind the handle (none until bound).
+    QWidget* GetWidget() const { return m_pWidget; }
+    void Attach(QWidget* pWidget) { m_pWidget = pWidget; }
+
+protected:
+    QWidget* m_pWidget = nullptr;
+};
+
+// Push button or check box.
+class CButton : public CWnd {
+public:
+    int GetCheck() const; // 1 ticked, 0 not
+    void SetCheck(int nCheck);
+};
+
+// Editable drop-down box. Indices count from 0; -1 is none or the end.
+class CComboBox : public CWnd {
+public:
+    int GetCount() const;
+    int GetCurSel() const;
+    void SetCurSel(int nIndex);
+    void GetLBText(int nIndex, CString& text) const;
+    int InsertString(int nIndex, const CString& text); // never sorts; returns the index
+    void ResetContent();                                // also empties the edit field
+    void SetEditSel(int nStartChar, int nEndChar);      // byte positions of the field's text
+};
+
+// Single-selection list. Indices count from 0; -1 is none or the end.
+class CListBox : public CWnd {
+public:
+    int GetCount() const;
+    int GetCurSel() const;
+    void SetCurSel(int nIndex); // raises no LBN_SELCHANGE
+    void GetText(int nIndex, CString& text) const;
+    int InsertString(int nIndex, const CString& text);
+    int DeleteString(int nIndex); // returns the count left
+    void ResetContent();
+};
