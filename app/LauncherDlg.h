@@ -34,7 +34,7 @@ protected:
     void OnAdd();
     void AddEntry(CString title, CString url);
 
-    // Commands that run the other dialogs (LauncherCommands.cpp)
+    // The list editor (LauncherListEdit.cpp) and the settings (LauncherSettings.cpp)
     void OnListEdit();
     void OnSettings();
 
