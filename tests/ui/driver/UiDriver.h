@@ -1,0 +1,75 @@
+#pragma once
+
+// Drives the real dialogs as a user would: every modal window that opens (dialog, message
+// box, file chooser) is handed to the script's next step, which types, clicks and reads
+// through Qt's input events. A window that no step expects fails the test and is closed.
+
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+class UiScript {
+public:
+    using Step = std::function<void(QWidget* window)>;
+
+    // Adds a step; it runs on the next modal window that becomes active once the previous
+    // step has run (a step that opens a nested window blocks; the next step then runs on
+    // the nested window).
+    UiScript& then(Step step);
+
+    // Runs body (which opens the first window, e.g. dlg.DoModal()); afterwards checks that
+    // every step ran and that no window is left open.
+    void run(const std::function<void()>& body);
+
+private:
+    std::vector<Step> m_steps;
+};
+
+// The widget of control id nID in a dialog window (its objectName is the id in decimal).
+QWidget* control(QWidget* window, int nID);
+
+// Typing: ASCII as key presses, anything else as an input method would (a preedit string,
+// then the commit string). The text goes to the widget, which gets the focus first.
+void typeText(QWidget* widget, const QString& text);
+// Only the preedit part: text being composed, not committed yet.
+void composeText(QWidget* widget, const QString& preedit);
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void click(QWidget* widget);       // a mouse click in its middle
+void doubleClickItem(QWidget* list, int row);
+void clickItem(QWidget* list, int row);
+void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
+
+// Reading what the user sees.
+QString textOf(QWidget* widget);  // line edit, combo's field, label, button text
+bool isEnabled(QWidget* widget);
+QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
+int currentRow(QWidget* list);
+QStringList items(QWidget* listOrCombo);
+
+// Message boxes.
+QString messageText(QWidget* box);
+QString windowCaption(QWidget* window);
+void answer(QWidget* box, int nID); // press IDOK, IDCANCEL, IDYES or IDNO
+
+// File chooser: type the path into its name field and accept.
+void chooseFile(QWidget* chooser, const QString& path);
+
+// A fresh temporary folder made the current directory for one test; the old one back after.
+class TempCwd {
+public:
+    TempCwd();
+    ~TempCwd();
+    std::filesystem::path path() const { return m_path; }
+    std::filesystem::path file(const char* name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_old;
+};
+
+// Whole file as bytes, and writing one.
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
