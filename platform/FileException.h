@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/String.h"
+
+#include <exception>
+#include <string>
+
+// A failed file operation: which file, why, and the operating system's error number.
+class CFileException : public std::exception {
+public:
+    enum Cause {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        accessDenied,
+        readOnly, // the file's mode grants its owner no write permission
+        diskFull, // includes a file-size limit reached
+        hardIO,
+        notOurFile, // holds bytes that are not a QUIVERMARK file: left unchanged
+    };
+
+    CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());
+
+    // The cause that matches an errno value.
+    static Cause OsErrorToCause(int nOsError);
+    [[noreturn]] static void ThrowOsError(int nOsError, const CString& strFileName);
+    [[noreturn]] static void Throw(Cause cause, const CString& strFileName, int nOsError = 0);
+
+    // A Japanese message naming the file and the cause, for a message box.
+    CString GetErrorMessage() const;
+    const char* what() const noexcept override;
+
+    Cause m_cause;
+    int m_lOsError;
+    CString m_strFileName;
+
+private:
+    std::string m_strWhat;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/FileException.h"
+#include "platform/String.h"
+
+#include <memory>
+#include <string>
+
+// A file in text mode as the Windows original wrote it: "\n" is written as CR LF, LF or
+// CR LF ends a line when reading, and a byte 0x1A ends the file. Every other byte passes
+// through unchanged. Read and write failures raise CFileException.
+class CStdioFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0,
+        modeWrite = 0x1,
+        modeReadWrite = 0x2,
+        modeCreate = 0x1000,     // create a missing file; empties an existing one unless...
+        modeNoTruncate = 0x2000, // ...this is given as well
+        typeText = 0x4000,
+        modeCreateNew = 0x10000, // create the file, failing when it already exists
+    };
+
+    CStdioFile();
+    ~CStdioFile(); // closes an open file, writing what is buffered, ignoring failures
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+
+    // False when the file cannot be opened; pError then tells why.
+    bool Open(const CString& path, unsigned nOpenFlags, CFileException* pError = nullptr);
+
+    // The next line without its end. False, with line emptied, at the end of the file.
+    bool ReadString(CString& line);
+    void WriteString(const CString& text);
+    void SeekToBegin();
+    // Writes what is buffered and waits until the file's content is on disk.
+    void Flush();
+    void Close();
+    // Closes without writing what is buffered and without raising.
+    void Abort();
+
+    // The absolute path of the open file.
+    CString GetFilePath() const;
+    static void Remove(const CString& path);
+
+private:
+    bool FillBuffer();
+    void WriteBuffer();
+    [[noreturn]] void ThrowLastError() const;
+
+    int m_fd = -1;
+    CString m_strFilePath;
+    std::unique_ptr<char[]> m_readBuffer;
+    size_t m_readPos = 0;
+    size_t m_readEnd = 0;
+    bool m_bEndOfFile = false;
+    std::string m_writeBuffer;
+};

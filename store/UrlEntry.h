@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/String.h"
+
+#include <utility>
+
+// One bookmark: a title and the URL it opens.
+class CUrlEntry {
+public:
+    CUrlEntry(CString title, CString url);
+    virtual ~CUrlEntry() = default;
+
+    CString GetTitle() const { return m_strTitle; }
+    CString GetUrl() const { return m_strUrl; }
+    void SetTitle(CString title) { m_strTitle = std::move(title); }
+    void SetUrl(CString url) { m_strUrl = std::move(url); }
+    bool HasTitle(const CString& title) const { return m_strTitle == title; }
+    bool HasUrl(const CString& url) const { return m_strUrl == url; }
+
+private:
+    CString m_strUrl;
+    CString m_strTitle;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/String.h"
+#include "store/UrlEntry.h"
+
+#include <vector>
+
+class CStdioFile;
+
+// The bookmarks in list order (positions count from 1; 0 means none), the browser and home
+// page, and the two files that hold them: the settings file and the list file.
+class CUrlStore {
+public:
+    enum FileSelector { FILE_SETTINGS = 0, FILE_LIST = 1 };
+
+    // Loads "url.ini", then "url.qvl", from the current folder, giving a missing or empty
+    // file its default content. Files that fail are recorded for TakeLoadProblems.
+    CUrlStore();
+    virtual ~CUrlStore();
+    CUrlStore(const CUrlStore&) = delete;
+    CUrlStore& operator=(const CUrlStore&) = delete;
+
+    int GetCount() const;
+    CString GetTitle(int i) const;
+    CString GetUrl(int i) const;
+    int FindTitle(CString title) const;
+    int FindUrl(CString url) const;
+    void Append(CString title, CString url);
+    void Prepend(CString title, CString url);
+    void Modify(CString title, CString url, int i);
+    void Delete(int i);
+    void SwapEntries(int a, int b);
+
+    // File operations raise CFileException on failure.
+    void Load(FileSelector file);
+    void Save(FileSelector file);
+    void WriteEmptyList();
+    void Reload(FileSelector file);
+
+    CString GetBrowser() const;
+    void SetBrowser(CString browser);
+    CString GetHomePage() const;
+    CString GetListPath() const;
+    void SetListPath(CString path);
+
+    // What went wrong with the files during construction, in Japanese (empty when
+    // nothing did); cleared by the call so that it is shown once.
+    CString TakeLoadProblems();
+
+private:
+    void LoadFile(FileSelector file, bool bMayWriteDefaults);
+    void ReadSettings(CStdioFile& file);
+    void ReadList(CStdioFile& file);
+    CString& PathOf(FileSelector file);
+    void RefuseForeignFile(FileSelector file) const;
+
+    std::vector<CUrlEntry> m_entries;
+    CString m_strListPath;
+    CString m_strBrowser;
+    CString m_strHomePage;
+    CString m_strSettingsPath;
+    CString m_strLoadProblems;
+};
