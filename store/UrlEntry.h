@@ -9,6 +9,10 @@ class CUrlEntry {
 public:
     CUrlEntry(CString title, CString url);
     virtual ~CUrlEntry() = default;
+    CUrlEntry(const CUrlEntry&) = default;
+    CUrlEntry(CUrlEntry&&) noexcept = default;
+    CUrlEntry& operator=(const CUrlEntry&) = default;
+    CUrlEntry& operator=(CUrlEntry&&) noexcept = default;
 
     CString GetTitle() const { return m_strTitle; }
     CString GetUrl() const { return m_strUrl; }

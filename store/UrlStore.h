@@ -3,6 +3,7 @@
 #include "platform/String.h"
 #include "store/UrlEntry.h"
 
+#include <span>
 #include <vector>
 
 class CStdioFile;
@@ -48,11 +49,12 @@ public:
     CString TakeLoadProblems();
 
 private:
+    // Without bMayWriteDefaults an empty file is only read, never given its default content.
     void LoadFile(FileSelector file, bool bMayWriteDefaults);
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
+    void WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const;
     CString& PathOf(FileSelector file);
-    void RefuseForeignFile(FileSelector file) const;
 
     std::vector<CUrlEntry> m_entries;
     CString m_strListPath;

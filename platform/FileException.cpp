@@ -1,0 +1,78 @@
+#include "platform/FileException.h"
+
+#include <cerrno>
+
+CFileException::CFileException(Cause cause, int nOsError, CString strFileName)
+    : m_cause(cause), m_lOsError(nOsError), m_strFileName(std::move(strFileName)),
+      m_strWhat(GetErrorMessage().str()) {}
+
+CFileException::Cause CFileException::OsErrorToCause(int nOsError) {
+    switch (nOsError) {
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EISDIR:
+        return badPath;
+    case EACCES:
+    case EPERM:
+        return accessDenied;
+    case EROFS:
+        return readOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return diskFull;
+    case EIO:
+        return hardIO;
+    default:
+        return genericException;
+    }
+}
+
+void CFileException::ThrowOsError(int nOsError, const CString& strFileName) {
+    throw CFileException(OsErrorToCause(nOsError), nOsError, strFileName);
+}
+
+void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError) {
+    throw CFileException(cause, nOsError, strFileName);
+}
+
+CString CFileException::GetErrorMessage() const {
+    const char* reason = "";
+    switch (m_cause) {
+    case none:
+    case genericException:
+        reason = "ファイルを読み書きできませんでした。";
+        break;
+    case fileNotFound:
+        reason = "ファイルが見つかりません。";
+        break;
+    case badPath:
+        reason = "パスが正しくありません。";
+        break;
+    case accessDenied:
+        reason = "アクセスが拒否されました。";
+        break;
+    case readOnly:
+        reason = "読み取り専用のため書き込めません。";
+        break;
+    case diskFull:
+        reason = "ディスクの空き容量が足りないか、ファイルの大きさの上限を超えました。";
+        break;
+    case hardIO:
+        reason = "読み書き中にエラーが発生しました。";
+        break;
+    case notOurFile:
+        reason = "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
+        break;
+    }
+    return CString("ファイル \"") + m_strFileName + "\" : " + reason;
+}
+
+const char* CFileException::what() const noexcept {
+    return m_strWhat.c_str();
+}

@@ -1,0 +1,183 @@
+#include "platform/StdioFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Big blocks keep reading close to the speed of a plain line loop.
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr char kEndOfFileByte = 0x1A;
+
+int ToOpenFlags(unsigned nOpenFlags) {
+    int flags = O_CLOEXEC;
+    if (nOpenFlags & CStdioFile::modeReadWrite)
+        flags |= O_RDWR;
+    else if (nOpenFlags & CStdioFile::modeWrite)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (nOpenFlags & CStdioFile::modeCreateNew)
+        flags |= O_CREAT | O_EXCL;
+    else if (nOpenFlags & CStdioFile::modeCreate)
+        flags |= (nOpenFlags & CStdioFile::modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
+    return flags;
+}
+
+CString AbsolutePath(const CString& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path.str(), error);
+    return error ? path : CString(absolute.lexically_normal().string());
+}
+
+} // namespace
+
+CStdioFile::CStdioFile() = default;
+
+CStdioFile::~CStdioFile() {
+    if (m_fd < 0)
+        return;
+    try {
+        WriteBuffer();
+    } catch (const CFileException&) {
+    }
+    Abort();
+}
+
+bool CStdioFile::Open(const CString& path, unsigned nOpenFlags, CFileException* pError) {
+    Abort();
+    const int fd = ::open(path.GetString(), ToOpenFlags(nOpenFlags), 0666);
+    if (fd < 0) {
+        if (pError)
+            *pError = CFileException(CFileException::OsErrorToCause(errno), errno, path);
+        return false;
+    }
+    m_fd = fd;
+    m_strFilePath = AbsolutePath(path);
+    return true;
+}
+
+bool CStdioFile::ReadString(CString& line) {
+    if (!m_readBuffer)
+        m_readBuffer = std::make_unique<char[]>(kBufferSize);
+    std::string text;
+    bool bReadAny = false;
+    while (m_readPos < m_readEnd || FillBuffer()) {
+        const char* start = m_readBuffer.get() + m_readPos;
+        const size_t available = m_readEnd - m_readPos;
+        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
+        const size_t length = lineFeed ? static_cast<size_t>(lineFeed - start) : available;
+        bReadAny = true;
+        if (const auto* end =
+                static_cast<const char*>(std::memchr(start, kEndOfFileByte, length))) {
+            text.append(start, end);
+            m_bEndOfFile = true;
+            m_readPos = m_readEnd;
+            bReadAny = !text.empty();
+            break;
+        }
+        text.append(start, length);
+        if (lineFeed) {
+            m_readPos += length + 1;
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            break;
+        }
+        m_readPos = m_readEnd;
+    }
+    line = CString(std::move(text));
+    return bReadAny;
+}
+
+bool CStdioFile::FillBuffer() {
+    if (m_bEndOfFile)
+        return false;
+    ssize_t count;
+    do {
+        count = ::read(m_fd, m_readBuffer.get(), kBufferSize);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0)
+        ThrowLastError();
+    m_readPos = 0;
+    m_readEnd = static_cast<size_t>(count);
+    m_bEndOfFile = count == 0;
+    return count > 0;
+}
+
+void CStdioFile::WriteString(const CString& text) {
+    for (const char ch : text.str()) {
+        if (ch == '\n')
+            m_writeBuffer += '\r';
+        m_writeBuffer += ch;
+    }
+    if (m_writeBuffer.size() >= kBufferSize)
+        WriteBuffer();
+}
+
+void CStdioFile::WriteBuffer() {
+    size_t written = 0;
+    while (written < m_writeBuffer.size()) {
+        const ssize_t count =
+            ::write(m_fd, m_writeBuffer.data() + written, m_writeBuffer.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            ThrowLastError();
+        written += static_cast<size_t>(count);
+    }
+    m_writeBuffer.clear();
+}
+
+void CStdioFile::SeekToBegin() {
+    WriteBuffer();
+    if (::lseek(m_fd, 0, SEEK_SET) < 0)
+        ThrowLastError();
+    m_readPos = m_readEnd = 0;
+    m_bEndOfFile = false;
+}
+
+void CStdioFile::Flush() {
+    WriteBuffer();
+    if (::fsync(m_fd) != 0)
+        ThrowLastError();
+}
+
+void CStdioFile::Close() {
+    if (m_fd < 0)
+        return;
+    try {
+        WriteBuffer();
+    } catch (const CFileException&) {
+        Abort();
+        throw;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        ThrowLastError();
+}
+
+void CStdioFile::Abort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_writeBuffer.clear();
+    m_readPos = m_readEnd = 0;
+    m_bEndOfFile = false;
+}
+
+CString CStdioFile::GetFilePath() const {
+    return m_strFilePath;
+}
+
+void CStdioFile::Remove(const CString& path) {
+    if (::unlink(path.GetString()) != 0)
+        CFileException::ThrowOsError(errno, path);
+}
+
+void CStdioFile::ThrowLastError() const {
+    CFileException::ThrowOsError(errno, m_strFilePath);
+}

@@ -1,0 +1,234 @@
+#include "store/UrlStore.h"
+
+#include "platform/FileException.h"
+#include "platform/ReplaceFile.h"
+#include "platform/StdioFile.h"
+
+#include <utility>
+
+namespace {
+
+const CString kBrowserHeader("[Browser]");
+const CString kHomePageHeader("[HOME PAGE]");
+const CString kListHeader("[QUIVERMARK LIST]");
+const CString kDefaultHomePage("https://example.com/");
+
+bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
+    if (file == CUrlStore::FILE_SETTINGS)
+        return firstLine == kBrowserHeader || firstLine == kHomePageHeader;
+    return firstLine == kListHeader;
+}
+
+// A file that holds bytes but is not ours was left alone by loading, and is not replaced
+// by saving either.
+void RefuseForeignFile(CUrlStore::FileSelector file, const CString& path) {
+    CStdioFile existing;
+    CFileException error;
+    if (!existing.Open(path, CStdioFile::modeRead | CStdioFile::typeText, &error)) {
+        if (error.m_cause == CFileException::fileNotFound)
+            return;
+        throw error;
+    }
+    CString firstLine;
+    if (existing.ReadString(firstLine) && !BeginsOurFile(file, firstLine))
+        CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
+}
+
+} // namespace
+
+CUrlStore::CUrlStore()
+    : m_strListPath("url.qvl"), m_strHomePage(kDefaultHomePage), m_strSettingsPath("url.ini") {
+    // No command is running yet to report a failed file: keep it for the main window.
+    for (const FileSelector file : {FILE_SETTINGS, FILE_LIST}) {
+        try {
+            Load(file);
+        } catch (const CFileException& error) {
+            if (!m_strLoadProblems.IsEmpty())
+                m_strLoadProblems += "\n";
+            m_strLoadProblems += error.GetErrorMessage();
+        }
+    }
+}
+
+CUrlStore::~CUrlStore() = default;
+
+int CUrlStore::GetCount() const {
+    return static_cast<int>(m_entries.size());
+}
+
+CString CUrlStore::GetTitle(int i) const {
+    return m_entries[i - 1].GetTitle();
+}
+
+CString CUrlStore::GetUrl(int i) const {
+    return m_entries[i - 1].GetUrl();
+}
+
+int CUrlStore::FindTitle(CString title) const {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].HasTitle(title))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+int CUrlStore::FindUrl(CString url) const {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].HasUrl(url))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void CUrlStore::Append(CString title, CString url) {
+    m_entries.emplace_back(std::move(title), std::move(url));
+}
+
+void CUrlStore::Prepend(CString title, CString url) {
+    m_entries.emplace(m_entries.begin(), std::move(title), std::move(url));
+}
+
+void CUrlStore::Modify(CString title, CString url, int i) {
+    m_entries[i - 1].SetTitle(std::move(title));
+    m_entries[i - 1].SetUrl(std::move(url));
+}
+
+void CUrlStore::Delete(int i) {
+    m_entries.erase(m_entries.begin() + (i - 1));
+}
+
+void CUrlStore::SwapEntries(int a, int b) {
+    if (a != b)
+        std::swap(m_entries[a - 1], m_entries[b - 1]);
+}
+
+void CUrlStore::Load(FileSelector file) {
+    LoadFile(file, true);
+}
+
+void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
+    CString& path = PathOf(file);
+    CStdioFile input;
+    CFileException error;
+    const unsigned flags = CStdioFile::modeRead | CStdioFile::modeCreate |
+                           CStdioFile::modeNoTruncate | CStdioFile::typeText;
+    if (!input.Open(path, flags, &error))
+        throw error;
+    input.SeekToBegin();
+    path = input.GetFilePath();
+
+    CString firstLine;
+    if (!input.ReadString(firstLine)) {
+        input.Close();
+        if (!bMayWriteDefaults)
+            return;
+        if (file == FILE_SETTINGS) {
+            Save(FILE_SETTINGS);
+        } else {
+            // Read once more, but never write again: a header that did not reach the file
+            // must not start another round.
+            WriteEmptyList();
+            m_entries.clear();
+            LoadFile(FILE_LIST, false);
+        }
+        return;
+    }
+    if (BeginsOurFile(file, firstLine)) {
+        if (file == FILE_SETTINGS)
+            ReadSettings(input);
+        else
+            ReadList(input);
+    }
+    input.Close();
+}
+
+void CUrlStore::ReadSettings(CStdioFile& file) {
+    CString browser = m_strBrowser;
+    CString homePage = m_strHomePage;
+    file.SeekToBegin();
+    CString line;
+    while (file.ReadString(line)) {
+        if (line == kBrowserHeader)
+            file.ReadString(browser);
+        else if (line == kHomePageHeader)
+            file.ReadString(homePage);
+    }
+    m_strBrowser = std::move(browser);
+    m_strHomePage = std::move(homePage);
+}
+
+// Reads the pairs after the header line; a read error leaves the list as it was.
+void CUrlStore::ReadList(CStdioFile& file) {
+    std::vector<CUrlEntry> entries;
+    CString title;
+    CString url;
+    while (file.ReadString(title)) {
+        file.ReadString(url);
+        entries.emplace_back(std::move(title), std::move(url));
+    }
+    m_entries = std::move(entries);
+}
+
+void CUrlStore::Save(FileSelector file) {
+    WriteFile(file, m_entries);
+}
+
+void CUrlStore::WriteEmptyList() {
+    WriteFile(FILE_LIST, {});
+}
+
+void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const {
+    const CString& path = file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
+    RefuseForeignFile(file, path);
+    CReplaceFile output(path);
+    if (file == FILE_SETTINGS) {
+        output.WriteString(kBrowserHeader + "\n");
+        if (!m_strBrowser.IsEmpty())
+            output.WriteString(m_strBrowser + "\n");
+        output.WriteString("\n");
+        output.WriteString(kHomePageHeader + "\n");
+        output.WriteString(m_strHomePage + "\n");
+    } else {
+        output.WriteString(kListHeader + "\n");
+        for (const CUrlEntry& entry : entries) {
+            output.WriteString(entry.GetTitle());
+            output.WriteString("\n");
+            output.WriteString(entry.GetUrl());
+            output.WriteString("\n");
+        }
+    }
+    output.Commit();
+}
+
+void CUrlStore::Reload(FileSelector file) {
+    m_entries.clear();
+    Load(file);
+}
+
+CString CUrlStore::GetBrowser() const {
+    return m_strBrowser;
+}
+
+void CUrlStore::SetBrowser(CString browser) {
+    m_strBrowser = std::move(browser);
+}
+
+CString CUrlStore::GetHomePage() const {
+    return m_strHomePage;
+}
+
+CString CUrlStore::GetListPath() const {
+    return m_strListPath;
+}
+
+void CUrlStore::SetListPath(CString path) {
+    m_strListPath = std::move(path);
+}
+
+CString CUrlStore::TakeLoadProblems() {
+    return std::exchange(m_strLoadProblems, CString());
+}
+
+CString& CUrlStore::PathOf(FileSelector file) {
+    return file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
+}
