@@ -1,0 +1,15 @@
+#include "app/LauncherDlg.h"
+
+#include "dialogs/ListEditDlg.h"
+
+// After OK and Cancel alike the window shows the store as the editor left it.
+void CLauncherDlg::OnListEdit() {
+    CListEditDlg dlg;
+    dlg.m_pStore = m_pStore.get();
+    dlg.DoModal();
+
+    m_strDisplay.Empty();
+    FillTitleBox();
+    UpdateJumpButton();
+    UpdateData(false);
+}

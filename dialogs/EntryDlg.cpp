@@ -1,0 +1,79 @@
+#include "dialogs/EntryDlg.h"
+
+#include "res/Resource.h"
+
+namespace {
+const char* const CAPTION = "メッセージ";
+const char* const URL_PROMPT = "http://"; // what an untouched URL field holds
+} // namespace
+
+CEntryDlg::CEntryDlg() : CDialog(IDD_ENTRY_DIALOG) {}
+
+void CEntryDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ADD_AT_END, m_chkAddAtEnd);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Text(pDX, IDC_ENTRY_TITLE, m_strTitle);
+    DDX_Text(pDX, IDC_ENTRY_URL, m_strUrl);
+    DDX_Text(pDX, IDC_WORK, m_strWork);
+    // The hidden static carries the add-at-end flag through the final read of OnOK.
+    DDX_Text(pDX, IDC_ADD_AT_END_FLAG, m_strAddAtEnd);
+}
+
+std::span<const CDialog::MessageEntry> CEntryDlg::GetMessageMap() const {
+    static const MessageEntry map[] = {
+        OnNotify(IDC_ENTRY_TITLE, EN_CHANGE, &CEntryDlg::OnChangeTitle),
+        OnNotify(IDC_ENTRY_URL, EN_CHANGE, &CEntryDlg::OnChangeUrl),
+    };
+    return map;
+}
+
+bool CEntryDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_chkAddAtEnd.EnableWindow(m_strWork == WORK_ADD);
+    return true;
+}
+
+// Writing the caller's texts at opening raises no change, so OK stays disabled until the
+// user's first edit, in modify mode too.
+void CEntryDlg::OnChangeTitle() {
+    UpdateOKButton();
+}
+
+void CEntryDlg::OnChangeUrl() {
+    UpdateOKButton();
+}
+
+void CEntryDlg::UpdateOKButton() {
+    UpdateData(true);
+    m_btnOK.EnableWindow(!m_strTitle.IsEmpty() && !m_strUrl.IsEmpty() && m_strUrl != URL_PROMPT);
+}
+
+void CEntryDlg::OnOK() {
+    UpdateData(true);
+    m_strAddAtEnd = m_chkAddAtEnd.GetCheck() ? "true" : "false";
+
+    if (m_strTitle.IsEmpty() || m_strUrl == URL_PROMPT || m_strUrl.IsEmpty()) {
+        MessageBox("入力されていない項目があります。\n入力してください。", CAPTION,
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+
+    if (m_strWork != WORK_MODIFY) {
+        const bool bTitleFound = m_pStore->FindTitle(m_strTitle) != 0;
+        const bool bUrlFound = m_pStore->FindUrl(m_strUrl) != 0;
+        CString taken;
+        if (bTitleFound)
+            taken = "タイトル";
+        if (bUrlFound)
+            taken += bTitleFound ? "とＵＲＬ" : "ＵＲＬ";
+
+        UpdateData(false); // puts the flag into the hidden static
+        if (!taken.IsEmpty()) {
+            MessageBox("その" + taken + "は存在します。\n入力しなおしてください。", CAPTION,
+                       MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    CDialog::OnOK();
+}

@@ -1,0 +1,147 @@
+#include "dialogs/ListEditDlg.h"
+
+#include "res/Resource.h"
+
+CListEditDlg::CListEditDlg() : CDialog(IDD_LIST_EDIT_DIALOG) {}
+
+void CListEditDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MODIFY, m_btnModify);
+    DDX_Control(pDX, IDC_DELETE, m_btnDelete);
+    DDX_Control(pDX, IDC_UP, m_btnUp);
+    DDX_Control(pDX, IDC_DOWN, m_btnDown);
+    DDX_Control(pDX, IDC_SAVE, m_btnSave);
+    DDX_Control(pDX, IDC_MOVE_TEN, m_chkMoveTen);
+    DDX_Control(pDX, IDC_TITLE_LIST, m_listTitles);
+    DDX_Text(pDX, IDC_LIST_URL, m_strUrl);
+    DDX_Text(pDX, IDC_LIST_COUNT, m_nCount);
+}
+
+std::span<const CDialog::MessageEntry> CListEditDlg::GetMessageMap() const {
+    static const MessageEntry map[] = {
+        OnNotify(IDC_UP, BN_CLICKED, &CListEditDlg::OnUp),
+        OnNotify(IDC_DOWN, BN_CLICKED, &CListEditDlg::OnDown),
+        OnNotify(IDC_TITLE_LIST, LBN_DBLCLK, &CListEditDlg::OnDblclkList),
+        OnNotify(IDC_LIST_ADD, BN_CLICKED, &CListEditDlg::OnAdd),
+        OnNotify(IDC_DELETE, BN_CLICKED, &CListEditDlg::OnDelete),
+        OnNotify(IDC_MODIFY, BN_CLICKED, &CListEditDlg::OnModify),
+        OnNotify(IDC_TITLE_LIST, LBN_SELCHANGE, &CListEditDlg::OnSelchangeList),
+        OnNotify(IDC_SAVE, BN_CLICKED, &CListEditDlg::OnSave),
+    };
+    return map;
+}
+
+// The buttons keep their created states, which are the enabling rule's with nothing selected.
+bool CListEditDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_bModified = false;
+    FillList();
+    return true;
+}
+
+void CListEditDlg::FillList() {
+    m_listTitles.ResetContent();
+    for (int i = 1; i <= m_pStore->GetCount(); ++i)
+        m_listTitles.InsertString(-1, m_pStore->GetTitle(i));
+    m_nCount = m_listTitles.GetCount();
+    UpdateData(false);
+}
+
+void CListEditDlg::UpdateButtons() {
+    const int nSel = m_listTitles.GetCurSel();
+    m_btnSave.EnableWindow(m_bModified);
+    m_btnDelete.EnableWindow(nSel != -1);
+    m_btnModify.EnableWindow(nSel != -1);
+    m_btnUp.EnableWindow(nSel > 0);
+    m_btnDown.EnableWindow(nSel != -1 && nSel + 1 != m_nCount);
+}
+
+void CListEditDlg::OnSelchangeList() {
+    const int nSel = m_listTitles.GetCurSel();
+    m_strUrl = nSel == -1 ? CString() : m_pStore->GetUrl(nSel + 1);
+    UpdateButtons();
+    UpdateData(false);
+}
+
+void CListEditDlg::OnUp() {
+    int p = m_listTitles.GetCurSel() + 1;
+    if (p <= 1)
+        return;
+    m_bModified = true;
+    for (int nSteps = MoveSteps(); nSteps > 0 && p > 1; --nSteps) {
+        --p;
+        SwapWithNext(p);
+        m_listTitles.SetCurSel(p - 1);
+    }
+    UpdateButtons();
+}
+
+void CListEditDlg::OnDown() {
+    int p = m_listTitles.GetCurSel() + 1;
+    const int nLines = m_listTitles.GetCount();
+    if (p == 0 || p == nLines)
+        return;
+    m_bModified = true;
+    for (int nSteps = MoveSteps(); nSteps > 0 && p < nLines; --nSteps) {
+        SwapWithNext(p);
+        ++p;
+        m_listTitles.SetCurSel(p - 1);
+    }
+    UpdateButtons();
+}
+
+int CListEditDlg::MoveSteps() {
+    return m_chkMoveTen.GetCheck() ? 10 : 1;
+}
+
+// Entries p and p + 1 change places, in the list and in the store alike.
+void CListEditDlg::SwapWithNext(int p) {
+    m_listTitles.DeleteString(p - 1);
+    m_listTitles.InsertString(p, m_pStore->GetTitle(p));
+    m_pStore->SwapEntries(p, p + 1);
+}
+
+void CListEditDlg::OnDelete() {
+    const int p = m_listTitles.GetCurSel() + 1;
+    if (p == 0)
+        return;
+    // Joined, never formatted: a "%" in a stored text is shown as it stands.
+    const CString text = "タイトル：" + m_pStore->GetTitle(p) + "\nＵＲＬ　：" +
+                         m_pStore->GetUrl(p) + "\n\n上記の登録を削除しますか？";
+    if (MessageBox(text, "登録項目の削除確認", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        return;
+    m_bModified = true;
+    m_pStore->Delete(p);
+    m_strUrl.Empty();
+    m_listTitles.DeleteString(p - 1);
+    --m_nCount;
+    UpdateButtons();
+    UpdateData(false);
+}
+
+void CListEditDlg::OnSave() {
+    SaveList();
+    m_bModified = false;
+    UpdateButtons();
+}
+
+void CListEditDlg::SaveList() {
+    m_pStore->Save(CUrlStore::FILE_LIST);
+}
+
+void CListEditDlg::OnOK() {
+    if (m_bModified)
+        SaveList();
+    CDialog::OnOK();
+}
+
+void CListEditDlg::OnCancel() {
+    if (m_bModified) {
+        if (MessageBox("リストが変更されています。保存しますか？", "確認",
+                       MB_YESNO | MB_ICONWARNING) == IDYES)
+            SaveList();
+        else
+            m_pStore->Reload(CUrlStore::FILE_LIST);
+    }
+    CDialog::OnCancel();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Dialog.h"
+#include "store/UrlStore.h"
+
+// The list editor: every entry of the store in list order, moved, added, modified and
+// deleted in memory at once; the list file is written by Save, by OK after a change, or by
+// Cancel answered with Yes. Cancel answered with No reads the list file again.
+class CListEditDlg : public CDialog {
+public:
+    CListEditDlg();
+
+    CUrlStore* m_pStore = nullptr; // the main window's store; set by the caller
+    CButton m_btnModify;
+    CButton m_btnDelete;
+    CButton m_btnUp;
+    CButton m_btnDown;
+    CButton m_btnSave;
+    CButton m_chkMoveTen;
+    CListBox m_listTitles; // line k shows entry k + 1
+    CString m_strUrl;      // of the selected entry, or empty
+    int m_nCount = 0;
+    bool m_bModified = false; // the store's list differs from the last save
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    std::span<const MessageEntry> GetMessageMap() const override;
+    bool OnInitDialog() override;
+    void OnSelchangeList();
+    void OnUp();
+    void OnDown();
+    void OnDelete();
+    void OnSave();
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Adding and modifying (ListEditEntry.cpp)
+    void OnAdd();
+    void OnModify();
+    void OnDblclkList();
+    void EditEntry(CString title, CString url, bool bModify, int nIndex);
+
+    void FillList();
+    void UpdateButtons();
+    void SaveList();
+
+private:
+    int MoveSteps();
+    void SwapWithNext(int nIndex);
+};
