@@ -52,14 +52,20 @@ TEST_F(CodePageTest, FindWalksByCharactersOfTheCodePage) {
         {CodePage::Utf8, "", -1},
         {CodePage::Utf8, "\xE3\x80\x80no-at", -1},
         // CP932 full-width blank 0x81 0x40: its trail byte has the value of "@".
-        {CodePage::Cp932, "a\x81\x40" "b", -1},
+        {CodePage::Cp932,
+         "a\x81\x40"
+         "b",
+         -1},
         {CodePage::Cp932, "\x81\x40user@host", 6},
         // A lead byte as the last byte does not hide anything beyond the text.
         {CodePage::Cp932, "ab\x81", -1},
         // Single-byte katakana (0xA1-0xDF) are not lead bytes.
         {CodePage::Cp932, "\xB1@", 1},
         // Read as UTF-8 the same bytes do hold "@" at byte 2.
-        {CodePage::Utf8, "a\x81\x40" "b", 2},
+        {CodePage::Utf8,
+         "a\x81\x40"
+         "b",
+         2},
     };
     for (const Case& c : cases) {
         SetCodePage(c.codePage);

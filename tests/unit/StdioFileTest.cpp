@@ -1,0 +1,120 @@
+#include "platform/StdioFile.h"
+#include "TempFolder.h"
+
+#include <vector>
+
+namespace {
+
+using StdioFileTest = TempFolderTest;
+
+constexpr unsigned kRead = CStdioFile::modeRead | CStdioFile::typeText;
+constexpr unsigned kWrite = CStdioFile::modeWrite | CStdioFile::modeCreate | CStdioFile::typeText;
+
+std::vector<std::string> ReadAllLines(const char* path) {
+    CStdioFile file;
+    EXPECT_TRUE(file.Open(path, kRead));
+    std::vector<std::string> lines;
+    CString line("stale");
+    while (file.ReadString(line))
+        lines.push_back(line.str());
+    EXPECT_TRUE(line.IsEmpty()); // the end of the file empties the target
+    return lines;
+}
+
+TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nlast", {"a", "last"}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"cr\rinside\r\r\n", {"cr\rinside\r"}}, // only the CR before the LF goes
+        {"a\nb\x1A"
+         "after\nmore\n",
+         {"a", "b"}},
+        {"a\n\x1A"
+         "b\n",
+         {"a"}},
+        {std::string("nul\0byte\n\xFF\xFE\x80\n", 13),
+         {std::string("nul\0byte", 8), "\xFF\xFE\x80"}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("f.txt", c.bytes);
+        EXPECT_EQ(ReadAllLines("f.txt"), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
+    const std::string longLine(3 * 1024 * 1024 + 7, 'x');
+    // The CR of a CR LF lands at the end of one block and the LF at the start of the next.
+    const std::string split(64 * 1024 - 1, 'y');
+    WriteBytes("f.txt", longLine + "\r\n" + split + "\r\nend");
+    EXPECT_EQ(ReadAllLines("f.txt"), (std::vector<std::string>{longLine, split, "end"}));
+}
+
+TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("out.txt", kWrite));
+    file.WriteString("a\nb");
+    file.WriteString(CString("\0\r\n", 3));
+    file.Close();
+    EXPECT_EQ(ReadBytes("out.txt"), std::string("a\r\nb\0\r\r\n", 8));
+}
+
+TEST_F(StdioFileTest, CreatesMissingFileWithoutShorteningAnExistingOne) {
+    constexpr unsigned flags = kRead | CStdioFile::modeCreate | CStdioFile::modeNoTruncate;
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("new.txt", flags));
+    EXPECT_EQ(file.GetFilePath(), CString((m_folder / "new.txt").c_str()));
+    file.Close();
+    EXPECT_TRUE(std::filesystem::exists("new.txt"));
+
+    WriteBytes("old.txt", "keep\n");
+    ASSERT_TRUE(file.Open("old.txt", flags));
+    CString line;
+    EXPECT_TRUE(file.ReadString(line));
+    file.SeekToBegin();
+    EXPECT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, CString("keep"));
+    file.Close();
+    EXPECT_EQ(ReadBytes("old.txt"), "keep\n");
+}
+
+TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
+    CStdioFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open("missing.txt", kRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(error.m_strFileName, CString("missing.txt"));
+    EXPECT_NE(error.GetErrorMessage().str().find("missing.txt"), std::string::npos);
+
+    WriteBytes("plain", "");
+    EXPECT_FALSE(file.Open("plain/inside.txt", kWrite, &error));
+    EXPECT_EQ(error.m_cause, CFileException::badPath);
+
+    try {
+        CStdioFile::Remove("missing.txt");
+        FAIL() << "removing a missing file must raise";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(e.m_strFileName, CString("missing.txt"));
+    }
+    CStdioFile::Remove("plain");
+    EXPECT_FALSE(std::filesystem::exists("plain"));
+}
+
+TEST_F(StdioFileTest, ReadErrorRaises) {
+    std::filesystem::create_directory("folder");
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("folder", kRead)); // a folder opens for reading but cannot be read
+    CString line;
+    EXPECT_THROW(file.ReadString(line), CFileException);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "TempFolder.h"
+#include "store/UrlStore.h"
+
+#include <vector>
+
+namespace {
+
+using UrlListTest = TempFolderTest;
+
+std::vector<std::string> Titles(const CUrlStore& store) {
+    std::vector<std::string> titles;
+    for (int i = 1; i <= store.GetCount(); ++i)
+        titles.push_back(store.GetTitle(i).str());
+    return titles;
+}
+
+TEST_F(UrlListTest, AnEmptyListFindsNothing) {
+    CUrlStore store;
+    EXPECT_EQ(store.GetCount(), 0);
+    for (const char* text : {"", "a", "http://example.com/"}) {
+        EXPECT_EQ(store.FindTitle(text), 0);
+        EXPECT_EQ(store.FindUrl(text), 0);
+    }
+}
+
+TEST_F(UrlListTest, FindMatchesExactBytesAndGivesTheFirstPosition) {
+    CUrlStore store;
+    store.Append("Example", "http://example.com/");
+    store.Append("", "");
+    store.Append("Example", "http://example.com/");
+    struct Case {
+        const char* text;
+        int title;
+        int url;
+    };
+    const Case cases[] = {
+        {"Example", 1, 0},
+        {"http://example.com/", 0, 1},
+        {"", 2, 2},
+        {"example", 0, 0},
+        {" Example", 0, 0},
+        {"Example ", 0, 0},
+        {"Ｅｘａｍｐｌｅ", 0, 0},
+        {"Exampl", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.FindTitle(c.text), c.title) << c.text;
+        EXPECT_EQ(store.FindUrl(c.text), c.url) << c.text;
+    }
+}
+
+TEST_F(UrlListTest, AppendAndPrependPlaceEntriesByPosition) {
+    CUrlStore store;
+    store.Append("b", "url-b");
+    EXPECT_EQ(store.GetTitle(1), CString("b"));
+    store.Append("c", "url-c");
+    store.Prepend("a", "url-a");
+    EXPECT_EQ(Titles(store), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(store.GetUrl(2), CString("url-b"));
+}
+
+TEST_F(UrlListTest, DeleteClosesTheGapAndAppendFollowsTheNewLast) {
+    CUrlStore store;
+    for (const char* title : {"1", "2", "3", "4"})
+        store.Append(title, CString("u") + title);
+    store.Delete(1);
+    EXPECT_EQ(Titles(store), (std::vector<std::string>{"2", "3", "4"}));
+    store.Delete(2);
+    store.Delete(2);
+    store.Append("5", "u5");
+    EXPECT_EQ(Titles(store), (std::vector<std::string>{"2", "5"}));
+    EXPECT_EQ(store.GetUrl(2), CString("u5"));
+    store.Delete(1);
+    store.Delete(1);
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_EQ(store.FindTitle("2"), 0);
+}
+
+TEST_F(UrlListTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
+    CUrlStore store;
+    for (const char* title : {"a", "b", "c"})
+        store.Append(title, CString("u") + title);
+    store.SwapEntries(2, 3);
+    store.SwapEntries(1, 1);
+    EXPECT_EQ(Titles(store), (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(store.GetUrl(2), CString("uc"));
+    EXPECT_EQ(store.GetUrl(3), CString("ub"));
+
+    store.Modify("new", "u-new", 2);
+    EXPECT_EQ(Titles(store), (std::vector<std::string>{"a", "new", "b"}));
+    EXPECT_EQ(store.GetUrl(2), CString("u-new"));
+    EXPECT_EQ(store.GetUrl(1), CString("ua"));
+}
+
+TEST_F(UrlListTest, ChangesAreNotWrittenUntilSaved) {
+    CopyFixture("three-entries.qvl", "url.qvl");
+    const std::string before = ReadBytes("url.qvl");
+    {
+        CUrlStore store;
+        store.Delete(1);
+        store.Modify("x", "y", 1);
+        store.Append("z", "w");
+    }
+    EXPECT_EQ(ReadBytes("url.qvl"), before);
+
+    CUrlStore store;
+    store.Delete(1);
+    store.Reload(CUrlStore::FILE_LIST);
+    EXPECT_EQ(store.GetCount(), 3);
+    EXPECT_EQ(store.GetTitle(1), CString("Example"));
+}
+
+} // namespace

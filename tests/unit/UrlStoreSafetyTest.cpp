@@ -1,0 +1,136 @@
+#include "TempFolder.h"
+#include "platform/FileException.h"
+#include "store/UrlStore.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using UrlStoreSafetyTest = TempFolderTest;
+namespace fs = std::filesystem;
+
+int FileCount(const fs::path& folder) {
+    return static_cast<int>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Runs f and gives the cause of the file error it must raise.
+template <typename F> CFileException::Cause CauseOf(F f) {
+    try {
+        f();
+    } catch (const CFileException& error) {
+        return error.m_cause;
+    }
+    ADD_FAILURE() << "no file error was raised";
+    return CFileException::none;
+}
+
+// Lowers the file-size limit for the scope, with SIGXFSZ ignored so that a write past it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old;
+    void (*m_oldHandler)(int);
+};
+
+TEST_F(UrlStoreSafetyTest, ASaveThatFailsMidwayLeavesTheOldFileWhole) {
+    CUrlStore store;
+    for (int i = 0; i < 100; ++i)
+        store.Append(CString("title ") + CString(std::to_string(i)), "http://example.com/");
+    store.Save(CUrlStore::FILE_LIST);
+    const std::string before = ReadBytes("url.qvl");
+    for (int i = 0; i < 10000; ++i)
+        store.Append(CString("more ") + CString(std::to_string(i)), "http://example.com/more/");
+    {
+        FileSizeLimit limit(100 * 1024); // the new list is about three times as big
+        EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::diskFull);
+    }
+    EXPECT_EQ(ReadBytes("url.qvl"), before);
+    EXPECT_EQ(store.GetCount(), 10100);
+    EXPECT_EQ(FileCount(m_folder), 2); // url.ini and url.qvl: the new file was removed
+}
+
+TEST_F(UrlStoreSafetyTest, AReadOnlyFileIsRefusedEvenForRoot) {
+    CUrlStore store;
+    store.Append("t", "u");
+    store.SetBrowser("/usr/bin/b");
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read;
+    for (const char* name : {"url.ini", "url.qvl"})
+        fs::permissions(name, readOnly);
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::readOnly);
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::readOnly);
+    EXPECT_EQ(ReadBytes("url.qvl"), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(fs::status("url.qvl").permissions(), readOnly);
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(FileCount(m_folder), 2);
+}
+
+TEST_F(UrlStoreSafetyTest, AForeignFileSurvivesSaveUntilTheStoreMovesToAnotherList) {
+    const std::string foreignList = "my own notes\r\nnot a list\r\n";
+    const std::string foreignSettings = "[settings]\r\nx=1\r\n";
+    WriteBytes("url.qvl", foreignList);
+    WriteBytes("url.ini", foreignSettings);
+    CUrlStore store;
+    store.Append("t", "u");
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notOurFile);
+    EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), CFileException::notOurFile);
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::notOurFile);
+    EXPECT_EQ(ReadBytes("url.qvl"), foreignList);
+    EXPECT_EQ(ReadBytes("url.ini"), foreignSettings);
+
+    store.SetListPath("mine.qvl");
+    store.Reload(CUrlStore::FILE_LIST);
+    store.Append("t", "u");
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\nt\r\nu\r\n");
+    EXPECT_EQ(ReadBytes("url.qvl"), foreignList);
+}
+
+TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
+    // A current folder that no longer exists: neither file can be created.
+    const fs::path gone = m_folder / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    CUrlStore store;
+    fs::current_path(m_folder);
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_TRUE(store.GetBrowser().IsEmpty());
+    EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
+    const std::string problems = store.TakeLoadProblems().str();
+    EXPECT_NE(problems.find("url.ini"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("url.qvl"), std::string::npos) << problems;
+    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+}
+
+TEST_F(UrlStoreSafetyTest, EmptyReadOnlyFilesAreReportedNotRewrittenOverAndOver) {
+    for (const char* name : {"url.ini", "url.qvl"}) {
+        WriteBytes(name, "");
+        fs::permissions(name, fs::perms::owner_read);
+    }
+    CUrlStore store;
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
+    EXPECT_EQ(fs::file_size("url.ini"), 0u);
+    EXPECT_EQ(fs::file_size("url.qvl"), 0u);
+    const std::string problems = store.TakeLoadProblems().str();
+    EXPECT_NE(problems.find((m_folder / "url.ini").string()), std::string::npos) << problems;
+    EXPECT_NE(problems.find((m_folder / "url.qvl").string()), std::string::npos) << problems;
+    EXPECT_NE(problems.find("読み取り専用"), std::string::npos) << problems;
+}
+
+} // namespace
