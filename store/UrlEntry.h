@@ -16,6 +16,9 @@ public:
 
     CString GetTitle() const { return m_strTitle; }
     CString GetUrl() const { return m_strUrl; }
+    // Without a copy, for searches that read every entry.
+    const CString& Title() const { return m_strTitle; }
+    const CString& Url() const { return m_strUrl; }
     void SetTitle(CString title) { m_strTitle = std::move(title); }
     void SetUrl(CString url) { m_strUrl = std::move(url); }
     bool HasTitle(const CString& title) const { return m_strTitle == title; }

@@ -24,6 +24,9 @@ public:
     int GetCount() const;
     CString GetTitle(int i) const;
     CString GetUrl(int i) const;
+    // Entry i's title and URL without a copy: type-ahead reads every entry per keystroke.
+    const CString& TitleAt(int i) const { return m_entries[i - 1].Title(); }
+    const CString& UrlAt(int i) const { return m_entries[i - 1].Url(); }
     int FindTitle(CString title) const;
     int FindUrl(CString url) const;
     void Append(CString title, CString url);
