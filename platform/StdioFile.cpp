@@ -63,7 +63,9 @@ bool CStdioFile::Open(const CString& path, unsigned nOpenFlags, CFileException* 
 bool CStdioFile::ReadString(CString& line) {
     if (!m_readBuffer)
         m_readBuffer = std::make_unique<char[]>(kBufferSize);
-    std::string text;
+    // Lines gather in a buffer that keeps its capacity; the line itself is one exact copy.
+    std::string& text = m_lineBuffer;
+    text.clear();
     bool bReadAny = false;
     while (m_readPos < m_readEnd || FillBuffer()) {
         const char* start = m_readBuffer.get() + m_readPos;
@@ -88,7 +90,7 @@ bool CStdioFile::ReadString(CString& line) {
         }
         m_readPos = m_readEnd;
     }
-    line = CString(std::move(text));
+    line = CString(text);
     return bReadAny;
 }
 

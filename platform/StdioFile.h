@@ -54,5 +54,6 @@ private:
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     bool m_bEndOfFile = false;
+    std::string m_lineBuffer;
     std::string m_writeBuffer;
 };

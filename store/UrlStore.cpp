@@ -157,16 +157,20 @@ void CUrlStore::ReadSettings(CStdioFile& file) {
     m_strHomePage = std::move(homePage);
 }
 
-// Reads the pairs after the header line; a read error leaves the list as it was.
+// Reads the pairs after the header line; after a read error the list is empty.
 void CUrlStore::ReadList(CStdioFile& file) {
-    std::vector<CUrlEntry> entries;
-    CString title;
-    CString url;
-    while (file.ReadString(title)) {
-        file.ReadString(url);
-        entries.emplace_back(std::move(title), std::move(url));
+    m_entries.clear();
+    try {
+        CString title;
+        CString url;
+        while (file.ReadString(title)) {
+            file.ReadString(url);
+            m_entries.emplace_back(std::move(title), std::move(url));
+        }
+    } catch (const CFileException&) {
+        m_entries.clear();
+        throw;
     }
-    m_entries = std::move(entries);
 }
 
 void CUrlStore::Save(FileSelector file) {
