@@ -28,6 +28,9 @@ CReplaceFile::CReplaceFile(const CString& path) : m_strPath(ResolvedPath(path)) 
     const bool bExists = ::stat(m_strPath.GetString(), &status) == 0;
     if (!bExists && errno != ENOENT)
         CFileException::ThrowOsError(errno, m_strPath);
+    // A device or pipe is not a file to be replaced: the rename would put a file in its place.
+    if (bExists && !S_ISREG(status.st_mode))
+        CFileException::Throw(CFileException::badPath, m_strPath);
     if (bExists && !(status.st_mode & S_IWUSR))
         CFileException::Throw(CFileException::readOnly, m_strPath);
 

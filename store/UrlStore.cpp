@@ -195,9 +195,9 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries)
     } else {
         output.WriteString(kListHeader + "\n");
         for (const CUrlEntry& entry : entries) {
-            output.WriteString(entry.GetTitle());
+            output.WriteString(entry.Title());
             output.WriteString("\n");
-            output.WriteString(entry.GetUrl());
+            output.WriteString(entry.Url());
             output.WriteString("\n");
         }
     }

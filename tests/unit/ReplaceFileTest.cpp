@@ -72,4 +72,11 @@ TEST_F(ReplaceFileTest, RefusesAFileItsOwnerMayNotWrite) {
     EXPECT_EQ(FileCount(m_folder), 1);
 }
 
+TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(mkfifo("pipe.qvl", 0666), 0);
+    EXPECT_THROW(Replace("pipe.qvl", "x\n"), CFileException);
+    EXPECT_TRUE(fs::is_fifo("pipe.qvl"));
+    EXPECT_EQ(FileCount(m_folder), 1);
+}
+
 } // namespace
