@@ -1,0 +1,60 @@
+#include "app/LauncherDlg.h"
+
+#include "res/Resource.h"
+
+CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)
+    : CDialog(IDD_LAUNCHER_DIALOG), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)),
+      m_pStore(std::make_unique<CUrlStore>()) {}
+
+CLauncherDlg::~CLauncherDlg() = default;
+
+void CLauncherDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_JUMP, m_btnJump);
+    DDX_Control(pDX, IDC_TITLE_BOX, m_cbTitle);
+    DDX_Text(pDX, IDC_DISPLAY, m_strDisplay);
+    DDX_Text(pDX, IDC_COUNT, m_nCount);
+}
+
+std::span<const CDialog::MessageEntry> CLauncherDlg::GetMessageMap() const {
+    static const MessageEntry map[] = {
+        OnNotify(IDC_JUMP, BN_CLICKED, &CLauncherDlg::OnJump),
+        OnNotify(IDC_ADD, BN_CLICKED, &CLauncherDlg::OnAdd),
+        OnNotify(IDC_TITLE_BOX, CBN_SELCHANGE, &CLauncherDlg::OnTitleSelChange),
+        OnNotify(IDC_SETTINGS, BN_CLICKED, &CLauncherDlg::OnSettings),
+        OnNotify(IDC_TITLE_BOX, CBN_EDITUPDATE, &CLauncherDlg::OnTitleEditUpdate),
+        OnNotify(IDC_HOME_PAGE, STN_CLICKED, &CLauncherDlg::OnHomePage),
+        OnNotify(IDC_LIST_EDIT, BN_CLICKED, &CLauncherDlg::OnListEdit),
+    };
+    return map;
+}
+
+bool CLauncherDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
+
+    FillTitleBox();
+    m_strDisplay = "";
+    m_nCount = m_cbTitle.GetCount();
+    m_cbTitle.SetFocus();
+    UpdateData(false);
+
+    // Files the store could not open or would not overwrite: told once, as the window opens.
+    CString problems = m_pStore->TakeLoadProblems();
+    if (!problems.IsEmpty())
+        MessageBox(problems, "メッセージ", MB_ICONWARNING);
+    return true;
+}
+
+void CLauncherDlg::FillTitleBox() {
+    m_cbTitle.ResetContent();
+    m_nCount = m_pStore->GetCount();
+    for (int i = 1; i <= m_pStore->GetCount(); i++)
+        m_cbTitle.InsertString(-1, m_pStore->GetTitle(i));
+    UpdateData(false);
+}
+
+void CLauncherDlg::UpdateJumpButton() {
+    m_btnJump.EnableWindow(!m_cbTitle.GetWindowText().IsEmpty());
+}

@@ -1,0 +1,63 @@
+#include "app/LauncherDlg.h"
+
+#include "address/AddressRules.h"
+#include "platform/Shell.h"
+#include "platform/WaitCursor.h"
+
+void CLauncherDlg::OnJump() {
+    UpdateData(true);
+    CString text = m_cbTitle.GetWindowText();
+
+    CAddressRules rules;
+    if (rules.IsAddress(text)) {
+        OpenUrl(rules.Complete(text));
+        return;
+    }
+    int i = m_pStore->FindTitle(text);
+    if (i == 0) {
+        MessageBox("タイトルを正確に入力してください。", "メッセージ", MB_OK);
+        return;
+    }
+    OpenUrl(m_pStore->GetUrl(i));
+}
+
+void CLauncherDlg::OnHomePage() {
+    CString homePage = m_pStore->GetHomePage();
+    if (!homePage.IsEmpty())
+        OpenUrl(homePage);
+}
+
+// A browser or handler would read "-..." as an option, not an address: a stored URL such
+// as "--gpu-launcher=..." would run a command.
+static bool ReadsAsOption(CString url) {
+    return url.TrimLeft().Left(1) == "-";
+}
+
+void CLauncherDlg::OpenUrl(CString url) {
+    if (ReadsAsOption(url)) {
+        MessageBox("このURLは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
+        return;
+    }
+
+    CString browser = m_pStore->GetBrowser();
+    BeginWaitCursor();
+    std::intptr_t result =
+        browser.IsEmpty()
+            ? ShellExecute(this, "open", url.GetString(), nullptr, nullptr, SW_SHOW)
+            : ShellExecute(this, "open", browser.GetString(), url.GetString(), "", SW_SHOW);
+    if (result <= 32) {
+        EndWaitCursor();
+        ShowBrowserHelp();
+    }
+    EndWaitCursor();
+}
+
+void CLauncherDlg::ShowBrowserHelp() {
+    CString message = CString("ブラウザが起動できません。\nブラウザの設定を行ってください。\n\n") +
+                      "設定方法\n" + "１．「参照」ボタンを押す。\n" +
+                      "２．ブラウザ（プログラム）を選んで「開く」ボタンを押す。\n" +
+                      "３．「ＯＫ」ボタンを押すと完了。\n\n" +
+                      "ＯＫボタンを押すとブラウザ設定に移ります。\n";
+    MessageBox(message, "情報", MB_ICONINFORMATION);
+    OnSettings();
+}

@@ -1,0 +1,30 @@
+#include "app/LauncherDlg.h"
+
+#include "dialogs/SettingsDlg.h"
+#include "res/Resource.h"
+
+// Shown in the browser field while no browser is set; never stored.
+static const CString NO_BROWSER = "(none)";
+
+void CLauncherDlg::OnSettings() {
+    CSettingsDlg dlg;
+    dlg.m_strBrowser = m_pStore->GetBrowser();
+    dlg.m_strDataFile = m_pStore->GetListPath();
+    if (dlg.m_strBrowser.IsEmpty())
+        dlg.m_strBrowser = NO_BROWSER;
+
+    if (dlg.DoModal() == IDOK) {
+        if (dlg.m_strBrowser != m_pStore->GetBrowser() && dlg.m_strBrowser != NO_BROWSER) {
+            m_pStore->SetBrowser(dlg.m_strBrowser);
+            m_pStore->Save(CUrlStore::FILE_SETTINGS);
+        }
+        if (dlg.m_strDataFile != m_pStore->GetListPath()) {
+            // The list in memory goes to the old file before the switch.
+            m_pStore->Save(CUrlStore::FILE_LIST);
+            m_pStore->SetListPath(dlg.m_strDataFile);
+            m_pStore->Reload(CUrlStore::FILE_LIST);
+            FillTitleBox();
+        }
+    }
+    UpdateJumpButton();
+}

@@ -1,0 +1,57 @@
+#include "app/LauncherDlg.h"
+
+#include "address/AddressRules.h"
+
+void CLauncherDlg::OnTitleEditUpdate() {
+    CString typed = m_cbTitle.GetWindowText();
+    m_btnJump.EnableWindow(!typed.IsEmpty());
+    if (typed == m_strPrevText)
+        return;
+
+    // Only a grown text is completed: deleting, the selected completion included, never
+    // brings the completion back.
+    CString candidate;
+    if (typed.GetLength() > m_strPrevText.GetLength()) {
+        candidate = FindCompletion(*m_pStore, m_cbTitle.GetCount(), typed);
+        if (!candidate.IsEmpty()) {
+            m_cbTitle.SetWindowText(candidate);
+            m_cbTitle.SetEditSel(typed.GetLength(), candidate.GetLength());
+        }
+    }
+    ShowOtherHalf(candidate);
+    m_strPrevText = typed;
+}
+
+CString CLauncherDlg::FindCompletion(const CUrlStore& store, int nItems, const CString& typed) {
+    bool bAddress = CAddressRules().IsAddress(typed);
+    for (int i = 1; i <= nItems; i++) {
+        const CString& candidate = bAddress ? store.UrlAt(i) : store.TitleAt(i);
+        if (!candidate.IsEmpty() && candidate.str().starts_with(typed.str()))
+            return candidate;
+    }
+    return CString();
+}
+
+void CLauncherDlg::OnTitleSelChange() {
+    int nSel = m_cbTitle.GetCurSel();
+    m_btnJump.EnableWindow(nSel != -1);
+    CString title;
+    if (nSel != -1)
+        m_cbTitle.GetLBText(nSel, title);
+    ShowOtherHalf(title);
+}
+
+void CLauncherDlg::ShowOtherHalf(CString text) {
+    m_strDisplay.Empty();
+    if (!text.IsEmpty()) {
+        // The text's form decides, not where it came from: a title that looks like an
+        // address is looked up among the URLs.
+        if (CAddressRules().IsAddress(text)) {
+            if (int i = m_pStore->FindUrl(text))
+                m_strDisplay = m_pStore->GetTitle(i);
+        } else if (int i = m_pStore->FindTitle(text)) {
+            m_strDisplay = m_pStore->GetUrl(i);
+        }
+    }
+    UpdateData(false);
+}

@@ -1,0 +1,42 @@
+#include "dialogs/SettingsDlg.h"
+
+#include "platform/FileDialog.h"
+#include "res/Resource.h"
+
+// 0x121004: no read-only box, an existing file only, no network button, and a chosen link
+// returned as the link itself.
+constexpr unsigned CHOOSER_FLAGS =
+    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON | OFN_NODEREFERENCELINKS;
+
+CSettingsDlg::CSettingsDlg() : CDialog(IDD_SETTINGS_DIALOG) {}
+
+void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_BROWSER, m_strBrowser);
+    DDX_Text(pDX, IDC_DATA_FILE, m_strDataFile);
+}
+
+std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {
+    static const MessageEntry map[] = {
+        OnNotify(IDC_BROWSE_BROWSER, BN_CLICKED, &CSettingsDlg::OnBrowseBrowser),
+        OnNotify(IDC_BROWSE_DATA_FILE, BN_CLICKED, &CSettingsDlg::OnBrowseDataFile),
+    };
+    return map;
+}
+
+void CSettingsDlg::OnBrowseBrowser() {
+    CFileDialog chooser(true, "", "", CHOOSER_FLAGS,
+                        "ﾌﾟﾛｸﾞﾗﾑ(*.exe;*.com)|*.exe;*.com|すべて(*.*)|*.*||", this);
+    chooser.SetTitle("ブラウザの選択");
+    if (chooser.DoModal() == IDOK)
+        m_strBrowser = chooser.GetPathName();
+    UpdateData(false);
+}
+
+void CSettingsDlg::OnBrowseDataFile() {
+    CFileDialog chooser(false, "qvl", "", CHOOSER_FLAGS, "ﾃﾞｰﾀﾌｧｲﾙ(*.qvl)|*.qvl||", this);
+    chooser.SetTitle("データファイル");
+    if (chooser.DoModal() == IDOK)
+        m_strDataFile = chooser.GetPathName();
+    UpdateData(false);
+}

@@ -1,0 +1,187 @@
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListFile.h"
+#include "tests/ui/SettingsFile.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string HOME = "http://home.example/";
+const Entries ENTRIES = {{"one", "http://one.example/"}, {"two", "http://two.example/"}};
+
+// Both files start with line feeds alone: a rewrite (CR LF) always shows.
+class Settings : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(cwd.file("browser"), "#!/bin/sh\n");
+        fs::permissions(cwd.file("browser"), fs::perms::owner_all, fs::perm_options::add);
+        writeFile(cwd.file("url.qvl"), listFile(ENTRIES, "\n"));
+    }
+    void useBrowser(const std::string& browser) {
+        writeFile(cwd.file("url.ini"), settingsFile(browser, HOME, "\n"));
+    }
+    QString path(const char* name) const { return QString::fromStdString(cwd.file(name).string()); }
+
+    TempCwd cwd;
+};
+
+// What the user does in the settings dialog, and how it ends.
+struct NoChangeCase {
+    const char* name;
+    bool bBrowserSet;
+    const char* chooseBrowser;  // in the browser chooser, or null
+    const char* chooseDataFile; // in the list-file chooser, or null
+    bool bOK;                   // else Escape
+};
+
+class NoChange : public Settings, public testing::WithParamInterface<NoChangeCase> {};
+
+TEST_P(NoChange, RewritesNothing) {
+    const NoChangeCase& c = GetParam();
+    useBrowser(c.bBrowserSet ? cwd.file("browser").string() : "");
+    const std::string settings = readFile(cwd.file("url.ini"));
+    const std::string list = readFile(cwd.file("url.qvl"));
+
+    CLauncherDlg dlg;
+    UiScript script;
+    script.then([](QWidget* w) {
+        click(control(w, IDC_SETTINGS));
+        EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), (QStringList{"one", "two"}));
+        pressKey(w, Qt::Key_Escape);
+    });
+    script.then([&](QWidget* settingsDlg) {
+        if (c.chooseBrowser)
+            click(control(settingsDlg, IDC_BROWSE_BROWSER));
+        if (c.chooseDataFile)
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+        if (c.bOK)
+            click(control(settingsDlg, IDOK));
+        else
+            pressKey(settingsDlg, Qt::Key_Escape);
+    });
+    for (const char* chosen : {c.chooseBrowser, c.chooseDataFile}) {
+        if (chosen)
+            script.then([&, chosen](QWidget* chooser) { chooseFile(chooser, path(chosen)); });
+    }
+    script.run([&] { dlg.DoModal(); });
+
+    EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsDialog, NoChange,
+    testing::Values(NoChangeCase{"NoBrowserOK", false, nullptr, nullptr, true},
+                    NoChangeCase{"SameBrowser", true, "browser", nullptr, true},
+                    NoChangeCase{"SameListFile", false, nullptr, "url.qvl", true},
+                    NoChangeCase{"ChosenThenEscape", false, "browser", "other.qvl", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Settings, ShowsNoneAndTheFullListPath) {
+    useBrowser("");
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* settingsDlg) {
+            EXPECT_EQ(windowCaption(settingsDlg), "設定");
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), "(none)");
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_DATA_FILE)), path("url.qvl"));
+            pressKey(settingsDlg, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+TEST_F(Settings, ChosenBrowserIsStored) {
+    useBrowser("");
+    const std::string browser = cwd.file("browser").string();
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_BROWSER));
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), path("browser"));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) {
+            EXPECT_EQ(windowCaption(chooser), "ブラウザの選択");
+            chooseFile(chooser, path("browser"));
+        })
+        .run([&] { dlg.DoModal(); });
+
+    EXPECT_EQ(readFile(cwd.file("url.ini")), settingsFile(browser, HOME));
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES, "\n"));
+}
+
+// The list goes to the old file first; a new file (its extension added by the chooser) holds
+// the header alone and the window shows its empty list.
+TEST_F(Settings, SwitchingToANewListFile) {
+    useBrowser("");
+    const std::string settings = readFile(cwd.file("url.ini"));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "o");
+            click(control(w, IDC_SETTINGS));
+            EXPECT_EQ(items(titleBox), QStringList());
+            EXPECT_EQ(textOf(titleBox), "");
+            EXPECT_EQ(textOf(control(w, IDC_COUNT)), "0");
+            EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), "http://one.example/");
+            EXPECT_FALSE(isEnabled(control(w, IDC_JUMP)));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_DATA_FILE)), path("new.qvl"));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) {
+            EXPECT_EQ(windowCaption(chooser), "データファイル");
+            chooseFile(chooser, path("new"));
+        })
+        .run([&] { dlg.DoModal(); });
+
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+    EXPECT_EQ(readFile(cwd.file("new.qvl")), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
+}
+
+TEST_F(Settings, SwitchingToAnExistingListAndABrowserAppliesBoth) {
+    useBrowser("");
+    const std::string other = listFile({{"x", "http://x.example/"}}, "\n");
+    writeFile(cwd.file("other.qvl"), other);
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), QStringList{"x"});
+            EXPECT_EQ(textOf(control(w, IDC_COUNT)), "1");
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_BROWSER));
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) { chooseFile(chooser, path("browser")); })
+        .then([&](QWidget* chooser) { chooseFile(chooser, path("other.qvl")); })
+        .run([&] { dlg.DoModal(); });
+
+    EXPECT_EQ(readFile(cwd.file("url.ini")), settingsFile(cwd.file("browser").string(), HOME));
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+    EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
+}
+
+} // namespace
