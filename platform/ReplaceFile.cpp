@@ -1,10 +1,14 @@
 #include "platform/ReplaceFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,41 @@ CString ResolvedPath(const CString& path) {
     return path;
 }
 
+// The process that made "<file>.<pid>-<attempt>.tmp", our new file beside the file; 0 when
+// the name is not of that form.
+pid_t TempFileOwner(std::string_view name, std::string_view file) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() <= file.size() + 1 + kSuffix.size() || !name.starts_with(file) ||
+        name[file.size()] != '.' || !name.ends_with(kSuffix))
+        return 0;
+    const std::string_view middle =
+        name.substr(file.size() + 1, name.size() - file.size() - 1 - kSuffix.size());
+    const char* end = middle.data() + middle.size();
+    pid_t pid = 0;
+    unsigned attempt = 0;
+    const auto [dash, pidError] = std::from_chars(middle.data(), end, pid);
+    if (pidError != std::errc() || dash == end || *dash != '-')
+        return 0;
+    const auto [last, attemptError] = std::from_chars(dash + 1, end, attempt);
+    return attemptError == std::errc() && last == end ? pid : 0;
+}
+
+// A save killed between making its new file and the rename leaves that file behind. The
+// next save of the same file removes those of processes that are gone (and of this one:
+// it makes one new file at a time).
+void RemoveStaleTempFiles(const CString& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path.str());
+    const std::string file = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const pid_t owner = TempFileOwner(it->path().filename().native(), file);
+        if (owner > 0 && (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)))
+            ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
 
 CReplaceFile::CReplaceFile(const CString& path) : m_strPath(ResolvedPath(path)) {
@@ -35,6 +74,7 @@ CReplaceFile::CReplaceFile(const CString& path) : m_strPath(ResolvedPath(path)) 
         CFileException::Throw(CFileException::readOnly, m_strPath);
 
     // A name of our own beside the file: the rename must not cross file systems.
+    RemoveStaleTempFiles(m_strPath);
     CFileException error;
     for (int attempt = 0;; ++attempt) {
         m_strTempPath =

@@ -5,7 +5,8 @@
 
 // Writes a text file anew without ever leaving it half written: the content goes to a new
 // file in the same folder, which replaces the old one only once it is whole on disk. The
-// replaced file keeps its mode; a missing file is created.
+// replaced file keeps its mode; a missing file is created. A new file left by a save that
+// was killed is removed by the next save of the same file.
 class CReplaceFile {
 public:
     // Raises CFileException when the file exists but its owner may not write it (even for

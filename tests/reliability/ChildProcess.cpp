@@ -1,0 +1,75 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::filesystem::path& folder,
+                           const std::vector<std::string>& environment) {
+    // Everything the child needs is made before the fork: after it only async-signal-safe
+    // calls are allowed.
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    // The first of two equal names wins.
+    std::vector<char*> variables;
+    for (const std::string& variable : environment)
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    for (char** variable = environ; *variable; ++variable)
+        variables.push_back(*variable);
+    variables.push_back(nullptr);
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    m_pid = ::fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        if (::chdir(folder.c_str()) == 0)
+            ::execvpe(args[0], args.data(), variables.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    m_output = output[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0)
+        Kill();
+    if (m_output >= 0)
+        ::close(m_output);
+}
+
+bool ChildProcess::WaitForByte() {
+    char byte;
+    ssize_t count;
+    do {
+        count = ::read(m_output, &byte, 1);
+    } while (count < 0 && errno == EINTR);
+    return count == 1;
+}
+
+int ChildProcess::Wait() {
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int ChildProcess::Kill() {
+    ::kill(m_pid, SIGKILL);
+    return Wait();
+}
+
+int ChildProcess::Run(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                      const std::vector<std::string>& environment) {
+    ChildProcess child(argv, folder, environment);
+    return child.Wait();
+}

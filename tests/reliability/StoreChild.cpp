@@ -1,0 +1,64 @@
+// A child process for the reliability tests. It loads the store from the current folder,
+// then saves generations 1, 2, 1, ... of the list file, the settings file or both, a given
+// number of times or until it is killed. It writes nothing else: fault injection counts
+// its system calls.
+//
+//   qm_store_child [--ready] list|settings|both COUNT|forever
+//
+// --ready writes one byte to standard output once the store is loaded. The exit code is 0
+// when every save succeeded, else 10 * n + cause for the first failed save n (n at most 9),
+// or kMemoryChanged when a failed save changed the store's memory.
+#include "Generation.h"
+
+#include "platform/FileException.h"
+#include "store/UrlStore.h"
+
+#include <algorithm>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kMemoryChanged = 100;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool bReady = !args.empty() && args.front() == "--ready";
+    if (bReady)
+        args.erase(args.begin());
+    if (args.size() != 2)
+        return kUsage;
+    std::vector<CUrlStore::FileSelector> files;
+    if (args[0] == "list" || args[0] == "both")
+        files.push_back(CUrlStore::FILE_LIST);
+    if (args[0] == "settings" || args[0] == "both")
+        files.push_back(CUrlStore::FILE_SETTINGS);
+    const bool bForever = args[1] == "forever";
+    const long count = bForever ? 0 : std::stol(args[1]);
+    if (files.empty())
+        return kUsage;
+
+    CUrlStore store;
+    if (bReady && ::write(STDOUT_FILENO, "r", 1) != 1)
+        return kUsage;
+    int firstFailure = 0;
+    for (long n = 1; bForever || n <= count; ++n) {
+        const int generation = n % 2 ? 1 : 2;
+        generation::Fill(store, generation);
+        for (const CUrlStore::FileSelector file : files) {
+            try {
+                store.Save(file);
+            } catch (const CFileException& error) {
+                if (!generation::Holds(store, generation))
+                    return kMemoryChanged;
+                if (firstFailure == 0)
+                    firstFailure = 10 * static_cast<int>(std::min(n, 9L)) + error.m_cause;
+            }
+        }
+    }
+    return firstFailure;
+}
