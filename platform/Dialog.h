@@ -6,8 +6,15 @@
 #include <span>
 
 // Control notifications a message map can bind.
-enum Notify { BN_CLICKED, EN_CHANGE, CBN_SELCHANGE, CBN_EDITUPDATE, LBN_SELCHANGE, LBN_DBLCLK,
-              STN_CLICKED };
+enum Notify {
+    BN_CLICKED,
+    EN_CHANGE,
+    CBN_SELCHANGE,
+    CBN_EDITUPDATE,
+    LBN_SELCHANGE,
+    LBN_DBLCLK,
+    STN_CLICKED
+};
 
 // Message box styles and answers.
 constexpr unsigned MB_OK = 0x0;
@@ -30,6 +37,7 @@ public:
         : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
     bool m_bSaveAndValidate; // true: controls to members; false: members to controls
     CDialog* m_pDlgWnd;
+    bool m_bFailed = false; // a field held no number where one was expected
 };
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
@@ -43,8 +51,9 @@ public:
     ~CDialog() override;
 
     // Builds the window from the template, runs it modally and returns the result
-    // given to EndDialog (IDCANCEL for Escape and the close box).
+    // given to EndDialog (IDCANCEL for Escape and the close box); -1 without a template.
     virtual int DoModal();
+    // Runs DoDataExchange with notifications held back; false when a number could not be read.
     bool UpdateData(bool bSaveAndValidate = true);
     void EndDialog(int nResult);
     CWnd* GetDlgItem(int nID); // a handle owned by the dialog; null when there is no such control
@@ -64,11 +73,13 @@ protected:
     virtual std::span<const MessageEntry> GetMessageMap() const { return {}; }
 
     virtual void DoDataExchange(CDataExchange* pDX);
-    virtual bool OnInitDialog(); // writes the members into the controls; true: focus the first tab stop
-    virtual void OnOK();         // reads the controls, ends with IDOK
-    virtual void OnCancel();     // ends with IDCANCEL, reads nothing
+    virtual bool
+    OnInitDialog();          // writes the members into the controls; true: focus the first tab stop
+    virtual void OnOK();     // reads the controls, ends with IDOK
+    virtual void OnCancel(); // ends with IDCANCEL, reads nothing
 
 private:
+    friend void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

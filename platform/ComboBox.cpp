@@ -1,0 +1,88 @@
+#include "platform/ControlText.h"
+#include "platform/TextConvert.h"
+#include "platform/Wnd.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+// Nothing here raises a notification: CBN_SELCHANGE comes from the user's choice of an item
+// and CBN_EDITUPDATE from the user's typing only.
+
+namespace {
+
+QComboBox* Combo(QWidget* widget) {
+    return qobject_cast<QComboBox*>(widget);
+}
+
+} // namespace
+
+int CComboBox::GetCount() const {
+    auto* combo = Combo(m_pWidget);
+    return combo ? combo->count() : 0;
+}
+
+int CComboBox::GetCurSel() const {
+    auto* combo = Combo(m_pWidget);
+    return combo ? combo->currentIndex() : -1;
+}
+
+void CComboBox::SetCurSel(int nIndex) {
+    if (auto* combo = Combo(m_pWidget))
+        combo->setCurrentIndex(nIndex < combo->count() ? nIndex : -1);
+}
+
+void CComboBox::GetLBText(int nIndex, CString& text) const {
+    auto* combo = Combo(m_pWidget);
+    if (!combo || nIndex < 0 || nIndex >= combo->count()) {
+        text.Empty();
+        return;
+    }
+    text = ItemText(combo->itemData(nIndex, kItemBytesRole), combo->itemText(nIndex));
+}
+
+int CComboBox::InsertString(int nIndex, const CString& text) {
+    auto* combo = Combo(m_pWidget);
+    if (!combo || nIndex > combo->count())
+        return -1;
+    const int index = nIndex < 0 ? combo->count() : nIndex;
+    const QString shown = ToQString(text);
+    if (combo->count() > 0) {
+        combo->insertItem(index, shown, ItemBytes(text, shown));
+        return index;
+    }
+    // Qt selects the first item put into an empty box and shows it in the field;
+    // an insert must leave both the selection and the field as they were.
+    QLineEdit* edit = combo->lineEdit();
+    const QString fieldText = edit->text();
+    const int cursor = edit->cursorPosition();
+    combo->insertItem(index, shown, ItemBytes(text, shown));
+    combo->setCurrentIndex(-1);
+    edit->setText(fieldText);
+    edit->setCursorPosition(cursor);
+    return index;
+}
+
+void CComboBox::ResetContent() {
+    if (auto* combo = Combo(m_pWidget)) {
+        combo->clear();
+        SetControlText(combo, CString());
+    }
+}
+
+void CComboBox::SetEditSel(int nStartChar, int nEndChar) {
+    auto* combo = Combo(m_pWidget);
+    if (!combo)
+        return;
+    QLineEdit* edit = combo->lineEdit();
+    if (nStartChar < 0) {
+        edit->deselect();
+        return;
+    }
+    // Byte positions of our text to character positions of the field.
+    const CString text = GetControlText(combo);
+    const auto chars = [&text](int nBytes) {
+        return static_cast<int>(ToQString(nBytes < 0 ? text : text.Left(nBytes)).size());
+    };
+    const int start = chars(nStartChar);
+    edit->setSelection(start, chars(nEndChar) - start);
+}

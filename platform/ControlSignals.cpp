@@ -1,0 +1,116 @@
+#include "platform/ControlSignals.h"
+#include "platform/DialogTemplate.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace {
+
+// Shows every event of an object to a function before the object gets it.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* watched, std::function<void(QEvent*)> fn)
+        : QObject(watched), m_fn(std::move(fn)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_fn(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> m_fn;
+};
+
+void ConnectClicks(QLabel* label, std::function<void()> fn) {
+    new EventHook(label, [label, fn = std::move(fn)](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint()))
+            fn();
+    });
+}
+
+// An input method changes the field while it composes (it removes the selected text); those
+// changes are held back and reported once the composition ends.
+void ConnectEditUpdates(QComboBox* combo, std::function<void()> fn) {
+    struct Composition {
+        bool bActive = false;
+        bool bChangeHeld = false;
+    };
+    auto composition = std::make_shared<Composition>();
+    QLineEdit* edit = combo->lineEdit();
+    QObject::connect(edit, &QLineEdit::textEdited, combo, [composition, fn] {
+        if (composition->bActive) {
+            composition->bChangeHeld = true;
+            return;
+        }
+        composition->bChangeHeld = false;
+        fn();
+    });
+    const auto watch = [composition, fn](QEvent* event) {
+        if (event->type() != QEvent::InputMethod)
+            return;
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        composition->bActive = !input->preeditString().isEmpty();
+        // A composition given up commits nothing, so no textEdited follows: report it here.
+        if (!composition->bActive && composition->bChangeHeld && input->commitString().isEmpty()) {
+            composition->bChangeHeld = false;
+            fn();
+        }
+    };
+    new EventHook(combo, watch);
+    new EventHook(edit, watch);
+}
+
+} // namespace
+
+void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nCode,
+                         std::function<void()> fn) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    auto* list = qobject_cast<QListWidget*>(control);
+    auto* label = qobject_cast<QLabel*>(control);
+    switch (nCode) {
+    case BN_CLICKED:
+        if (button)
+            QObject::connect(button, &QAbstractButton::clicked, button, fn);
+        break;
+    case EN_CHANGE:
+        if (edit)
+            QObject::connect(edit, &QLineEdit::textChanged, edit, fn);
+        break;
+    case CBN_SELCHANGE:
+        if (combo)
+            QObject::connect(combo, &QComboBox::activated, combo, fn);
+        break;
+    case CBN_EDITUPDATE:
+        if (combo)
+            ConnectEditUpdates(combo, std::move(fn));
+        break;
+    case LBN_SELCHANGE:
+        if (list)
+            QObject::connect(list, &QListWidget::itemSelectionChanged, list, fn);
+        break;
+    case LBN_DBLCLK:
+        if (list)
+            QObject::connect(list, &QListWidget::itemDoubleClicked, list, fn);
+        break;
+    case STN_CLICKED:
+        if (label && (row.style & CS_NOTIFY))
+            ConnectClicks(label, std::move(fn));
+        break;
+    }
+}

@@ -1,0 +1,164 @@
+#include "platform/DialogLayout.h"
+#include "platform/DialogFont.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Icon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// Dialog units: a quarter of the font's average character width across, an eighth of its
+// height down, rounded as the original window system rounds them.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFontMetrics& metrics)
+        : m_baseX((metrics.horizontalAdvance(
+                       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                       26 +
+                   1) /
+                  2),
+          m_baseY(metrics.height()) {}
+
+    int X(int x) const { return (x * m_baseX + 2) / 4; }
+    int Y(int y) const { return (y * m_baseY + 4) / 8; }
+    QRect Rect(const ControlTemplate& row) const {
+        return {X(row.x), Y(row.y), X(row.cx), Y(row.cy)};
+    }
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+QLineEdit* MakeEdit(const ControlTemplate& row) {
+    auto* edit = new QLineEdit;
+    edit->setFrame(!(row.style & CS_NOBORDER));
+    if (row.style & CS_READONLY) {
+        edit->setReadOnly(true);
+        // Read-only fields take the window's colour, as they do on the original system.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        edit->setPalette(palette);
+    }
+    if (row.style & CS_RIGHT)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+QPushButton* MakeButton(const ControlTemplate& row) {
+    auto* button = new QPushButton(QString::fromUtf8(row.text));
+    // The dialog decides what Enter presses; Qt's moving default would press another button.
+    button->setAutoDefault(false);
+    button->setDefault(row.style & CS_DEFAULT);
+    return button;
+}
+
+QComboBox* MakeComboBox() {
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    // Typed text is never added as an item, and completion is the program's own.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    // Leaving the field would otherwise select an item equal to its text, as if chosen.
+    QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
+    // The geometry is fixed: nothing may measure every one of a long list's items.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* view = qobject_cast<QListView*>(combo->view()))
+        view->setUniformItemSizes(true);
+    return combo;
+}
+
+QListWidget* MakeListBox(const ControlTemplate& row) {
+    auto* list = new QListWidget;
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (row.style & CS_VSCROLL)
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return list;
+}
+
+QLabel* MakeLabel(const ControlTemplate& row) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (row.kind == ControlKind::Icon)
+        label->setPixmap(ToQIcon(AfxLoadIcon(row.nIcon)).pixmap(32, 32));
+    else
+        label->setText(QString::fromUtf8(row.text));
+    return label;
+}
+
+QWidget* MakeControl(const ControlTemplate& row) {
+    switch (row.kind) {
+    case ControlKind::Edit:
+        return MakeEdit(row);
+    case ControlKind::PushButton:
+        return MakeButton(row);
+    case ControlKind::CheckBox:
+        return new QCheckBox(QString::fromUtf8(row.text));
+    case ControlKind::ComboBox:
+        return MakeComboBox();
+    case ControlKind::ListBox:
+        return MakeListBox(row);
+    case ControlKind::Label:
+    case ControlKind::Icon:
+        break;
+    }
+    return MakeLabel(row);
+}
+
+void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnits& units,
+                  const QFontMetrics& metrics) {
+    QRect rect = units.Rect(row);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        // The template's height is the box with its list open.
+        const int closed = combo->sizeHint().height();
+        combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / metrics.height()));
+        rect.setHeight(closed);
+    } else if (row.kind == ControlKind::Icon) {
+        rect.setSize(QSize(32, 32)); // an icon static takes its icon's size
+    }
+    control->setGeometry(rect);
+}
+
+} // namespace
+
+void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
+    Qt::WindowFlags flags = (dialogTemplate.style & DS_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    if (dialogTemplate.style & DS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    window->setWindowFlags(flags);
+    window->setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    window->setFont(DialogFont(dialogTemplate.fontFace, dialogTemplate.nPointSize));
+
+    const QFontMetrics metrics(window->font());
+    const DialogUnits units(metrics);
+    window->setFixedSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+
+    for (const ControlTemplate& row : dialogTemplate.controls) {
+        QWidget* control = MakeControl(row);
+        control->setParent(window);
+        control->setObjectName(QString::number(row.nID));
+        if (row.style & CS_TABSTOP)
+            control->setFocusPolicy(Qt::StrongFocus);
+        else if (control->focusPolicy() & Qt::TabFocus)
+            control->setFocusPolicy(Qt::ClickFocus);
+        control->setEnabled(!(row.style & CS_DISABLED));
+        control->setHidden(row.style & CS_HIDDEN);
+        PlaceControl(control, row, units, metrics);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+
+// A dialog template as data: the window and its controls, positions in dialog units.
+
+enum class ControlKind { Label, Edit, PushButton, CheckBox, ComboBox, ListBox, Icon };
+
+// Control styles that change how a control is made.
+enum ControlStyle : unsigned {
+    CS_TABSTOP = 0x1,
+    CS_DISABLED = 0x2,
+    CS_HIDDEN = 0x4, // created without the visible style
+    CS_READONLY = 0x8,
+    CS_NOBORDER = 0x10,
+    CS_DEFAULT = 0x20, // the dialog's default push button
+    CS_RIGHT = 0x40,   // right-aligned text
+    CS_NOTIFY = 0x80,  // a static that reports clicks
+    CS_VSCROLL = 0x100,
+};
+
+// Window styles; every template has a caption and a close box.
+enum DialogStyle : unsigned {
+    DS_MINIMIZEBOX = 0x1,
+    DS_APPWINDOW = 0x2, // a window of its own in the taskbar
+};
+
+struct ControlTemplate {
+    int nID;
+    ControlKind kind;
+    const char* text; // UTF-8
+    int x, y, cx, cy;
+    unsigned style = 0;
+    int nIcon = 0; // the icon a static icon shows
+};
+
+struct DialogTemplate {
+    int nID;
+    const char* caption; // UTF-8
+    int cx, cy;
+    unsigned style;
+    const char* fontFace;
+    int nPointSize;
+    std::span<const ControlTemplate> controls; // in tab order
+};
+
+// The template with this id; null when there is none.
+const DialogTemplate* GetDialogTemplate(int nID);

@@ -1,0 +1,87 @@
+#include "platform/ControlText.h"
+#include "platform/TextConvert.h"
+#include "platform/Wnd.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+// Changes made here raise no LBN_SELCHANGE: the list's signals are blocked meanwhile.
+
+namespace {
+
+QListWidget* List(QWidget* widget) {
+    return qobject_cast<QListWidget*>(widget);
+}
+
+void SelectNone(QListWidget* list) {
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
+
+} // namespace
+
+int CListBox::GetCount() const {
+    auto* list = List(m_pWidget);
+    return list ? list->count() : 0;
+}
+
+int CListBox::GetCurSel() const {
+    auto* list = List(m_pWidget);
+    if (!list)
+        return -1;
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void CListBox::SetCurSel(int nIndex) {
+    auto* list = List(m_pWidget);
+    if (!list)
+        return;
+    const QSignalBlocker blocker(list);
+    if (nIndex >= 0 && nIndex < list->count())
+        list->setCurrentRow(nIndex);
+    else
+        SelectNone(list);
+}
+
+void CListBox::GetText(int nIndex, CString& text) const {
+    auto* list = List(m_pWidget);
+    QListWidgetItem* item = list ? list->item(nIndex) : nullptr;
+    if (!item) {
+        text.Empty();
+        return;
+    }
+    text = ItemText(item->data(kItemBytesRole), item->text());
+}
+
+int CListBox::InsertString(int nIndex, const CString& text) {
+    auto* list = List(m_pWidget);
+    if (!list || nIndex > list->count())
+        return -1;
+    const QSignalBlocker blocker(list);
+    const int index = nIndex < 0 ? list->count() : nIndex;
+    auto* item = new QListWidgetItem(ToQString(text));
+    item->setData(kItemBytesRole, ItemBytes(text, item->text()));
+    list->insertItem(index, item);
+    return index;
+}
+
+int CListBox::DeleteString(int nIndex) {
+    auto* list = List(m_pWidget);
+    if (!list || nIndex < 0 || nIndex >= list->count())
+        return -1;
+    const QSignalBlocker blocker(list);
+    const bool wasSelected = GetCurSel() == nIndex;
+    delete list->takeItem(nIndex);
+    // Qt would move the selection to a neighbour; a deleted selection leaves none.
+    if (wasSelected)
+        SelectNone(list);
+    return list->count();
+}
+
+void CListBox::ResetContent() {
+    if (auto* list = List(m_pWidget)) {
+        const QSignalBlocker blocker(list);
+        list->clear();
+    }
+}

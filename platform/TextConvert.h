@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/String.h"
+
+class QString;
+
+// Between our texts in the system code page and Qt's: UTF-8, or CP932 (Shift_JIS).
+QString ToQString(const CString& text);
+CString FromQString(const QString& text);

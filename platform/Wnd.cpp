@@ -1,0 +1,42 @@
+#include "platform/Wnd.h"
+#include "platform/ControlText.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+void CWnd::EnableWindow(bool bEnable) {
+    if (m_pWidget)
+        m_pWidget->setEnabled(bEnable);
+}
+
+bool CWnd::IsWindowEnabled() const {
+    return m_pWidget && m_pWidget->isEnabled();
+}
+
+bool CWnd::IsWindowVisible() const {
+    return m_pWidget && m_pWidget->isVisible();
+}
+
+void CWnd::SetWindowText(const CString& text) {
+    if (m_pWidget)
+        SetControlText(m_pWidget, text);
+}
+
+CString CWnd::GetWindowText() const {
+    return m_pWidget ? GetControlText(m_pWidget) : CString();
+}
+
+void CWnd::SetFocus() {
+    if (m_pWidget)
+        m_pWidget->setFocus(Qt::OtherFocusReason);
+}
+
+int CButton::GetCheck() const {
+    auto* button = qobject_cast<QAbstractButton*>(m_pWidget);
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void CButton::SetCheck(int nCheck) {
+    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget))
+        button->setChecked(nCheck != 0);
+}

@@ -1,0 +1,34 @@
+#include "res/Resource.h"
+#include "res/Templates.h"
+
+namespace {
+
+using enum ControlKind;
+
+const ControlTemplate kControls[] = {
+    {IDC_TITLE_BOX, ComboBox, nullptr, 7, 6, 231, 66, CS_TABSTOP},
+    {IDC_DISPLAY, Edit, nullptr, 7, 26, 232, 12, CS_READONLY | CS_NOBORDER},
+    {IDC_JUMP, PushButton, "ジャンプ(&J)", 241, 6, 51, 14, CS_DEFAULT | CS_DISABLED | CS_TABSTOP},
+    {IDC_ADD, PushButton, "登録(&A)", 241, 21, 51, 14, CS_TABSTOP},
+    {IDC_HOME_PAGE, Icon, nullptr, 7, 41, 20, 20, CS_NOTIFY, IDR_MAINFRAME},
+    {IDC_STATIC, Label, "", 30, 43, 101, 8},
+    {IDC_STATIC, Label, "", 30, 53, 103, 8},
+    {IDC_STATIC, Label, "リスト総数", 138, 52, 31, 8},
+    {IDC_COUNT, Edit, nullptr, 173, 52, 11, 12, CS_READONLY | CS_RIGHT | CS_NOBORDER},
+    {IDC_LIST_EDIT, PushButton, "リスト編集(&E)", 241, 35, 51, 14, CS_TABSTOP},
+    {IDC_SETTINGS, PushButton, "設定(&C)", 191, 49, 50, 14, CS_TABSTOP},
+    {ID_APP_EXIT, PushButton, "終了(&E)", 241, 49, 51, 14, CS_TABSTOP},
+};
+
+} // namespace
+
+const DialogTemplate g_launcherTemplate = {
+    .nID = IDD_LAUNCHER_DIALOG,
+    .caption = "QUIVERMARK",
+    .cx = 299,
+    .cy = 71,
+    .style = DS_MINIMIZEBOX | DS_APPWINDOW,
+    .fontFace = "ＭＳ Ｐゴシック",
+    .nPointSize = 9,
+    .controls = kControls,
+};

@@ -1,0 +1,29 @@
+#include "res/Resource.h"
+#include "res/Templates.h"
+
+namespace {
+
+using enum ControlKind;
+
+const ControlTemplate kControls[] = {
+    {IDC_STATIC, Label, "ブラウザのファイル名", 7, 7, 162, 8},
+    {IDC_BROWSER, Edit, nullptr, 7, 17, 173, 14, CS_READONLY | CS_NOBORDER | CS_TABSTOP},
+    {IDC_BROWSE_BROWSER, PushButton, "参照(&B)", 190, 19, 50, 14, CS_DEFAULT | CS_TABSTOP},
+    {IDC_STATIC, Label, "データファイル", 7, 34, 173, 8},
+    {IDC_DATA_FILE, Edit, nullptr, 8, 46, 179, 12, CS_READONLY | CS_NOBORDER | CS_TABSTOP},
+    {IDC_BROWSE_DATA_FILE, PushButton, "参照(&F)", 190, 44, 50, 14, CS_TABSTOP},
+    {IDOK, PushButton, "OK", 190, 66, 50, 14, CS_TABSTOP},
+};
+
+} // namespace
+
+const DialogTemplate g_settingsTemplate = {
+    .nID = IDD_SETTINGS_DIALOG,
+    .caption = "設定",
+    .cx = 247,
+    .cy = 89,
+    .style = 0,
+    .fontFace = "ＭＳ Ｐゴシック",
+    .nPointSize = 9,
+    .controls = kControls,
+};

@@ -1,0 +1,10 @@
+#include "res/Templates.h"
+
+const DialogTemplate* GetDialogTemplate(int nID) {
+    for (const DialogTemplate* t :
+         {&g_launcherTemplate, &g_entryTemplate, &g_settingsTemplate, &g_listEditTemplate}) {
+        if (t->nID == nID)
+            return t;
+    }
+    return nullptr;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+extern const DialogTemplate g_launcherTemplate;
+extern const DialogTemplate g_entryTemplate;
+extern const DialogTemplate g_settingsTemplate;
+extern const DialogTemplate g_listEditTemplate;

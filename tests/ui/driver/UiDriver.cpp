@@ -1,0 +1,348 @@
+#include "tests/ui/driver/UiDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <list>
+#include <sstream>
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kGuardMs = 20000; // a script that waits longer than this has hung
+
+std::string Describe(QWidget* window) {
+    std::string text = window->metaObject()->className();
+    text += " \"" + window->windowTitle().toStdString() + "\"";
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        text += ": " + box->text().toStdString();
+    return text;
+}
+
+// As the user would: Escape, or the close box of a window that is no dialog.
+void CloseWindow(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+void Focus(QWidget* widget) {
+    widget->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool IsTypedAsKey(QChar ch) {
+    return ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
+}
+
+void SendInputMethod(QWidget* widget, const QString& preedit, const QString& commit) {
+    QInputMethodEvent event(preedit, {});
+    if (!commit.isEmpty())
+        event.setCommitString(commit);
+    QApplication::sendEvent(widget, &event);
+}
+
+QPoint ClickPoint(QWidget* widget) {
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        return check->style()
+            ->subElementRect(QStyle::SE_CheckBoxClickRect, &option, check)
+            .center();
+    }
+    return widget->rect().center();
+}
+
+QPoint ItemPoint(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    return list->visualItemRect(item).center();
+}
+
+QLineEdit* FieldOf(QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
+}
+
+} // namespace
+
+UiScript& UiScript::then(Step step) {
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+void UiScript::run(const std::function<void()>& body) {
+    // The windows steps were given to; a window whose step returned while it stays open
+    // takes the next step. Steps run on the main thread, one window at a time.
+    struct Binding {
+        QPointer<QWidget> window;
+        bool bRunning;
+    };
+    std::list<Binding> bindings;
+    size_t next = 0;
+    bool bTimedOut = false;
+
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        if (bTimedOut) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->done(QDialog::Rejected);
+            else
+                window->close();
+            return;
+        }
+        for (const Binding& binding : bindings) {
+            if (binding.window == window && binding.bRunning)
+                return;
+        }
+        if (next == m_steps.size()) {
+            ADD_FAILURE() << "A window that no step expects: " << Describe(window);
+            CloseWindow(window);
+            return;
+        }
+        // The step runs from a posted call, not inside this timer's own callback: Qt does not
+        // fire a timer again while its callback runs, and a step may open a nested window.
+        Binding& binding = bindings.emplace_back(Binding{window, true});
+        Step& step = m_steps[next++];
+        QMetaObject::invokeMethod(
+            &poll,
+            [&binding, &step] {
+                if (binding.window)
+                    step(binding.window);
+                binding.bRunning = false;
+            },
+            Qt::QueuedConnection);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "The script timed out; closing every window";
+        bTimedOut = true;
+    });
+    poll.start();
+    guard.start(kGuardMs);
+    body();
+    poll.stop();
+    guard.stop();
+
+    if (next < m_steps.size())
+        ADD_FAILURE() << m_steps.size() - next << " step(s) never got a window";
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            ADD_FAILURE() << "A window was left open: " << Describe(window);
+            window->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* control(QWidget* window, int nID) {
+    QWidget* found =
+        window ? window->findChild<QWidget*>(QString::number(nID), Qt::FindDirectChildrenOnly)
+               : nullptr;
+    if (!found)
+        ADD_FAILURE() << "No control " << nID << " in the window";
+    return found;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    Focus(widget);
+    for (qsizetype i = 0; i < text.size();) {
+        if (IsTypedAsKey(text[i])) {
+            QTest::keyClick(widget, text[i].toLatin1());
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !IsTypedAsKey(text[end]))
+            ++end;
+        const QString run = text.mid(i, end - i);
+        SendInputMethod(widget, run, {});
+        SendInputMethod(widget, {}, run);
+        i = end;
+    }
+}
+
+void composeText(QWidget* widget, const QString& preedit) {
+    Focus(widget);
+    SendInputMethod(widget, preedit, {});
+}
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = widget;
+    if (widget->isWindow()) {
+        if (QWidget* focus = widget->focusWidget())
+            target = focus;
+    } else {
+        Focus(widget);
+    }
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
+
+void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, ClickPoint(widget));
+}
+
+void clickItem(QWidget* list, int row) {
+    auto* view = qobject_cast<QListWidget*>(list);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, row));
+}
+
+void doubleClickItem(QWidget* list, int row) {
+    auto* view = qobject_cast<QListWidget*>(list);
+    const QPoint point = ItemPoint(view, row);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void selectComboItem(QWidget* combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(combo);
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    view->setCurrentIndex(box->model()->index(index, box->modelColumn()));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+QString textOf(QWidget* widget) {
+    if (QLineEdit* field = FieldOf(widget))
+        return field->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return widget->windowTitle();
+}
+
+bool isEnabled(QWidget* widget) {
+    return widget->isEnabled();
+}
+
+QString selectedText(QWidget* combo) {
+    QLineEdit* field = FieldOf(combo);
+    return field ? field->selectedText() : QString();
+}
+
+int currentRow(QWidget* list) {
+    auto* view = qobject_cast<QListWidget*>(list);
+    const QList<QListWidgetItem*> selected = view->selectedItems();
+    return selected.isEmpty() ? -1 : view->row(selected.first());
+}
+
+QStringList items(QWidget* listOrCombo) {
+    QStringList texts;
+    if (auto* combo = qobject_cast<QComboBox*>(listOrCombo)) {
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    } else if (auto* list = qobject_cast<QListWidget*>(listOrCombo)) {
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+QString messageText(QWidget* box) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    if (!message) {
+        ADD_FAILURE() << "Not a message box: " << Describe(box);
+        return {};
+    }
+    return message->text();
+}
+
+QString windowCaption(QWidget* window) {
+    return window->windowTitle();
+}
+
+void answer(QWidget* box, int nID) {
+    // The answers' ids: IDOK, IDCANCEL, IDYES, IDNO.
+    const std::pair<int, QMessageBox::StandardButton> kButtons[] = {{1, QMessageBox::Ok},
+                                                                    {2, QMessageBox::Cancel},
+                                                                    {6, QMessageBox::Yes},
+                                                                    {7, QMessageBox::No}};
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QAbstractButton* button = nullptr;
+    for (const auto& [nAnswer, standard] : kButtons) {
+        if (message && nAnswer == nID)
+            button = message->button(standard);
+    }
+    if (!button) {
+        ADD_FAILURE() << "No answer " << nID << " in " << Describe(box);
+        return;
+    }
+    click(button);
+}
+
+void chooseFile(QWidget* chooser, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(chooser);
+    auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    auto* buttons =
+        dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+    if (!field || !buttons) {
+        ADD_FAILURE() << "Not a file chooser: " << Describe(chooser);
+        return;
+    }
+    // Pasted into the name field, then the chooser's accept button.
+    Focus(field);
+    field->selectAll();
+    field->insert(path);
+    if (QCompleter* completer = field->completer())
+        completer->popup()->hide();
+    const auto accept = dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                        : QDialogButtonBox::Save;
+    click(buttons->button(accept));
+}
+
+TempCwd::TempCwd() : m_old(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-ui-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        ADD_FAILURE() << "Cannot make a temporary folder";
+    m_path = pattern;
+    std::filesystem::current_path(m_path);
+}
+
+TempCwd::~TempCwd() {
+    std::filesystem::current_path(m_old);
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
