@@ -1,0 +1,68 @@
+#include "ChildProcess.h"
+#include "StoreFolderTest.h"
+#include "platform/FileException.h"
+
+#include <cstdio>
+
+namespace {
+
+using FaultInjectionTest = StoreFolderTest;
+using Cause = CFileException::Cause;
+namespace fs = std::filesystem;
+
+// The store child under strace, which makes one system call fail from the `when`-th call
+// on (strace's syntax: "3" is the third call alone, "3+" the third and every later one).
+int SaveTwiceFailing(const fs::path& folder, const std::string& file, const std::string& call,
+                     const std::string& error, const std::string& when) {
+    // LeakSanitizer cannot work under a tracer.
+    return ChildProcess::Run({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                              "inject=" + call + ":error=" + error + ":when=" + when,
+                              QM_STORE_CHILD, file, "2"},
+                             folder, {"ASAN_OPTIONS=detect_leaks=0"});
+}
+
+TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
+    if (ChildProcess::Run({"strace", "-qq", "-o", "/dev/null", "true"}, m_folder) != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    struct Case {
+        const char* file;
+        const char* call;
+        const char* error;
+        const char* when;
+        int failedSave; // the first save that fails, 1 or 2
+        Cause cause;
+        int generationOnDisk;
+    };
+    // The child saves generation 1, then 2, over generation 0. A list save makes about
+    // seventeen writes, a settings save one.
+    const Case cases[] = {
+        {"list", "write", "ENOSPC", "1", 1, CFileException::diskFull, 2},
+        {"list", "write", "EIO", "9", 1, CFileException::hardIO, 2},
+        {"list", "write", "ENOSPC", "1+", 1, CFileException::diskFull, 0},
+        {"settings", "write", "EDQUOT", "2", 2, CFileException::diskFull, 1},
+        {"list", "fsync", "EIO", "1", 1, CFileException::hardIO, 2},
+        {"settings", "fsync", "EIO", "2+", 2, CFileException::hardIO, 1},
+        {"list", "rename", "EIO", "2", 2, CFileException::hardIO, 1},
+        {"settings", "rename", "ENOSPC", "1", 1, CFileException::diskFull, 2},
+        {"list", "rename", "EACCES", "1+", 1, CFileException::accessDenied, 0},
+    };
+    int reported = 0;
+    for (const Case& c : cases) {
+        PutGeneration(0);
+        const std::string label =
+            std::string(c.file) + ", " + c.call + " fails with " + c.error + " at call " + c.when;
+        const int result = SaveTwiceFailing(m_folder, c.file, c.call, c.error, c.when);
+        reported += result == 10 * c.failedSave + c.cause;
+        EXPECT_EQ(result, 10 * c.failedSave + c.cause) << label;
+        if (c.file == std::string("list"))
+            EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(c.generationOnDisk)) << label;
+        else
+            EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(c.generationOnDisk))
+                << label;
+        EXPECT_TRUE(OtherFiles().empty()) << label << testing::PrintToString(OtherFiles());
+    }
+    std::printf("Injected write, fsync and rename failures: %d of %zu reported\n", reported,
+                std::size(cases));
+}
+
+} // namespace
