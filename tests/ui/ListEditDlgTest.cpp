@@ -1,0 +1,296 @@
+#include "dialogs/ListEditDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListFile.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+std::string str(QWidget* widget) {
+    return textOf(widget).toStdString();
+}
+
+const char* const SAVE_QUESTION = "リストが変更されています。保存しますか？";
+
+class ListEditDlgTest : public testing::Test {
+protected:
+    void load(const std::string& bytes) {
+        writeFile(cwd.file("url.qvl"), bytes);
+        store.emplace();
+    }
+    void load(const Entries& entries) { load(listFile(entries)); }
+
+    // Runs a fresh editor on the store through the script's steps; returns its result.
+    int run(UiScript& script) {
+        CListEditDlg dlg;
+        dlg.m_pStore = &*store;
+        int result = 0;
+        script.run([&] { result = dlg.DoModal(); });
+        return result;
+    }
+
+    QStringList storeTitles() const {
+        QStringList titles;
+        for (int i = 1; i <= store->GetCount(); ++i)
+            titles << QString::fromStdString(store->GetTitle(i).str());
+        return titles;
+    }
+
+    std::string listBytes() const { return readFile(cwd.file("url.qvl")); }
+
+    TempCwd cwd;
+    std::optional<CUrlStore> store;
+};
+
+void expectEnabled(QWidget* w, std::initializer_list<int> ids, bool bEnabled) {
+    for (int id : ids)
+        EXPECT_EQ(isEnabled(control(w, id)), bEnabled) << "control " << id;
+}
+
+TEST_F(ListEditDlgTest, OpensWithStoreOrderNothingSelectedAndEditingButtonsDisabled) {
+    for (const Entries& entries : {Entries{{"Charlie", "http://c/"},
+                                           {"alpha", "http://a/"},
+                                           {"Bravo", "http://b/"},
+                                           {"alpha", "http://a2/"}},
+                                   Entries{}}) {
+        SCOPED_TRACE(entries.size());
+        load(entries);
+        UiScript script;
+        script.then([&](QWidget* w) {
+            EXPECT_EQ(windowCaption(w).toStdString(), "リスト編集");
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), titlesOf(entries));
+            EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), -1);
+            EXPECT_EQ(str(control(w, IDC_LIST_URL)), "");
+            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
+            expectEnabled(
+                w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE, IDC_SAVE, IDC_EXTERNAL_FILE}, false);
+            expectEnabled(w, {IDC_LIST_ADD, IDC_MOVE_TEN, IDOK, IDCANCEL}, true);
+            EXPECT_EQ(w->focusWidget(), control(w, IDC_TITLE_LIST));
+            pressKey(w, Qt::Key_Escape); // unchanged: no question
+        });
+        EXPECT_EQ(run(script), IDCANCEL);
+    }
+}
+
+TEST_F(ListEditDlgTest, SelectionShowsUrlAndEnablesMovesAwayFromTheEnds) {
+    struct Case {
+        int nEntries, nRow;
+        bool bUp, bDown;
+    };
+    for (const Case& c : {Case{3, 0, false, true}, Case{3, 1, true, true}, Case{3, 2, true, false},
+                          Case{1, 0, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.nEntries << " entries, row " << c.nRow);
+        const Entries entries = numbered(c.nEntries);
+        load(entries);
+        UiScript script;
+        script.then([&](QWidget* w) {
+            clickItem(control(w, IDC_TITLE_LIST), c.nRow);
+            EXPECT_EQ(str(control(w, IDC_LIST_URL)), entries[c.nRow].second);
+            EXPECT_EQ(isEnabled(control(w, IDC_UP)), c.bUp);
+            EXPECT_EQ(isEnabled(control(w, IDC_DOWN)), c.bDown);
+            expectEnabled(w, {IDC_MODIFY, IDC_DELETE}, true);
+            expectEnabled(w, {IDC_SAVE}, false);
+            click(control(w, IDCANCEL));
+        });
+        run(script);
+    }
+}
+
+TEST_F(ListEditDlgTest, MovesByOneOrTenStoppingAtTheEndsWithStoreAndListTogether) {
+    struct Case {
+        int nRow;
+        bool bTen;
+        int nButton, nNewRow;
+    };
+    const Case cases[] = {
+        {3, false, IDC_UP, 2},   {3, false, IDC_DOWN, 4},  {3, true, IDC_UP, 0},
+        {3, true, IDC_DOWN, 13}, {15, true, IDC_DOWN, 19}, {10, true, IDC_UP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.nRow << (c.bTen ? " by ten " : " by one ")
+                                        << (c.nButton == IDC_UP ? "up" : "down"));
+        Entries entries = numbered(20);
+        load(entries);
+        const auto moved = entries[c.nRow];
+        entries.erase(entries.begin() + c.nRow);
+        entries.insert(entries.begin() + c.nNewRow, moved);
+        UiScript script;
+        script.then([&](QWidget* w) {
+            QWidget* list = control(w, IDC_TITLE_LIST);
+            clickItem(list, c.nRow);
+            if (c.bTen)
+                click(control(w, IDC_MOVE_TEN));
+            click(control(w, c.nButton));
+            EXPECT_EQ(items(list), titlesOf(entries));
+            EXPECT_EQ(storeTitles(), titlesOf(entries));
+            EXPECT_EQ(currentRow(list), c.nNewRow);
+            EXPECT_EQ(str(control(w, IDC_LIST_URL)), moved.second);
+            EXPECT_EQ(isEnabled(control(w, IDC_UP)), c.nNewRow != 0);
+            EXPECT_EQ(isEnabled(control(w, IDC_DOWN)), c.nNewRow != 19);
+            expectEnabled(w, {IDC_SAVE}, true);
+            click(control(w, IDOK));
+        });
+        EXPECT_EQ(run(script), IDOK);
+        EXPECT_EQ(listBytes(), listFile(entries)) << "OK after a change writes without asking";
+    }
+}
+
+TEST_F(ListEditDlgTest, DeleteShowsStoredTextsVerbatimAndAsksFirst) {
+    const Entries entries = {{"Keep", "http://keep/"},
+                             {"100% 完了 %s %d", "http://x.example/%E3%81%82?q=%25n"}};
+    load(entries);
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            QWidget* list = control(w, IDC_TITLE_LIST);
+            clickItem(list, 1);
+            click(control(w, IDC_DELETE)); // answered Cancel: nothing changes
+            EXPECT_EQ(items(list), titlesOf(entries));
+            EXPECT_EQ(currentRow(list), 1);
+            expectEnabled(w, {IDC_SAVE}, false);
+
+            click(control(w, IDC_DELETE));
+            EXPECT_EQ(items(list), QStringList{"Keep"});
+            EXPECT_EQ(store->GetCount(), 1);
+            EXPECT_EQ(currentRow(list), -1);
+            EXPECT_EQ(str(control(w, IDC_LIST_URL)), "");
+            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), "1");
+            expectEnabled(w, {IDC_SAVE}, true);
+            expectEnabled(w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE}, false);
+
+            clickItem(list, 0); // the last one left
+            click(control(w, IDC_DELETE));
+            EXPECT_EQ(items(list), QStringList{});
+            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), "0");
+            click(control(w, IDOK));
+        })
+        .then([](QWidget* box) {
+            EXPECT_EQ(messageText(box).toStdString(),
+                      "タイトル：100% 完了 %s %d\nＵＲＬ　：http://x.example/%E3%81%82?q=%25n"
+                      "\n\n上記の登録を削除しますか？");
+            EXPECT_EQ(windowCaption(box).toStdString(), "登録項目の削除確認");
+            answer(box, IDCANCEL);
+        })
+        .then([](QWidget* box) { answer(box, IDOK); })
+        .then([](QWidget* box) {
+            EXPECT_EQ(messageText(box).toStdString(),
+                      "タイトル：Keep\nＵＲＬ　：http://keep/\n\n上記の登録を削除しますか？");
+            answer(box, IDOK);
+        });
+    EXPECT_EQ(run(script), IDOK);
+    EXPECT_EQ(listBytes(), listFile({}));
+}
+
+TEST_F(ListEditDlgTest, SaveWritesTheListAndCancelAfterwardsAsksNothing) {
+    Entries entries = numbered(3);
+    load(entries);
+    std::swap(entries[0], entries[1]);
+    UiScript script;
+    script.then([&](QWidget* w) {
+        QWidget* list = control(w, IDC_TITLE_LIST);
+        clickItem(list, 0);
+        click(control(w, IDC_DOWN));
+        click(control(w, IDC_SAVE));
+        EXPECT_EQ(listBytes(), listFile(entries));
+        EXPECT_FALSE(isEnabled(control(w, IDC_SAVE)));
+        EXPECT_EQ(currentRow(list), 1);
+        click(control(w, IDCANCEL));
+    });
+    EXPECT_EQ(run(script), IDCANCEL);
+}
+
+// Yes writes the changed list; No reads the file again, dropping the changes.
+TEST_F(ListEditDlgTest, CancelAfterChangesAsksWhetherToSave) {
+    for (int nAnswer : {IDYES, IDNO}) {
+        SCOPED_TRACE(nAnswer == IDYES ? "Yes" : "No");
+        Entries entries = numbered(3);
+        load(entries);
+        const std::string before = listBytes();
+        std::swap(entries[1], entries[2]);
+        UiScript script;
+        script
+            .then([&](QWidget* w) {
+                clickItem(control(w, IDC_TITLE_LIST), 1);
+                click(control(w, IDC_DOWN));
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([&](QWidget* box) {
+                EXPECT_EQ(messageText(box).toStdString(), SAVE_QUESTION);
+                EXPECT_EQ(windowCaption(box).toStdString(), "確認");
+                answer(box, nAnswer);
+            });
+        EXPECT_EQ(run(script), IDCANCEL);
+        if (nAnswer == IDYES) {
+            EXPECT_EQ(listBytes(), listFile(entries));
+            EXPECT_EQ(storeTitles(), titlesOf(entries));
+        } else {
+            EXPECT_EQ(listBytes(), before);
+            EXPECT_EQ(storeTitles(), titlesOf(numbered(3)));
+        }
+    }
+}
+
+// A list file with line feeds alone would come back with CR LF if it were written.
+TEST_F(ListEditDlgTest, OkWithoutChangesWritesNothing) {
+    const std::string lfOnly = listFile(numbered(2), "\n");
+    load(lfOnly);
+    UiScript script;
+    script.then([](QWidget* w) {
+        clickItem(control(w, IDC_TITLE_LIST), 0);
+        click(control(w, IDOK));
+    });
+    EXPECT_EQ(run(script), IDOK);
+    EXPECT_EQ(listBytes(), lfOnly);
+}
+
+TEST_F(ListEditDlgTest, EnterOnTheListPressesCancel) {
+    load(numbered(3));
+    UiScript script;
+    script
+        .then([](QWidget* w) {
+            QWidget* list = control(w, IDC_TITLE_LIST);
+            clickItem(list, 0);
+            click(control(w, IDC_DOWN));
+            list->setFocus();
+            pressKey(list, Qt::Key_Return);
+        })
+        .then([](QWidget* box) {
+            EXPECT_EQ(messageText(box).toStdString(), SAVE_QUESTION);
+            answer(box, IDNO);
+        });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(storeTitles(), titlesOf(numbered(3)));
+}
+
+// The store refuses to replace a list file that its mode makes read-only, even for root.
+TEST_F(ListEditDlgTest, FailedSaveShowsTheFileErrorAndKeepsFileAndChanges) {
+    load(numbered(3));
+    const std::string before = listBytes();
+    std::filesystem::permissions(cwd.file("url.qvl"), std::filesystem::perms(0444));
+    auto fileError = [](QWidget* box) {
+        EXPECT_TRUE(messageText(box).contains("url.qvl")) << messageText(box).toStdString();
+        answer(box, IDOK);
+    };
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            clickItem(control(w, IDC_TITLE_LIST), 0);
+            click(control(w, IDC_DOWN));
+            click(control(w, IDC_SAVE));
+            EXPECT_TRUE(isEnabled(control(w, IDC_SAVE))) << "still unsaved";
+            click(control(w, IDOK));
+            EXPECT_TRUE(w->isVisible()) << "OK whose save failed keeps the editor open";
+            click(control(w, IDCANCEL));
+        })
+        .then(fileError)
+        .then(fileError)
+        .then([](QWidget* box) { answer(box, IDNO); });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(listBytes(), before);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// Fixtures for the tests that read and write the list file.
+
+#include "platform/String.h"
+
+#include <QStringList>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The list file as the store writes it: the header, then a title line and a URL line each.
+inline std::string listFile(const Entries& entries, const char* eol = "\r\n") {
+    std::string bytes = std::string("[QUIVERMARK LIST]") + eol;
+    for (const auto& [title, url] : entries)
+        bytes += title + eol + url + eol;
+    return bytes;
+}
+
+// "T01" to "Tn", each with its own URL.
+inline Entries numbered(int n) {
+    Entries entries;
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = (i < 10 ? "T0" : "T") + std::to_string(i);
+        entries.emplace_back(name, "http://" + name + ".example/");
+    }
+    return entries;
+}
+
+inline QStringList titlesOf(const Entries& entries) {
+    QStringList titles;
+    for (const auto& entry : entries)
+        titles << QString::fromStdString(entry.first);
+    return titles;
+}
+
+inline void PrintTo(const CString& text, std::ostream* os) {
+    *os << '"' << text.str() << '"';
+}
