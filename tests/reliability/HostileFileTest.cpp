@@ -1,0 +1,128 @@
+#include "StoreFolderTest.h"
+#include "platform/FileException.h"
+#include "store/UrlStore.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+using HostileFileTest = StoreFolderTest;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+const std::string kDefaultHomePage = "https://example.com/";
+
+Entries EntriesOf(const CUrlStore& store) {
+    Entries entries;
+    for (int i = 1; i <= store.GetCount(); ++i)
+        entries.emplace_back(store.TitleAt(i).str(), store.UrlAt(i).str());
+    return entries;
+}
+
+// A megabyte of every byte value but the line feed and 0x1A, which end a line or the file.
+std::string MegabyteLine() {
+    std::string line;
+    for (int i = 0; line.size() < (1u << 20); ++i) {
+        const char byte = static_cast<char>(i % 256);
+        if (byte != '\n' && byte != '\x1A')
+            line += byte;
+    }
+    return line;
+}
+
+std::string HundredThousandEntries() {
+    std::string bytes = kHeader;
+    for (int k = 0; k < 100000; ++k)
+        bytes += "タイトル " + std::to_string(k) + "\r\nhttp://example.com/" + std::to_string(k) +
+                 "\r\n";
+    return bytes;
+}
+
+// Saving gives back the file byte for byte unless `changed` gives other bytes. A foreign
+// file is not taken, and a save must leave it alone.
+struct Case {
+    const char* label;
+    std::string bytes;
+    int count;
+    std::optional<std::string> changed = std::nullopt;
+    bool bForeign = false;
+};
+
+TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
+    using namespace std::string_literals;
+    const std::string megabyte = MegabyteLine();
+    const Case cases[] = {
+        {"NUL bytes", kHeader + "ti\0tle\r\nhttp://a/\0b\r\n"s, 1},
+        {"invalid UTF-8",
+         kHeader + "\xFF\xFE\xC3\x28\r\n\xE3\x81\r\n\x80\xC0\xAF\r\n\xED\xA0\x80\r\n", 2},
+        {"a byte-order mark in a title", kHeader + "\xEF\xBB\xBFtitle\r\nurl\r\n", 1},
+        {"lone CRs", kHeader + "a\rb\r\n\rurl\r\r\n", 1},
+        {"a megabyte line", kHeader + megabyte + "\r\n" + megabyte + "\r\n", 1},
+        {"100,000 entries", HundredThousandEntries(), 100000},
+        {"only a header", kHeader, 0},
+        {"a header without a line end", "[QUIVERMARK LIST]", 0, kHeader},
+        {"LF line ends", "[QUIVERMARK LIST]\nt\nu\n", 1, kHeader + "t\r\nu\r\n"},
+        // 0x1A ends the file: what follows is never read, and the next save drops it.
+        {"0x1A in the middle", kHeader + "t1\r\nu1\r\nt2\x1A" + "after\r\nu3\r\n", 2,
+         kHeader + "t1\r\nu1\r\nt2\r\n\r\n"},
+        {"a byte-order mark before the header", "\xEF\xBB\xBF" + kHeader + "t\r\nu\r\n", 0,
+         std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("url.qvl", c.bytes);
+        CUrlStore store;
+        EXPECT_EQ(store.GetCount(), c.count) << c.label;
+        if (c.bForeign) {
+            EXPECT_THROW(store.Save(CUrlStore::FILE_LIST), CFileException) << c.label;
+            EXPECT_TRUE(ReadBytes("url.qvl") == c.bytes) << c.label;
+            continue;
+        }
+        store.Save(CUrlStore::FILE_LIST);
+        EXPECT_TRUE(ReadBytes("url.qvl") == c.changed.value_or(c.bytes)) << c.label;
+        EXPECT_TRUE(EntriesOf(CUrlStore()) == EntriesOf(store)) << c.label;
+    }
+}
+
+TEST_F(HostileFileTest, HostileSettingsLoadAndASaveKeepsTheValuesByteForByte) {
+    using namespace std::string_literals;
+    const std::string megabyte = MegabyteLine();
+    struct SettingsCase {
+        const char* label;
+        std::string bytes;
+        std::string browser;
+        std::string homePage;
+        std::optional<std::string> changed = std::nullopt;
+        bool bForeign = false;
+    };
+    const auto settings = [](const std::string& browser, const std::string& homePage) {
+        return "[Browser]\r\n" + browser + "\r\n\r\n[HOME PAGE]\r\n" + homePage + "\r\n";
+    };
+    const SettingsCase cases[] = {
+        {"NUL bytes, invalid UTF-8 and lone CRs",
+         settings("/usr/bin/\0b\xFF\xC0"s, "http://h/\r\x80\rx"), "/usr/bin/\0b\xFF\xC0"s,
+         "http://h/\r\x80\rx"},
+        {"a megabyte browser path and home page", settings(megabyte, megabyte), megabyte, megabyte},
+        {"0x1A in the middle", "[Browser]\r\n/bin/b\x1A\r\n\r\n[HOME PAGE]\r\nhttp://lost/\r\n",
+         "/bin/b", kDefaultHomePage, settings("/bin/b", kDefaultHomePage)},
+        {"only a header", "[Browser]", "", kDefaultHomePage,
+         "[Browser]\r\n\r\n[HOME PAGE]\r\n" + kDefaultHomePage + "\r\n"},
+        {"a byte-order mark before the header", "\xEF\xBB\xBF" + settings("/bin/b", "http://h/"),
+         "", kDefaultHomePage, std::nullopt, true},
+    };
+    for (const SettingsCase& c : cases) {
+        WriteBytes("url.ini", c.bytes);
+        CUrlStore store;
+        EXPECT_TRUE(store.GetBrowser().str() == c.browser) << c.label;
+        EXPECT_TRUE(store.GetHomePage().str() == c.homePage) << c.label;
+        if (c.bForeign) {
+            EXPECT_THROW(store.Save(CUrlStore::FILE_SETTINGS), CFileException) << c.label;
+            EXPECT_TRUE(ReadBytes("url.ini") == c.bytes) << c.label;
+            continue;
+        }
+        store.Save(CUrlStore::FILE_SETTINGS);
+        EXPECT_TRUE(ReadBytes("url.ini") == c.changed.value_or(c.bytes)) << c.label;
+    }
+}
+
+} // namespace

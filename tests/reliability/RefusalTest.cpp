@@ -1,0 +1,113 @@
+#include "ChildProcess.h"
+#include "FolderSnapshot.h"
+#include "StoreFolderTest.h"
+#include "platform/FileException.h"
+#include "store/UrlStore.h"
+
+#include <functional>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+using RefusalTest = StoreFolderTest;
+namespace fs = std::filesystem;
+
+constexpr fs::perms kReadOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadAndEnter =
+    kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
+    struct Case {
+        const char* label;
+        std::function<void(CUrlStore&)> prepare;
+        CUrlStore::FileSelector file;
+        CFileException::Cause cause;
+    };
+    const Case cases[] = {
+        {"read-only list file", [](CUrlStore&) { fs::permissions("url.qvl", kReadOnly); },
+         CUrlStore::FILE_LIST, CFileException::readOnly},
+        {"read-only settings file", [](CUrlStore&) { fs::permissions("url.ini", kReadOnly); },
+         CUrlStore::FILE_SETTINGS, CFileException::readOnly},
+        {"list file in a folder that is a regular file",
+         [](CUrlStore& store) {
+             WriteBytes("plain", "a file");
+             store.SetListPath("plain/url.qvl");
+         },
+         CUrlStore::FILE_LIST, CFileException::badPath},
+        {"list path that is a folder",
+         [](CUrlStore& store) {
+             fs::create_directory("folder.qvl");
+             store.SetListPath("folder.qvl");
+         },
+         CUrlStore::FILE_LIST, CFileException::badPath},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = m_folder / c.label;
+        fs::create_directory(folder);
+        fs::current_path(folder);
+        PutGeneration(0);
+        CUrlStore store;
+        generation::Fill(store, 1);
+        c.prepare(store);
+        const std::string before = SnapshotOf(folder);
+        try {
+            store.Save(c.file);
+            ADD_FAILURE() << c.label << ": the save was not refused";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, c.cause) << c.label;
+        }
+        EXPECT_EQ(SnapshotOf(folder), before) << c.label;
+        EXPECT_TRUE(generation::Holds(store, 1)) << c.label;
+
+        store.SetListPath("elsewhere.qvl");
+        store.Save(CUrlStore::FILE_LIST);
+        EXPECT_TRUE(ReadBytes("elsewhere.qvl") == generation::ListBytes(1)) << c.label;
+    }
+}
+
+// Folder permissions do not stop root, as which the suite runs in CI: there the child runs
+// as nobody.
+TEST_F(RefusalTest, AFolderWithoutWriteAccessRefusesBothSaves) {
+    std::vector<std::string> command;
+    uid_t owner = getuid();
+    gid_t group = getgid();
+    if (geteuid() == 0) {
+        command = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        owner = nobody->pw_uid;
+        group = nobody->pw_gid;
+        std::vector<std::string> probe = command;
+        probe.push_back("true");
+        if (ChildProcess::Run(probe, m_folder) != 0)
+            GTEST_SKIP() << "cannot run a child as nobody here";
+    }
+    // The child is copied to where that user can reach it.
+    fs::permissions(m_folder, kReadAndEnter | fs::perms::owner_write);
+    const fs::path child = m_folder / "qm_store_child";
+    fs::copy_file(QM_STORE_CHILD, child);
+    fs::permissions(child, kReadAndEnter);
+    command.insert(command.end(), {child.string(), "both", "1"});
+
+    // The files, where they exist, belong to the user and are writable; the folder is not.
+    for (const bool bFilesExist : {true, false}) {
+        const fs::path folder = m_folder / (bFilesExist ? "with-files" : "without-files");
+        fs::create_directory(folder);
+        if (bFilesExist) {
+            for (const auto& [name, bytes] : {std::pair{"url.qvl", generation::ListBytes(0)},
+                                              {"url.ini", generation::SettingsBytes(0)}}) {
+                WriteBytes(folder / name, bytes);
+                ASSERT_EQ(chown((folder / name).c_str(), owner, group), 0);
+            }
+        }
+        fs::permissions(folder, kReadAndEnter);
+        const std::string before = SnapshotOf(folder);
+        EXPECT_EQ(ChildProcess::Run(command, folder), 10 + CFileException::accessDenied) << folder;
+        EXPECT_EQ(SnapshotOf(folder), before) << folder;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+} // namespace
