@@ -117,10 +117,13 @@ int CFileDialog::DoModal() {
     dialog.setNameFilters(names);
     if (!filters.empty())
         model->Show(&filters.front());
+    // The chooser names the choice by its description alone.
     QObject::connect(&dialog, &QFileDialog::filterSelected, model,
-                     [model, &filters, &names](const QString& name) {
-                         if (const qsizetype i = names.indexOf(name); i >= 0)
-                             model->Show(&filters[i]);
+                     [model, &filters](const QString& description) {
+                         for (const FileFilter& choice : filters) {
+                             if (choice.description == description)
+                                 model->Show(&choice);
+                         }
                      });
 
     dialog.setDirectory(QDir::currentPath());

@@ -1,0 +1,243 @@
+// Combo boxes and list boxes: their operations from code, and which changes notify.
+
+#include "res/Resource.h"
+#include "tests/ui/ProbeDlg.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+const CString kNotUtf8("\xff\xfe\x80", 3);
+
+CString LBText(CComboBox* combo, int nIndex) {
+    CString text;
+    combo->GetLBText(nIndex, text);
+    return text;
+}
+
+CString Text(CListBox* list, int nIndex) {
+    CString text;
+    list->GetText(nIndex, text);
+    return text;
+}
+
+// Runs body on an open dialog of the template, then closes it with Escape.
+void WithDialog(CProbeDlg& dlg, const std::function<void(QWidget*)>& body) {
+    UiScript()
+        .then([&](QWidget* w) {
+            body(w);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+TEST(ComboBoxTest, InsertsKeepTheirPlacesAndLeaveTheFieldAndSelectionAlone) {
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        typeText(control(w, IDC_TITLE_BOX), "typed");
+        EXPECT_EQ(combo->InsertString(-1, "b"), 0);
+        EXPECT_EQ(textOf(control(w, IDC_TITLE_BOX)), "typed");
+        EXPECT_EQ(combo->GetCurSel(), -1);
+        EXPECT_EQ(combo->InsertString(0, "a"), 0);
+        EXPECT_EQ(combo->InsertString(-1, "a"), 2);
+        EXPECT_EQ(combo->InsertString(9, "x"), -1);
+        EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), (QStringList{"a", "b", "a"}));
+        EXPECT_EQ(combo->GetCount(), 3);
+
+        combo->ResetContent();
+        EXPECT_EQ(combo->GetCount(), 0);
+        EXPECT_EQ(combo->GetWindowText(), CString());
+        EXPECT_EQ(combo->InsertString(-1, "first"), 0);
+        EXPECT_EQ(combo->GetWindowText(), CString()) << "an insert into the empty box";
+    });
+}
+
+TEST(ComboBoxTest, TypedTextIsNeitherCompletedByQtNorAddedAsAnItem) {
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    dlg.Listen(IDC_TITLE_BOX, CBN_SELCHANGE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        combo->InsertString(-1, "abc");
+        combo->InsertString(-1, "Abd");
+        QWidget* box = control(w, IDC_TITLE_BOX);
+        typeText(box, "a");
+        EXPECT_EQ(textOf(box), "a");
+        typeText(box, "bc");
+        pressKey(box, Qt::Key_Return);
+        control(w, IDC_ADD)->setFocus(); // leaving the field on an item's text
+        EXPECT_EQ(items(box), (QStringList{"abc", "Abd"}));
+        EXPECT_EQ(combo->GetCurSel(), -1);
+    });
+    EXPECT_EQ(dlg.m_events, Events{}) << "typing an item's text is not choosing it";
+}
+
+TEST(ComboBoxTest, EditUpdateComesOnlyFromTheUsersCommittedTyping) {
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    dlg.Listen(IDC_TITLE_BOX, CBN_EDITUPDATE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        QWidget* box = control(w, IDC_TITLE_BOX);
+        combo->SetWindowText("abc");
+        combo->InsertString(-1, "item");
+        combo->SetCurSel(0);
+        combo->ResetContent();
+        EXPECT_EQ(dlg.m_events, Events{}) << "changes made by the program";
+
+        typeText(box, "ab");
+        EXPECT_EQ(dlg.m_events, (Events{"CBN_EDITUPDATE", "CBN_EDITUPDATE"}));
+
+        dlg.m_events.clear();
+        combo->SetWindowText("ab");
+        combo->SetEditSel(1, 2);
+        composeText(box, "に");
+        composeText(box, "にほ");
+        EXPECT_EQ(dlg.m_events, Events{}) << "text still being composed";
+        typeText(box, "にほん");
+        EXPECT_EQ(dlg.m_events, Events{"CBN_EDITUPDATE"});
+        EXPECT_EQ(textOf(box), "aにほん");
+
+        dlg.m_events.clear();
+        composeText(box, "x");
+        composeText(box, ""); // given up: the composition removed nothing here
+        EXPECT_EQ(dlg.m_events, Events{});
+        combo->SetEditSel(0, -1);
+        composeText(box, "ご");
+        composeText(box, ""); // given up after the selection was replaced
+        EXPECT_EQ(dlg.m_events, Events{"CBN_EDITUPDATE"});
+    });
+}
+
+TEST(ComboBoxTest, SelChangeComesOnlyFromTheUsersChoice) {
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    dlg.Listen(IDC_TITLE_BOX, CBN_SELCHANGE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        combo->InsertString(-1, "one");
+        combo->InsertString(-1, "two");
+        combo->SetCurSel(1);
+        EXPECT_EQ(textOf(control(w, IDC_TITLE_BOX)), "two");
+        EXPECT_EQ(dlg.m_events, Events{});
+        selectComboItem(control(w, IDC_TITLE_BOX), 0);
+        EXPECT_EQ(dlg.m_events, Events{"CBN_SELCHANGE"});
+        EXPECT_EQ(combo->GetCurSel(), 0);
+        EXPECT_EQ(combo->GetWindowText(), CString("one"));
+    });
+}
+
+TEST(ComboBoxTest, TextsComeBackByteForByteAndSelectionsCountBytes) {
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        combo->InsertString(-1, kNotUtf8);
+        combo->InsertString(-1, "日本語abc");
+        EXPECT_EQ(LBText(combo, 0), kNotUtf8);
+        EXPECT_EQ(LBText(combo, 5), CString());
+        selectComboItem(control(w, IDC_TITLE_BOX), 0);
+        EXPECT_EQ(combo->GetWindowText(), kNotUtf8);
+
+        combo->SetWindowText("日本語abc");
+        combo->SetEditSel(6, 10); // bytes: 語 and a
+        EXPECT_EQ(selectedText(control(w, IDC_TITLE_BOX)), "語a");
+        combo->SetEditSel(3, -1);
+        EXPECT_EQ(selectedText(control(w, IDC_TITLE_BOX)), "本語abc");
+    });
+}
+
+TEST(ComboBoxTest, Cp932TextsConvertBothWays) {
+    SetCodePage(CodePage::Cp932);
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        const CString nihon("\x93\xfa\x96\x7b", 4); // 日本 in CP932
+        combo->SetWindowText(nihon);
+        EXPECT_EQ(textOf(control(w, IDC_TITLE_BOX)), "日本");
+        combo->SetEditSel(2, 4);
+        EXPECT_EQ(selectedText(control(w, IDC_TITLE_BOX)), "本");
+        typeText(control(w, IDC_TITLE_BOX), "語");
+        EXPECT_EQ(combo->GetWindowText(), CString("\x93\xfa\x8c\xea", 4)); // 日語
+    });
+    SetCodePage(CodePage::Utf8);
+}
+
+TEST(ListBoxTest, SelChangeComesOnlyFromTheUser) {
+    CProbeDlg dlg(IDD_LIST_EDIT_DIALOG);
+    dlg.Listen(IDC_TITLE_LIST, LBN_SELCHANGE);
+    dlg.Listen(IDC_TITLE_LIST, LBN_DBLCLK);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_TITLE_LIST));
+        for (const char* title : {"c", "a", "b"})
+            list->InsertString(-1, title);
+        EXPECT_EQ(list->GetCurSel(), -1) << "the list took the focus without a selection";
+        list->SetCurSel(1);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        EXPECT_EQ(dlg.m_events, Events{});
+
+        clickItem(control(w, IDC_TITLE_LIST), 2);
+        EXPECT_EQ(list->GetCurSel(), 2);
+        EXPECT_EQ(dlg.m_events, Events{"LBN_SELCHANGE"});
+        dlg.m_events.clear();
+        doubleClickItem(control(w, IDC_TITLE_LIST), 0);
+        EXPECT_EQ(list->GetCurSel(), 0);
+        EXPECT_EQ(dlg.m_events, (Events{"LBN_SELCHANGE", "LBN_DBLCLK"}));
+    });
+}
+
+struct DeleteCase {
+    int nSelect;
+    int nDelete;
+    int nSelectedAfter;
+};
+
+class ListDeleteTest : public testing::TestWithParam<DeleteCase> {};
+
+TEST_P(ListDeleteTest, DeletingTheSelectedLineLeavesNoneSelected) {
+    const DeleteCase& c = GetParam();
+    CProbeDlg dlg(IDD_LIST_EDIT_DIALOG);
+    dlg.Listen(IDC_TITLE_LIST, LBN_SELCHANGE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_TITLE_LIST));
+        for (const char* title : {"a", "b", "c"})
+            list->InsertString(-1, title);
+        clickItem(control(w, IDC_TITLE_LIST), c.nSelect);
+        dlg.m_events.clear();
+        EXPECT_EQ(list->DeleteString(c.nDelete), 2);
+        EXPECT_EQ(list->GetCurSel(), c.nSelectedAfter);
+        EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), c.nSelectedAfter);
+        EXPECT_EQ(dlg.m_events, Events{});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDeleteTest,
+                         testing::Values(DeleteCase{1, 1, -1}, DeleteCase{2, 2, -1},
+                                         DeleteCase{0, 0, -1}, DeleteCase{2, 0, 1},
+                                         DeleteCase{0, 2, 0}));
+
+TEST(ListBoxTest, InsertsKeepTheirPlacesTextsAndEmptyingLeavesNothing) {
+    CProbeDlg dlg(IDD_LIST_EDIT_DIALOG);
+    dlg.Listen(IDC_TITLE_LIST, LBN_SELCHANGE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_TITLE_LIST));
+        EXPECT_EQ(list->InsertString(-1, "z"), 0);
+        EXPECT_EQ(list->InsertString(0, kNotUtf8), 0);
+        EXPECT_EQ(list->InsertString(1, "m"), 1);
+        EXPECT_EQ(list->InsertString(7, "x"), -1);
+        EXPECT_EQ(items(control(w, IDC_TITLE_LIST)).mid(1), (QStringList{"m", "z"}));
+        EXPECT_EQ(Text(list, 0), kNotUtf8);
+        EXPECT_EQ(Text(list, 2), CString("z"));
+        list->SetCurSel(2);
+        list->ResetContent();
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_EQ(list->GetCurSel(), -1);
+        EXPECT_EQ(dlg.m_events, Events{});
+    });
+}
+
+} // namespace
