@@ -1,0 +1,33 @@
+// Any bytes as the list file: loading never fails, a save keeps every byte but the line
+// ends, a second load gives the same entries, and saving again writes the same bytes. A file that
+// is not a list is refused by the save and left as it was.
+#include "FuzzFolder.h"
+
+#include "platform/FileException.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    fuzz::WriteFile("url.qvl", input);
+    CUrlStore store;
+    fuzz::Check(store.TakeLoadProblems().IsEmpty(), "any list file loads");
+    const auto entries = fuzz::EntriesOf(store);
+    try {
+        store.Save(CUrlStore::FILE_LIST);
+    } catch (const CFileException& error) {
+        fuzz::Check(error.m_cause == CFileException::notOurFile, "only a foreign file is refused");
+        fuzz::Check(entries.empty(), "nothing is read from a foreign file");
+        fuzz::Check(fuzz::ReadFile("url.qvl") == input, "a foreign file is left as it was");
+        return 0;
+    }
+    const std::string saved = fuzz::ReadFile("url.qvl");
+    fuzz::Check(fuzz::WithoutLineEnds(saved) == fuzz::WithoutLineEnds(input),
+                "a save keeps every byte but the line ends");
+    CUrlStore reloaded;
+    fuzz::Check(fuzz::EntriesOf(reloaded) == entries, "a save and a load keep every entry");
+    reloaded.Save(CUrlStore::FILE_LIST);
+    fuzz::Check(fuzz::ReadFile("url.qvl") == saved, "saving what was saved writes the same");
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Any bytes as the settings file: loading never fails, a save and a second load give the
+// same browser and home page, and saving again writes the same bytes. A file that is not
+// a settings file is refused by the save and left as it was.
+#include "FuzzFolder.h"
+
+#include "platform/FileException.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    fuzz::WriteFile("url.ini", input);
+    CUrlStore store;
+    fuzz::Check(store.TakeLoadProblems().IsEmpty(), "any settings file loads");
+    const CString browser = store.GetBrowser();
+    const CString homePage = store.GetHomePage();
+    try {
+        store.Save(CUrlStore::FILE_SETTINGS);
+    } catch (const CFileException& error) {
+        fuzz::Check(error.m_cause == CFileException::notOurFile, "only a foreign file is refused");
+        fuzz::Check(browser.IsEmpty() && homePage == CString("https://example.com/"),
+                    "nothing is read from a foreign file");
+        fuzz::Check(fuzz::ReadFile("url.ini") == input, "a foreign file is left as it was");
+        return 0;
+    }
+    const std::string saved = fuzz::ReadFile("url.ini");
+    CUrlStore reloaded;
+    fuzz::Check(reloaded.GetBrowser() == browser && reloaded.GetHomePage() == homePage,
+                "a save and a load keep both values");
+    reloaded.Save(CUrlStore::FILE_SETTINGS);
+    fuzz::Check(fuzz::ReadFile("url.ini") == saved, "saving what was saved writes the same");
+    return 0;
+}
