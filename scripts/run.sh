@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program in the current folder, where it keeps url.ini and url.qvl.
 set -euo pipefail
-program="$(cd "$(dirname "$0")/.." && pwd)/build/quivermark"
+program="$(cd "$(dirname "$0")/.." && pwd)/${BUILD:-build}/quivermark"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: QUIVERMARK needs a desktop session to show its window." >&2
     echo "Without one, run it under a virtual display:  xvfb-run -a make run" >&2

@@ -22,6 +22,10 @@ struct OpeningCase {
     QString count;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Opening : public testing::TestWithParam<OpeningCase> {};
 
 TEST_P(Opening, ShowsEveryTitleInListOrderAndTheCount) {
@@ -73,6 +77,10 @@ struct EndingCase {
     const char* name;
     void (*end)(QWidget* w);
 };
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ending : public testing::TestWithParam<EndingCase> {};
 

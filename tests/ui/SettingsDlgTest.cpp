@@ -40,6 +40,10 @@ struct NoChangeCase {
     bool bOK;                   // else Escape
 };
 
+void PrintTo(const NoChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NoChange : public Settings, public testing::WithParamInterface<NoChangeCase> {};
 
 TEST_P(NoChange, RewritesNothing) {
