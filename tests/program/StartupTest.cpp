@@ -48,6 +48,7 @@ protected:
         m_pid = fork();
         ASSERT_NE(m_pid, -1);
         if (m_pid == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
             if (chdir(m_dir.c_str()) == 0)
                 execl(QM_PROGRAM, QM_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
