@@ -17,7 +17,8 @@ public:
 
     // Adds a step; it runs on the next modal window that becomes active once the previous
     // step has run (a step that opens a nested window blocks; the next step then runs on
-    // the nested window).
+    // the nested window). A window still open after its step returned takes the next step.
+    // A script that runs longer than 20 s fails and has its windows closed.
     UiScript& then(Step step);
 
     // Runs body (which opens the first window, e.g. dlg.DoModal()); afterwards checks that
