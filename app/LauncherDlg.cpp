@@ -40,11 +40,15 @@ bool CLauncherDlg::OnInitDialog() {
     m_cbTitle.SetFocus();
     UpdateData(false);
 
-    // Files the store could not open or would not overwrite: told once, as the window opens.
+    ShowLoadProblems();
+    return true;
+}
+
+// Files the store could not open or will not overwrite: each told once.
+void CLauncherDlg::ShowLoadProblems() {
     CString problems = m_pStore->TakeLoadProblems();
     if (!problems.IsEmpty())
         MessageBox(problems, "メッセージ", MB_ICONWARNING);
-    return true;
 }
 
 void CLauncherDlg::FillTitleBox() {

@@ -44,6 +44,7 @@ protected:
     void OnSettings();
 
     void UpdateJumpButton(); // enabled while the title box holds text
+    void ShowLoadProblems();
 
     CButton m_btnJump;
     CComboBox m_cbTitle;

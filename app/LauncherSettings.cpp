@@ -24,6 +24,7 @@ void CLauncherDlg::OnSettings() {
             m_pStore->SetListPath(dlg.m_strDataFile);
             m_pStore->Reload(CUrlStore::FILE_LIST);
             FillTitleBox();
+            ShowLoadProblems();
         }
     }
     UpdateJumpButton();

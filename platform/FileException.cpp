@@ -69,6 +69,10 @@ CString CFileException::GetErrorMessage() const {
     case notOurFile:
         reason = "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
         break;
+    case notOurFileRead:
+        reason = "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。"
+                 "このファイルには保存しません。";
+        break;
     }
     return CString("ファイル \"") + m_strFileName + "\" : " + reason;
 }

@@ -17,7 +17,8 @@ public:
         readOnly, // the file's mode grants its owner no write permission
         diskFull, // includes a file-size limit reached
         hardIO,
-        notOurFile, // holds bytes that are not a QUIVERMARK file: left unchanged
+        notOurFile,     // holds bytes that are not a QUIVERMARK file: left unchanged
+        notOurFileRead, // the same found by loading: not read, and never saved over
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());

@@ -43,11 +43,15 @@ CUrlStore::CUrlStore()
         try {
             Load(file);
         } catch (const CFileException& error) {
-            if (!m_strLoadProblems.IsEmpty())
-                m_strLoadProblems += "\n";
-            m_strLoadProblems += error.GetErrorMessage();
+            AddLoadProblem(error);
         }
     }
+}
+
+void CUrlStore::AddLoadProblem(const CFileException& error) {
+    if (!m_strLoadProblems.IsEmpty())
+        m_strLoadProblems += "\n";
+    m_strLoadProblems += error.GetErrorMessage();
 }
 
 CUrlStore::~CUrlStore() = default;
@@ -133,11 +137,12 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
         }
         return;
     }
-    if (BeginsOurFile(file, firstLine)) {
-        if (file == FILE_SETTINGS)
-            ReadSettings(input);
-        else
-            ReadList(input);
+    if (!BeginsOurFile(file, firstLine)) {
+        AddLoadProblem(CFileException(CFileException::notOurFileRead, 0, path));
+    } else if (file == FILE_SETTINGS) {
+        ReadSettings(input);
+    } else {
+        ReadList(input);
     }
     input.Close();
 }

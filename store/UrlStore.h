@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+class CFileException;
 class CStdioFile;
 
 // The bookmarks in list order (positions count from 1; 0 means none), the browser and home
@@ -47,8 +48,9 @@ public:
     CString GetListPath() const;
     void SetListPath(CString path);
 
-    // What went wrong with the files during construction, in Japanese (empty when
-    // nothing did); cleared by the call so that it is shown once.
+    // What went wrong with the files while loading (a file that could not be opened or
+    // written, a file that is not ours), in Japanese; empty when nothing did. Cleared by
+    // the call so that each problem is shown once.
     CString TakeLoadProblems();
 
 private:
@@ -58,6 +60,7 @@ private:
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const;
     CString& PathOf(FileSelector file);
+    void AddLoadProblem(const CFileException& error);
 
     std::vector<CUrlEntry> m_entries;
     CString m_strListPath;

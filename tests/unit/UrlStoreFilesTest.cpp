@@ -117,7 +117,6 @@ TEST_F(UrlStoreFilesTest, FilesNotBeginningWithTheirHeaderAreNeitherReadNorWritt
         EXPECT_TRUE(store.GetBrowser().IsEmpty());
         EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
         EXPECT_EQ(ReadBytes(c.name), c.bytes);
-        EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
     }
 }
 

@@ -85,6 +85,12 @@ TEST_F(UrlStoreSafetyTest, AForeignFileSurvivesSaveUntilTheStoreMovesToAnotherLi
     WriteBytes("url.qvl", foreignList);
     WriteBytes("url.ini", foreignSettings);
     CUrlStore store;
+    // Both files are reported once, by name.
+    const std::string problems = store.TakeLoadProblems().str();
+    EXPECT_NE(problems.find("url.qvl"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("url.ini"), std::string::npos) << problems;
+    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+
     store.Append("t", "u");
     EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notOurFile);
     EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), CFileException::notOurFile);
