@@ -1,24 +1,50 @@
 # make run: build and start QUIVERMARK in the current folder.
-# make test: build and run the whole test suite.
+# make test: build and run the whole test suite, then the same suite built with
+#            AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
 # make bench: build and run the benchmarks.
 BUILD ?= build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
 WERROR := $(if $(CI),ON,OFF)
 JOBS := $(shell nproc)
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=$(WERROR)
 
-.PHONY: run test bench deps build
+.PHONY: run test test-asan test-fuzz bench deps build
 
 deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=$(WERROR) >/dev/null
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD)
 
 run: build
 	@scripts/run.sh
 
+# Each step says what it runs, so that a failure shows which build it came from.
 test: build
+	@echo "== Tests ($(BUILD)/) =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-fuzz
+
+# A sanitizer finding fails the test that made it.
+test-asan: deps
+	@echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($(ASAN_BUILD)/) =="
+	@$(CONFIGURE) -B $(ASAN_BUILD) -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+# Replays the seed corpus, then fuzzes each target for 30 seconds.
+test-fuzz: deps
+	@echo "== Fuzzing the list and settings files ($(FUZZ_BUILD)/) =="
+	@$(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_BENCH=OFF \
+		>/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_list_file fuzz_settings_file
+	@ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j$(JOBS)
+	@sed -n 's/^stat::number_of_executed_units: */fuzz inputs run: /p' \
+		$(FUZZ_BUILD)/Testing/Temporary/LastTest.log
 
 bench: build
 	@$(BUILD)/bench/qm_bench

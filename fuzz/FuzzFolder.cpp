@@ -50,11 +50,13 @@ std::vector<std::pair<std::string, std::string>> EntriesOf(const CUrlStore& stor
 
 std::string WithoutLineEnds(const std::string& bytes) {
     std::string text;
+    char previous = 0;
     for (const char ch : bytes.substr(0, bytes.find('\x1A'))) {
-        if (ch == '\n' && !text.empty() && text.back() == '\r')
+        if (ch == '\n' && previous == '\r')
             text.pop_back();
         if (ch != '\n')
             text += ch;
+        previous = ch;
     }
     return text;
 }

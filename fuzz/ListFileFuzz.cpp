@@ -12,18 +12,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile("url.qvl", input);
     CUrlStore store;
-    fuzz::Check(store.TakeLoadProblems().IsEmpty(), "any list file loads");
+    // The only problem loading may report is a file that is not ours.
+    const bool bProblems = !store.TakeLoadProblems().IsEmpty();
     const auto entries = fuzz::EntriesOf(store);
     try {
         store.Save(CUrlStore::FILE_LIST);
     } catch (const CFileException& error) {
         fuzz::Check(error.m_cause == CFileException::notOurFile, "only a foreign file is refused");
+        fuzz::Check(bProblems, "loading reports a foreign file");
         fuzz::Check(entries.empty(), "nothing is read from a foreign file");
         fuzz::Check(fuzz::ReadFile("url.qvl") == input, "a foreign file is left as it was");
         return 0;
     }
+    fuzz::Check(!bProblems, "any list file that is ours loads");
     const std::string saved = fuzz::ReadFile("url.qvl");
-    fuzz::Check(fuzz::WithoutLineEnds(saved) == fuzz::WithoutLineEnds(input),
+    // A file that says nothing is given the header line.
+    const std::string said = fuzz::WithoutLineEnds(input);
+    fuzz::Check(fuzz::WithoutLineEnds(saved) == (said.empty() ? "[QUIVERMARK LIST]" : said),
                 "a save keeps every byte but the line ends");
     CUrlStore reloaded;
     fuzz::Check(fuzz::EntriesOf(reloaded) == entries, "a save and a load keep every entry");

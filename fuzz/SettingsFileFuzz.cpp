@@ -12,18 +12,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile("url.ini", input);
     CUrlStore store;
-    fuzz::Check(store.TakeLoadProblems().IsEmpty(), "any settings file loads");
+    // The only problem loading may report is a file that is not ours.
+    const bool bProblems = !store.TakeLoadProblems().IsEmpty();
     const CString browser = store.GetBrowser();
     const CString homePage = store.GetHomePage();
     try {
         store.Save(CUrlStore::FILE_SETTINGS);
     } catch (const CFileException& error) {
         fuzz::Check(error.m_cause == CFileException::notOurFile, "only a foreign file is refused");
+        fuzz::Check(bProblems, "loading reports a foreign file");
         fuzz::Check(browser.IsEmpty() && homePage == CString("https://example.com/"),
                     "nothing is read from a foreign file");
         fuzz::Check(fuzz::ReadFile("url.ini") == input, "a foreign file is left as it was");
         return 0;
     }
+    fuzz::Check(!bProblems, "any settings file that is ours loads");
     const std::string saved = fuzz::ReadFile("url.ini");
     CUrlStore reloaded;
     fuzz::Check(reloaded.GetBrowser() == browser && reloaded.GetHomePage() == homePage,

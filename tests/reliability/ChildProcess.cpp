@@ -8,21 +8,13 @@
 #include <unistd.h>
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::filesystem::path& folder,
-                           const std::vector<std::string>& environment) {
+                           const std::filesystem::path& folder) {
     // Everything the child needs is made before the fork: after it only async-signal-safe
     // calls are allowed.
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    // The first of two equal names wins.
-    std::vector<char*> variables;
-    for (const std::string& variable : environment)
-        variables.push_back(const_cast<char*>(variable.c_str()));
-    for (char** variable = environ; *variable; ++variable)
-        variables.push_back(*variable);
-    variables.push_back(nullptr);
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -32,7 +24,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     if (m_pid == 0) {
         ::dup2(output[1], STDOUT_FILENO);
         if (::chdir(folder.c_str()) == 0)
-            ::execvpe(args[0], args.data(), variables.data());
+            ::execvp(args[0], args.data());
         ::_exit(127);
     }
     ::close(output[1]);
@@ -68,8 +60,7 @@ int ChildProcess::Kill() {
     return Wait();
 }
 
-int ChildProcess::Run(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                      const std::vector<std::string>& environment) {
-    ChildProcess child(argv, folder, environment);
+int ChildProcess::Run(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+    ChildProcess child(argv, folder);
     return child.Wait();
 }

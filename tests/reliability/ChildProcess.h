@@ -10,8 +10,7 @@
 // standard output on a pipe. A child still running when the object goes is killed.
 class ChildProcess {
 public:
-    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                 const std::vector<std::string>& environment = {});
+    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -23,8 +22,7 @@ public:
     int Kill();
 
     // Runs a program to its end and gives its exit code.
-    static int Run(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                   const std::vector<std::string>& environment = {});
+    static int Run(const std::vector<std::string>& argv, const std::filesystem::path& folder);
 
 private:
     pid_t m_pid = -1;

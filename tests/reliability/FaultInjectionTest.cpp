@@ -14,14 +14,17 @@ namespace fs = std::filesystem;
 // on (strace's syntax: "3" is the third call alone, "3+" the third and every later one).
 int SaveTwiceFailing(const fs::path& folder, const std::string& file, const std::string& call,
                      const std::string& error, const std::string& when) {
-    // LeakSanitizer cannot work under a tracer.
     return ChildProcess::Run({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
                               "inject=" + call + ":error=" + error + ":when=" + when,
                               QM_STORE_CHILD, file, "2"},
-                             folder, {"ASAN_OPTIONS=detect_leaks=0"});
+                             folder);
 }
 
 TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer runtime makes write calls of its own, which would be failed "
+                    "and counted";
+#endif
     if (ChildProcess::Run({"strace", "-qq", "-o", "/dev/null", "true"}, m_folder) != 0)
         GTEST_SKIP() << "strace is missing or may not trace here";
     struct Case {
