@@ -2,9 +2,11 @@
 # Installs the Debian packages the build and the tests need, those that are missing only.
 set -euo pipefail
 
-# clang and its runtime build the fuzz targets; strace fails system calls in the tests.
-packages=(cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-ipafont-gothic xdg-utils clang libclang-rt-14-dev strace)
+# gio opens URLs with the desktop's default handlers; clang and its runtime build the fuzz
+# targets; strace fails system calls in the tests.
+packages=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xdg-utils libglib2.0-bin
+          clang libclang-rt-14-dev strace)
 
 missing=()
 for p in "${packages[@]}"; do
