@@ -54,8 +54,7 @@ void CLauncherDlg::ShowLoadProblems() {
 void CLauncherDlg::FillTitleBox() {
     m_cbTitle.ResetContent();
     m_nCount = m_pStore->GetCount();
-    for (int i = 1; i <= m_pStore->GetCount(); i++)
-        m_cbTitle.InsertString(-1, m_pStore->GetTitle(i));
+    m_cbTitle.AddStrings(m_pStore->GetTitles());
     UpdateData(false);
 }
 

@@ -41,8 +41,7 @@ bool CListEditDlg::OnInitDialog() {
 
 void CListEditDlg::FillList() {
     m_listTitles.ResetContent();
-    for (int i = 1; i <= m_pStore->GetCount(); ++i)
-        m_listTitles.InsertString(-1, m_pStore->GetTitle(i));
+    m_listTitles.AddStrings(m_pStore->GetTitles());
     m_nCount = m_listTitles.GetCount();
     UpdateData(false);
 }

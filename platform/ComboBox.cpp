@@ -1,3 +1,4 @@
+#include "platform/ComboItems.h"
 #include "platform/ControlText.h"
 #include "platform/TextConvert.h"
 #include "platform/Wnd.h"
@@ -12,6 +13,22 @@ namespace {
 
 QComboBox* Combo(QWidget* widget) {
     return qobject_cast<QComboBox*>(widget);
+}
+
+// Qt selects the first item put into an empty box and shows it in the field; an insert
+// must leave both the selection and the field as they were.
+void Insert(QComboBox* combo, int index, std::vector<CString> texts) {
+    if (combo->count() > 0) {
+        InsertComboItems(combo, index, std::move(texts));
+        return;
+    }
+    QLineEdit* edit = combo->lineEdit();
+    const QString fieldText = edit->text();
+    const int cursor = edit->cursorPosition();
+    InsertComboItems(combo, index, std::move(texts));
+    combo->setCurrentIndex(-1);
+    edit->setText(fieldText);
+    edit->setCursorPosition(cursor);
 }
 
 } // namespace
@@ -45,21 +62,13 @@ int CComboBox::InsertString(int nIndex, const CString& text) {
     if (!combo || nIndex > combo->count())
         return -1;
     const int index = nIndex < 0 ? combo->count() : nIndex;
-    const QString shown = ToQString(text);
-    if (combo->count() > 0) {
-        combo->insertItem(index, shown, ItemBytes(text, shown));
-        return index;
-    }
-    // Qt selects the first item put into an empty box and shows it in the field;
-    // an insert must leave both the selection and the field as they were.
-    QLineEdit* edit = combo->lineEdit();
-    const QString fieldText = edit->text();
-    const int cursor = edit->cursorPosition();
-    combo->insertItem(index, shown, ItemBytes(text, shown));
-    combo->setCurrentIndex(-1);
-    edit->setText(fieldText);
-    edit->setCursorPosition(cursor);
+    Insert(combo, index, {text});
     return index;
+}
+
+void CComboBox::AddStrings(std::vector<CString> texts) {
+    if (auto* combo = Combo(m_pWidget))
+        Insert(combo, combo->count(), std::move(texts));
 }
 
 void CComboBox::ResetContent() {

@@ -1,4 +1,5 @@
 #include "platform/DialogLayout.h"
+#include "platform/ComboItems.h"
 #include "platform/DialogFont.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
@@ -65,6 +66,7 @@ QPushButton* MakeButton(const ControlTemplate& row) {
 
 QComboBox* MakeComboBox() {
     auto* combo = new QComboBox;
+    UseComboItems(combo);
     combo->setEditable(true);
     // Typed text is never added as an item, and completion is the program's own.
     combo->setInsertPolicy(QComboBox::NoInsert);

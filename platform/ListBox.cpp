@@ -66,6 +66,23 @@ int CListBox::InsertString(int nIndex, const CString& text) {
     return index;
 }
 
+void CListBox::AddStrings(const std::vector<CString>& texts) {
+    auto* list = List(m_pWidget);
+    if (!list)
+        return;
+    const QSignalBlocker blocker(list);
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(texts.size()));
+    for (const CString& text : texts)
+        shown.append(ToQString(text));
+    const int first = list->count();
+    list->addItems(shown);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (QVariant bytes = ItemBytes(texts[i], shown[i]); bytes.isValid())
+            list->item(first + static_cast<int>(i))->setData(kItemBytesRole, bytes);
+    }
+}
+
 int CListBox::DeleteString(int nIndex) {
     auto* list = List(m_pWidget);
     if (!list || nIndex < 0 || nIndex >= list->count())

@@ -2,6 +2,8 @@
 
 #include "platform/String.h"
 
+#include <vector>
+
 class QWidget;
 
 // A window or control the program talks to by id; a thin handle on a Qt widget.
@@ -42,8 +44,9 @@ public:
     void SetCurSel(int nIndex);
     void GetLBText(int nIndex, CString& text) const;
     int InsertString(int nIndex, const CString& text); // never sorts; returns the index
-    void ResetContent();                                // also empties the edit field
-    void SetEditSel(int nStartChar, int nEndChar);      // byte positions of the field's text
+    void AddStrings(std::vector<CString> texts);       // at the end, as one insert each would
+    void ResetContent();                               // also empties the edit field
+    void SetEditSel(int nStartChar, int nEndChar);     // byte positions of the field's text
 };
 
 // Single-selection list. Indices count from 0; -1 is none or the end.
@@ -54,6 +57,7 @@ public:
     void SetCurSel(int nIndex); // raises no LBN_SELCHANGE
     void GetText(int nIndex, CString& text) const;
     int InsertString(int nIndex, const CString& text);
-    int DeleteString(int nIndex); // returns the count left
+    void AddStrings(const std::vector<CString>& texts); // at the end, as one insert each would
+    int DeleteString(int nIndex);                       // returns the count left
     void ResetContent();
 };

@@ -68,6 +68,14 @@ CString CUrlStore::GetUrl(int i) const {
     return m_entries[i - 1].GetUrl();
 }
 
+std::vector<CString> CUrlStore::GetTitles() const {
+    std::vector<CString> titles;
+    titles.reserve(m_entries.size());
+    for (const CUrlEntry& entry : m_entries)
+        titles.push_back(entry.Title());
+    return titles;
+}
+
 int CUrlStore::FindTitle(CString title) const {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].HasTitle(title))

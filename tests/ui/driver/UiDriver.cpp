@@ -1,5 +1,7 @@
 #include "tests/ui/driver/UiDriver.h"
 
+#include "platform/WinApp.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +92,15 @@ QLineEdit* FieldOf(QWidget* widget) {
 
 } // namespace
 
+UiApplication::UiApplication(int& argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_pApplication = std::make_unique<QApplication>(argc, argv);
+    AfxInitApplication();
+}
+
+UiApplication::~UiApplication() = default;
+
 UiScript& UiScript::then(Step step) {
     m_steps.push_back(std::move(step));
     return *this;
@@ -162,6 +173,38 @@ void UiScript::run(const std::function<void()>& body) {
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool withWindow(const std::function<void()>& body, const UiScript::Step& step) {
+    QWidget* const opener = QApplication::activeModalWidget();
+    bool bRan = false;
+    // Polled on every pass of the event loop, so that the step starts as soon as it can.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == opener || !window->isVisible())
+            return;
+        poll.stop();
+        QMetaObject::invokeMethod(
+            &poll,
+            [&, window = QPointer<QWidget>(window)] {
+                settle();
+                if (window)
+                    step(window);
+                bRan = true;
+            },
+            Qt::QueuedConnection);
+    });
+    poll.start();
+    body();
+    poll.stop();
+    return bRan;
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 QWidget* control(QWidget* window, int nID) {

@@ -9,7 +9,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QApplication;
+
+// The QApplication every driven window needs: the offscreen platform unless QT_QPA_PLATFORM
+// names another, and the program's font and translations. One per process, made by main.
+class UiApplication {
+public:
+    UiApplication(int& argc, char** argv);
+    ~UiApplication();
+
+private:
+    std::unique_ptr<QApplication> m_pApplication;
+};
 
 class UiScript {
 public:
@@ -29,6 +43,15 @@ private:
     std::vector<Step> m_steps;
 };
 
+// For loops that open a window an unknown number of times, as benchmarks do: runs body,
+// which opens a modal window (DoModal, a click that opens a dialog), and step on that window
+// as soon as it is shown and settled. Windows that step opens are left to it. False when no
+// window opened while body ran.
+bool withWindow(const std::function<void()>& body, const UiScript::Step& step);
+
+// Handles the events waiting now: what a change scheduled (layout, painting) is done.
+void settle();
+
 // The widget of control id nID in a dialog window (its objectName is the id in decimal).
 QWidget* control(QWidget* window, int nID);
 
@@ -38,13 +61,13 @@ void typeText(QWidget* widget, const QString& text);
 // Only the preedit part: text being composed, not committed yet.
 void composeText(QWidget* widget, const QString& preedit);
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void click(QWidget* widget);       // a mouse click in its middle
+void click(QWidget* widget); // a mouse click in its middle
 void doubleClickItem(QWidget* list, int row);
 void clickItem(QWidget* list, int row);
 void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
 
 // Reading what the user sees.
-QString textOf(QWidget* widget);  // line edit, combo's field, label, button text
+QString textOf(QWidget* widget); // line edit, combo's field, label, button text
 bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);

@@ -1,0 +1,123 @@
+// The list editor at a list's size: opening it, moving the last entry ten places, a
+// confirmed delete, Save, and closing it, each until the windows have painted the change.
+// The benchmarks that change the list work in a folder of their own.
+#include "bench/ListFolder.h"
+#include "bench/MainWindow.h"
+#include "res/Resource.h"
+
+namespace {
+
+// The editor opened from the main window on a list of state.range(0) entries, once.
+void WithListEditor(benchmark::State& state, const std::function<void(QWidget* editor)>& step) {
+    ListFolder folder(static_cast<int>(state.range(0)));
+    WithMainWindow([&](QWidget* window) {
+        ClickOpening(state, control(window, IDC_LIST_EDIT), [&](QWidget* editor) {
+            step(editor);
+            click(control(editor, IDOK));
+        });
+    });
+}
+
+// Clicks button and settles, as one timed iteration.
+void TimeClick(benchmark::State& state, QWidget* button) {
+    const auto start = BenchClock::now();
+    click(button);
+    settle();
+    state.SetIterationTime(SecondsSince(start));
+}
+
+void SelectLast(QWidget* editor) {
+    QWidget* list = control(editor, IDC_TITLE_LIST);
+    clickItem(list, static_cast<int>(items(list).size()) - 1);
+}
+
+// From the click on リスト編集 until the editor is shown.
+void BM_ListEditOpen(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    WithMainWindow([&](QWidget* window) {
+        for (auto _ : state) {
+            const auto start = BenchClock::now();
+            ClickOpening(state, control(window, IDC_LIST_EDIT), [&](QWidget* editor) {
+                state.SetIterationTime(SecondsSince(start));
+                click(control(editor, IDCANCEL));
+            });
+        }
+    });
+}
+
+// From the click on OK in the unchanged editor until the main window has refilled its
+// title box.
+void BM_ListEditClose(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    WithMainWindow([&](QWidget* window) {
+        for (auto _ : state) {
+            BenchClock::time_point start;
+            ClickOpening(state, control(window, IDC_LIST_EDIT), [&](QWidget* editor) {
+                start = BenchClock::now();
+                click(control(editor, IDOK));
+            });
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+        }
+    });
+}
+
+// Up ten places from the last entry; Down again, untimed, so that each time starts alike.
+void BM_ListEditUpTen(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        click(control(editor, IDC_MOVE_TEN));
+        SelectLast(editor);
+        for (auto _ : state) {
+            TimeClick(state, control(editor, IDC_UP));
+            click(control(editor, IDC_DOWN));
+        }
+    });
+}
+
+void BM_ListEditDownTen(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        click(control(editor, IDC_MOVE_TEN));
+        SelectLast(editor);
+        for (auto _ : state) {
+            click(control(editor, IDC_UP));
+            TimeClick(state, control(editor, IDC_DOWN));
+        }
+    });
+}
+
+// The middle entry selected, untimed; from the click on 削除 until the entry has gone,
+// its confirmation answered OK at once.
+void BM_ListEditDelete(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        QWidget* list = control(editor, IDC_TITLE_LIST);
+        for (auto _ : state) {
+            clickItem(list, static_cast<int>(items(list).size()) / 2);
+            const auto start = BenchClock::now();
+            ClickOpening(state, control(editor, IDC_DELETE),
+                         [](QWidget* box) { answer(box, IDOK); });
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+        }
+    });
+}
+
+// 保存 after a change made untimed (the last entry up one place and back).
+void BM_ListEditSave(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        SelectLast(editor);
+        for (auto _ : state) {
+            click(control(editor, IDC_UP));
+            click(control(editor, IDC_DOWN));
+            TimeClick(state, control(editor, IDC_SAVE));
+        }
+    });
+}
+
+BENCHMARK(BM_ListEditOpen) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditClose) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditUpTen) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditDownTen) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditDelete) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditSave) QM_LIST_SIZES;
+
+} // namespace

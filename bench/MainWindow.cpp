@@ -1,0 +1,23 @@
+#include "bench/MainWindow.h"
+
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+
+double SecondsSince(BenchClock::time_point start) {
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+bool WithMainWindow(const std::function<void(QWidget* window)>& step) {
+    CLauncherDlg dlg;
+    return withWindow([&] { dlg.DoModal(); },
+                      [&](QWidget* window) {
+                          step(window);
+                          click(control(window, ID_APP_EXIT));
+                      });
+}
+
+void ClickOpening(benchmark::State& state, QWidget* button,
+                  const std::function<void(QWidget* window)>& step) {
+    if (!withWindow([button] { click(button); }, step))
+        state.SkipWithError("the button opened no window");
+}

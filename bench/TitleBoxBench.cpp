@@ -1,0 +1,86 @@
+// One type-ahead keystroke typed into the main window's title box, until the window has
+// painted what it changed. Beside them, their floor: a plain loop over the titles in memory.
+#include "bench/ListFolder.h"
+#include "bench/MainWindow.h"
+#include "res/Resource.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Types before on the title box once, then each iteration does untimed, then types typed.
+void Keystroke(benchmark::State& state, const QString& before,
+               const std::function<void(QWidget*)>& untimed, const QString& typed) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        typeText(box, before);
+        for (auto _ : state) {
+            untimed(box);
+            const auto start = BenchClock::now();
+            typeText(box, typed);
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+        }
+    });
+}
+
+// A typed "x" that no title continues, taken back before each time: the whole list is
+// searched, every English title as far as its number.
+void BM_KeystrokeNoMatch(benchmark::State& state) {
+    Keystroke(
+        state, "Bookmark title number x", [](QWidget* box) { pressKey(box, Qt::Key_Backspace); },
+        "x");
+}
+
+// The last digit of the last entry's title, taken back before each time: the whole list
+// is searched for the completion, and again for the URL it shows.
+void BM_KeystrokeMatchLast(benchmark::State& state) {
+    const QString title =
+        QString::fromStdString(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
+    Keystroke(
+        state, title.chopped(1), [](QWidget* box) { pressKey(box, Qt::Key_Backspace); },
+        title.right(1));
+}
+
+// The first character of the first entry's title, through the input method; the completion
+// and the rest of the text are deleted before each time.
+void BM_KeystrokeMatchFirst(benchmark::State& state) {
+    const QString first = QString::fromStdString(MakeEntry(0).first).left(1);
+    Keystroke(
+        state, "",
+        [](QWidget* box) {
+            pressKey(box, Qt::Key_A, Qt::ControlModifier);
+            pressKey(box, Qt::Key_Backspace);
+        },
+        first);
+}
+
+// What the search cannot beat: a loop over the titles, already in memory, that compares
+// as much of each as the no-match keystroke does.
+void BM_TitleLoopFloor(benchmark::State& state) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < state.range(0); ++i)
+        titles.push_back(MakeEntry(i).first);
+    const std::string typed = "Bookmark title number x";
+    for (auto _ : state) {
+        const auto start = BenchClock::now();
+        int found = 0;
+        for (const std::string& title : titles) {
+            if (title.starts_with(typed)) {
+                found = 1;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+        state.SetIterationTime(SecondsSince(start));
+    }
+}
+
+BENCHMARK(BM_KeystrokeNoMatch) QM_LIST_SIZES;
+BENCHMARK(BM_KeystrokeMatchLast) QM_LIST_SIZES;
+BENCHMARK(BM_KeystrokeMatchFirst) QM_LIST_SIZES;
+BENCHMARK(BM_TitleLoopFloor) QM_LIST_SIZES;
+
+} // namespace
