@@ -25,6 +25,7 @@ run: build
 test: build
 	@echo "== Tests ($(BUILD)/) =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	@sed -n 's/^figure: //p' $(BUILD)/Testing/Temporary/LastTest.log
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-fuzz
 

@@ -60,8 +60,8 @@ TEST_F(CrashTest, AKilledSaveLeavesEachFileWholeAndTheNextSaveClearsItsNewFile) 
     ASSERT_EQ(ChildProcess::Run({QM_STORE_CHILD, "both", "1"}, m_folder), 0);
     EXPECT_TRUE(OtherFiles().empty()) << testing::PrintToString(OtherFiles());
 
-    std::printf("SIGKILLs: %d of %d left both files whole; %d landed inside a save\n", whole,
-                kKills, insideASave);
+    std::printf("figure: SIGKILLs: %d of %d left both files whole; %d landed inside a save\n",
+                whole, kKills, insideASave);
     RecordProperty("kills", kKills);
     RecordProperty("whole", whole);
     RecordProperty("insideASave", insideASave);

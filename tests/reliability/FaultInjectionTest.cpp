@@ -64,7 +64,7 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
                 << label;
         EXPECT_TRUE(OtherFiles().empty()) << label << testing::PrintToString(OtherFiles());
     }
-    std::printf("Injected write, fsync and rename failures: %d of %zu reported\n", reported,
+    std::printf("figure: injected write, fsync and rename failures: %d of %zu reported\n", reported,
                 std::size(cases));
 }
 

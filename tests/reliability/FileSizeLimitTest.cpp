@@ -113,8 +113,8 @@ TEST_F(FileSizeLimitTest, ASaveBeyondTheLimitFailsAsDiskFullAndKeepsTheOldFile) 
         }
         EXPECT_TRUE(OtherFiles().empty()) << label;
     }
-    std::printf("Saves beyond a file-size limit: %d of %d reported as a full disk\n", reported,
-                failing);
+    std::printf("figure: saves beyond a file-size limit: %d of %d reported as a full disk\n",
+                reported, failing);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/FileException.h"
 #include "store/UrlStore.h"
 
+#include <cstdio>
 #include <functional>
 #include <pwd.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
          },
          CUrlStore::FILE_LIST, CFileException::badPath},
     };
+    int refused = 0;
+    int changed = 0;
     for (const Case& c : cases) {
         const fs::path folder = m_folder / c.label;
         fs::create_directory(folder);
@@ -56,8 +59,10 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
             store.Save(c.file);
             ADD_FAILURE() << c.label << ": the save was not refused";
         } catch (const CFileException& error) {
+            refused += error.m_cause == c.cause;
             EXPECT_EQ(error.m_cause, c.cause) << c.label;
         }
+        changed += SnapshotOf(folder) != before || !generation::Holds(store, 1);
         EXPECT_EQ(SnapshotOf(folder), before) << c.label;
         EXPECT_TRUE(generation::Holds(store, 1)) << c.label;
 
@@ -65,6 +70,9 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_TRUE(ReadBytes("elsewhere.qvl") == generation::ListBytes(1)) << c.label;
     }
+    std::printf("figure: saves to read-only files and impossible paths: %d of %zu refused, %d "
+                "changed the disk or the store\n",
+                refused, std::size(cases), changed);
 }
 
 // Folder permissions do not stop root, as which the suite runs in CI: there the child runs
@@ -92,6 +100,8 @@ TEST_F(RefusalTest, AFolderWithoutWriteAccessRefusesBothSaves) {
     command.insert(command.end(), {child.string(), "both", "1"});
 
     // The files, where they exist, belong to the user and are writable; the folder is not.
+    int refused = 0;
+    int changed = 0;
     for (const bool bFilesExist : {true, false}) {
         const fs::path folder = m_folder / (bFilesExist ? "with-files" : "without-files");
         fs::create_directory(folder);
@@ -104,10 +114,16 @@ TEST_F(RefusalTest, AFolderWithoutWriteAccessRefusesBothSaves) {
         }
         fs::permissions(folder, kReadAndEnter);
         const std::string before = SnapshotOf(folder);
-        EXPECT_EQ(ChildProcess::Run(command, folder), 10 + CFileException::accessDenied) << folder;
+        const int result = ChildProcess::Run(command, folder);
+        refused += result == 10 + CFileException::accessDenied;
+        changed += SnapshotOf(folder) != before;
+        EXPECT_EQ(result, 10 + CFileException::accessDenied) << folder;
         EXPECT_EQ(SnapshotOf(folder), before) << folder;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     }
+    std::printf("figure: saves in folders without write access: %d of 2 children refused both "
+                "files, %d changed the disk\n",
+                refused, changed);
 }
 
 } // namespace
