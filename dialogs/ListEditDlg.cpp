@@ -70,8 +70,9 @@ void CListEditDlg::OnUp() {
     for (int nSteps = MoveSteps(); nSteps > 0 && p > 1; --nSteps) {
         --p;
         SwapWithNext(p);
-        m_listTitles.SetCurSel(p - 1);
     }
+    // Selected once it has arrived: each selection makes the list lay out its lines.
+    m_listTitles.SetCurSel(p - 1);
     UpdateButtons();
 }
 
@@ -84,8 +85,8 @@ void CListEditDlg::OnDown() {
     for (int nSteps = MoveSteps(); nSteps > 0 && p < nLines; --nSteps) {
         SwapWithNext(p);
         ++p;
-        m_listTitles.SetCurSel(p - 1);
     }
+    m_listTitles.SetCurSel(p - 1);
     UpdateButtons();
 }
 
@@ -93,11 +94,13 @@ int CListEditDlg::MoveSteps() {
     return m_chkMoveTen.GetCheck() ? 10 : 1;
 }
 
-// Entries p and p + 1 change places, in the list and in the store alike.
+// Entries p and p + 1 change places, in the store and in the list alike. The two lines take
+// each other's texts: removing a line and inserting it again would have the list drop its
+// selection and lay out every line, twice a step.
 void CListEditDlg::SwapWithNext(int p) {
-    m_listTitles.DeleteString(p - 1);
-    m_listTitles.InsertString(p, m_pStore->GetTitle(p));
     m_pStore->SwapEntries(p, p + 1);
+    m_listTitles.SetText(p - 1, m_pStore->GetTitle(p));
+    m_listTitles.SetText(p, m_pStore->GetTitle(p + 1));
 }
 
 void CListEditDlg::OnDelete() {

@@ -54,6 +54,16 @@ void CListBox::GetText(int nIndex, CString& text) const {
     text = ItemText(item->data(kItemBytesRole), item->text());
 }
 
+void CListBox::SetText(int nIndex, const CString& text) {
+    auto* list = List(m_pWidget);
+    QListWidgetItem* item = list ? list->item(nIndex) : nullptr;
+    if (!item)
+        return;
+    const QSignalBlocker blocker(list);
+    item->setText(ToQString(text));
+    item->setData(kItemBytesRole, ItemBytes(text, item->text()));
+}
+
 int CListBox::InsertString(int nIndex, const CString& text) {
     auto* list = List(m_pWidget);
     if (!list || nIndex > list->count())

@@ -56,6 +56,8 @@ public:
     int GetCurSel() const;
     void SetCurSel(int nIndex); // raises no LBN_SELCHANGE
     void GetText(int nIndex, CString& text) const;
+    void SetText(int nIndex,
+                 const CString& text); // the line stays where it is, as selected as it was
     int InsertString(int nIndex, const CString& text);
     void AddStrings(const std::vector<CString>& texts); // at the end, as one insert each would
     int DeleteString(int nIndex);                       // returns the count left
