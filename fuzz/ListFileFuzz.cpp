@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Check(!bProblems, "any list file that is ours loads");
     const std::string saved = fuzz::ReadFile("url.qvl");
-    // A file that says nothing is given the header line.
+    // An empty file is given the header line.
     const std::string said = fuzz::WithoutLineEnds(input);
     fuzz::Check(fuzz::WithoutLineEnds(saved) == (said.empty() ? "[QUIVERMARK LIST]" : said),
                 "a save keeps every byte but the line ends");

@@ -4,6 +4,7 @@
 #include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -19,6 +20,14 @@ bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     return firstLine == kListHeader;
 }
 
+// Text mode reads nothing from a file that begins with 0x1A, yet it holds bytes: it is
+// not empty, and so not ours to fill.
+bool HoldsBytes(const CString& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path.str(), error);
+    return !error && size > 0;
+}
+
 // A file that holds bytes but is not ours was left alone by loading, and is not replaced
 // by saving either.
 void RefuseForeignFile(CUrlStore::FileSelector file, const CString& path) {
@@ -30,7 +39,8 @@ void RefuseForeignFile(CUrlStore::FileSelector file, const CString& path) {
         throw error;
     }
     CString firstLine;
-    if (existing.ReadString(firstLine) && !BeginsOurFile(file, firstLine))
+    existing.ReadString(firstLine);
+    if (HoldsBytes(path) && !BeginsOurFile(file, firstLine))
         CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
 }
 
@@ -130,7 +140,7 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
     path = input.GetFilePath();
 
     CString firstLine;
-    if (!input.ReadString(firstLine)) {
+    if (!input.ReadString(firstLine) && !HoldsBytes(path)) {
         input.Close();
         if (!bMayWriteDefaults)
             return;

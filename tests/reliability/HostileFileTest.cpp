@@ -68,6 +68,8 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
          kHeader + "t1\r\nu1\r\nt2\r\n\r\n"},
         {"a byte-order mark before the header", "\xEF\xBB\xBF" + kHeader + "t\r\nu\r\n", 0,
          std::nullopt, true},
+        // Text mode reads nothing from it, but it is not empty: not ours to fill.
+        {"0x1A as the first byte", "\x1A" + kHeader + "t\r\nu\r\n", 0, std::nullopt, true},
     };
     for (const Case& c : cases) {
         WriteBytes("url.qvl", c.bytes);
@@ -109,6 +111,8 @@ TEST_F(HostileFileTest, HostileSettingsLoadAndASaveKeepsTheValuesByteForByte) {
          "[Browser]\r\n\r\n[HOME PAGE]\r\n" + kDefaultHomePage + "\r\n"},
         {"a byte-order mark before the header", "\xEF\xBB\xBF" + settings("/bin/b", "http://h/"),
          "", kDefaultHomePage, std::nullopt, true},
+        {"0x1A as the first byte", "\x1A" + settings("/bin/b", "http://h/"), "", kDefaultHomePage,
+         std::nullopt, true},
     };
     for (const SettingsCase& c : cases) {
         WriteBytes("url.ini", c.bytes);
