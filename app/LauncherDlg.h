@@ -14,10 +14,10 @@ public:
 
     void FillTitleBox();
 
-    // Type-ahead's search: the text of the first entry, in list order, among the first
-    // nItems whose title (whose URL when typed is an address) begins with typed; empty when
-    // none does. Kept apart from the handler so that its cost can be measured.
-    static CString FindCompletion(const CUrlStore& store, int nItems, const CString& typed);
+    // Type-ahead's search: the text of the first entry, in list order, whose title (whose
+    // URL when typed is an address) begins with typed; empty when none does. Kept apart
+    // from the handler so that its cost can be measured.
+    static CString FindCompletion(const CUrlStore& store, const CString& typed);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -12,7 +12,7 @@ void CLauncherDlg::OnTitleEditUpdate() {
     // brings the completion back.
     CString candidate;
     if (typed.GetLength() > m_strPrevText.GetLength()) {
-        candidate = FindCompletion(*m_pStore, m_cbTitle.GetCount(), typed);
+        candidate = FindCompletion(*m_pStore, typed);
         if (!candidate.IsEmpty()) {
             m_cbTitle.SetWindowText(candidate);
             m_cbTitle.SetEditSel(typed.GetLength(), candidate.GetLength());
@@ -22,14 +22,12 @@ void CLauncherDlg::OnTitleEditUpdate() {
     m_strPrevText = typed;
 }
 
-CString CLauncherDlg::FindCompletion(const CUrlStore& store, int nItems, const CString& typed) {
+CString CLauncherDlg::FindCompletion(const CUrlStore& store, const CString& typed) {
     bool bAddress = CAddressRules().IsAddress(typed);
-    for (int i = 1; i <= nItems; i++) {
-        const CString& candidate = bAddress ? store.UrlAt(i) : store.TitleAt(i);
-        if (!candidate.IsEmpty() && candidate.str().starts_with(typed.str()))
-            return candidate;
-    }
-    return CString();
+    int i = store.FindPrefix(bAddress, typed);
+    if (i == 0)
+        return CString();
+    return bAddress ? store.GetUrl(i) : store.GetTitle(i);
 }
 
 void CLauncherDlg::OnTitleSelChange() {

@@ -21,6 +21,9 @@ ListFolder::ListFolder(int n) {
     m_path = mkdtemp(pattern.data());
     Enter();
     CUrlStore store;
+    // Opening a bookmark starts a program that does nothing.
+    store.SetBrowser("/bin/true");
+    store.Save(CUrlStore::FILE_SETTINGS);
     for (int i = 0; i < n; ++i) {
         auto [title, url] = MakeEntry(i);
         store.Append(CString(std::move(title)), CString(std::move(url)));

@@ -9,7 +9,8 @@
 // and no other title begins with its title.
 std::pair<std::string, std::string> MakeEntry(int i);
 
-// A fresh folder holding url.ini and a url.qvl of n entries, made the current directory;
+// A fresh folder holding url.ini (the browser: /bin/true) and a url.qvl of n entries, made
+// the current directory;
 // removed with everything in it when the object goes.
 class ListFolder {
 public:

@@ -57,6 +57,24 @@ void BM_KeystrokeMatchFirst(benchmark::State& state) {
         first);
 }
 
+// Enter on the last entry's title, typed in full: its URL is looked up and handed to the
+// browser, a program that does nothing.
+void BM_JumpByEnter(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const QString title =
+        QString::fromStdString(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        typeText(box, title);
+        for (auto _ : state) {
+            const auto start = BenchClock::now();
+            pressKey(box, Qt::Key_Return);
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+        }
+    });
+}
+
 // What the search cannot beat: a loop over the titles, already in memory, that compares
 // as much of each as the no-match keystroke does.
 void BM_TitleLoopFloor(benchmark::State& state) {
@@ -81,6 +99,7 @@ void BM_TitleLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeNoMatch) QM_LIST_SIZES;
 BENCHMARK(BM_KeystrokeMatchLast) QM_LIST_SIZES;
 BENCHMARK(BM_KeystrokeMatchFirst) QM_LIST_SIZES;
+BENCHMARK(BM_JumpByEnter) QM_LIST_SIZES;
 BENCHMARK(BM_TitleLoopFloor) QM_LIST_SIZES;
 
 } // namespace

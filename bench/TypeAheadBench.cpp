@@ -35,7 +35,7 @@ void TypeAheadNoMatch(benchmark::State& state, const char* typed) {
     CUrlStore& store = BigStore();
     CString text(typed);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CLauncherDlg::FindCompletion(store, ENTRIES, text));
+        benchmark::DoNotOptimize(CLauncherDlg::FindCompletion(store, text));
     state.SetLabel(std::to_string(ENTRIES) + " entries");
 }
 

@@ -18,7 +18,8 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        // QComboBox asks for the text of item -1 while nothing is selected.
+        if (!index.isValid() || index.row() >= rowCount())
             return {};
         const CString& text = m_texts[index.row()];
         if (role == Qt::DisplayRole || role == Qt::EditRole)

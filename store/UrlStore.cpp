@@ -102,6 +102,23 @@ int CUrlStore::FindUrl(CString url) const {
     return 0;
 }
 
+int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
+    auto text = [&](size_t i) -> const std::string& {
+        return (bUrl ? m_entries[i].Url() : m_entries[i].Title()).str();
+    };
+    // Each text must be read, and they lie apart on the heap: the one a few entries ahead
+    // is fetched while this one is compared, so that a long list is read at memory speed
+    // rather than one cache miss at a time.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i + kAhead < m_entries.size())
+            __builtin_prefetch(text(i + kAhead).data());
+        if (!text(i).empty() && text(i).starts_with(prefix.str()))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 void CUrlStore::Append(CString title, CString url) {
     m_entries.emplace_back(std::move(title), std::move(url));
 }

@@ -31,6 +31,9 @@ public:
     const CString& UrlAt(int i) const { return m_entries[i - 1].Url(); }
     int FindTitle(CString title) const;
     int FindUrl(CString url) const;
+    // The position of the first entry, in list order, whose URL (bUrl) or title is not empty
+    // and begins with prefix; 0 when none does.
+    int FindPrefix(bool bUrl, const CString& prefix) const;
     void Append(CString title, CString url);
     void Prepend(CString title, CString url);
     void Modify(CString title, CString url, int i);
