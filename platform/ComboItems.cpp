@@ -43,8 +43,12 @@ public:
         if (texts.empty())
             return;
         beginInsertRows({}, row, row + static_cast<int>(texts.size()) - 1);
-        m_texts.insert(m_texts.begin() + row, std::make_move_iterator(texts.begin()),
-                       std::make_move_iterator(texts.end()));
+        // A refill takes the texts over whole: no second array of them, even for a moment.
+        if (m_texts.empty())
+            m_texts = std::move(texts);
+        else
+            m_texts.insert(m_texts.begin() + row, std::make_move_iterator(texts.begin()),
+                           std::make_move_iterator(texts.end()));
         endInsertRows();
     }
 

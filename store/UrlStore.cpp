@@ -207,6 +207,8 @@ void CUrlStore::ReadList(CStdioFile& file) {
             file.ReadString(url);
             m_entries.emplace_back(std::move(title), std::move(url));
         }
+        // Growing by doubling leaves up to half the array unused for the whole run.
+        m_entries.shrink_to_fit();
     } catch (const CFileException&) {
         m_entries.clear();
         throw;
