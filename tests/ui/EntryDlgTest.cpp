@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string str(QWidget* widget) {
-    return textOf(widget).toStdString();
-}
-
 void clearField(QWidget* edit) {
     pressKey(edit, Qt::Key_A, Qt::ControlModifier);
     pressKey(edit, Qt::Key_Backspace);
@@ -54,9 +50,9 @@ TEST_F(EntryDlgTest, AddModeOpensWithCallerTextsAndOkDisabled) {
     UiScript()
         .then([](QWidget* w) {
             EXPECT_EQ(windowCaption(w).toStdString(), "追加・修正");
-            EXPECT_EQ(str(control(w, IDC_WORK)), "追加作業");
-            EXPECT_EQ(str(control(w, IDC_ENTRY_TITLE)), "新しい項目");
-            EXPECT_EQ(str(control(w, IDC_ENTRY_URL)), "http://");
+            EXPECT_EQ(textBytes(control(w, IDC_WORK)), "追加作業");
+            EXPECT_EQ(textBytes(control(w, IDC_ENTRY_TITLE)), "新しい項目");
+            EXPECT_EQ(textBytes(control(w, IDC_ENTRY_URL)), "http://");
             EXPECT_TRUE(isEnabled(control(w, IDC_ADD_AT_END)));
             EXPECT_FALSE(isEnabled(control(w, IDOK)));
             EXPECT_FALSE(control(w, IDC_ADD_AT_END_FLAG)->isVisible());
@@ -92,7 +88,7 @@ TEST_F(EntryDlgTest, ModifyModeDisablesCheckBoxAndKeepsOkDisabledUntilAChange) {
     open(WORK_MODIFY, "Alpha", "http://alpha.example/");
     UiScript()
         .then([](QWidget* w) {
-            EXPECT_EQ(str(control(w, IDC_WORK)), "修正作業");
+            EXPECT_EQ(textBytes(control(w, IDC_WORK)), "修正作業");
             EXPECT_FALSE(isEnabled(control(w, IDC_ADD_AT_END)));
             EXPECT_FALSE(isEnabled(control(w, IDOK)));
             // A change and its undoing leave the texts as they were: still accepted.
@@ -123,7 +119,7 @@ TEST_F(EntryDlgTest, CompletenessMessageLeavesDialogOpen) {
                 .then([&](QWidget* w) {
                     d.OnOK();
                     EXPECT_TRUE(w->isVisible());
-                    EXPECT_EQ(str(control(w, IDC_ENTRY_TITLE)), c.title);
+                    EXPECT_EQ(textBytes(control(w, IDC_ENTRY_TITLE)), c.title);
                     pressKey(w, Qt::Key_Escape);
                 })
                 .then([](QWidget* box) {

@@ -7,10 +7,6 @@
 
 namespace {
 
-std::string str(QWidget* widget) {
-    return textOf(widget).toStdString();
-}
-
 // Whichever way the list editor closes, the main window shows the store as the editor left
 // it, with an empty title box and display field, and Jump disabled.
 TEST(LauncherListEditTest, MainWindowRefreshesAfterTheEditorCloses) {
@@ -36,9 +32,9 @@ TEST(LauncherListEditTest, MainWindowRefreshesAfterTheEditorCloses) {
                 EXPECT_TRUE(isEnabled(control(w, IDC_JUMP)));
                 click(control(w, IDC_LIST_EDIT));
                 EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), c.shown);
-                EXPECT_EQ(str(control(w, IDC_TITLE_BOX)), "");
-                EXPECT_EQ(str(control(w, IDC_DISPLAY)), "");
-                EXPECT_EQ(str(control(w, IDC_COUNT)), std::to_string(c.shown.size()));
+                EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)), "");
+                EXPECT_EQ(textBytes(control(w, IDC_DISPLAY)), "");
+                EXPECT_EQ(textBytes(control(w, IDC_COUNT)), std::to_string(c.shown.size()));
                 EXPECT_FALSE(isEnabled(control(w, IDC_JUMP)));
                 pressKey(w, Qt::Key_Escape);
             })

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string str(QWidget* widget) {
-    return textOf(widget).toStdString();
-}
-
 const char* const SAVE_QUESTION = "リストが変更されています。保存しますか？";
 
 class ListEditDlgTest : public testing::Test {
@@ -64,8 +60,8 @@ TEST_F(ListEditDlgTest, OpensWithStoreOrderNothingSelectedAndEditingButtonsDisab
             EXPECT_EQ(windowCaption(w).toStdString(), "リスト編集");
             EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), titlesOf(entries));
             EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), -1);
-            EXPECT_EQ(str(control(w, IDC_LIST_URL)), "");
-            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), "");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
             expectEnabled(
                 w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE, IDC_SAVE, IDC_EXTERNAL_FILE}, false);
             expectEnabled(w, {IDC_LIST_ADD, IDC_MOVE_TEN, IDOK, IDCANCEL}, true);
@@ -89,7 +85,7 @@ TEST_F(ListEditDlgTest, SelectionShowsUrlAndEnablesMovesAwayFromTheEnds) {
         UiScript script;
         script.then([&](QWidget* w) {
             clickItem(control(w, IDC_TITLE_LIST), c.nRow);
-            EXPECT_EQ(str(control(w, IDC_LIST_URL)), entries[c.nRow].second);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), entries[c.nRow].second);
             EXPECT_EQ(isEnabled(control(w, IDC_UP)), c.bUp);
             EXPECT_EQ(isEnabled(control(w, IDC_DOWN)), c.bDown);
             expectEnabled(w, {IDC_MODIFY, IDC_DELETE}, true);
@@ -128,7 +124,7 @@ TEST_F(ListEditDlgTest, MovesByOneOrTenStoppingAtTheEndsWithStoreAndListTogether
             EXPECT_EQ(items(list), titlesOf(entries));
             EXPECT_EQ(storeTitles(), titlesOf(entries));
             EXPECT_EQ(currentRow(list), c.nNewRow);
-            EXPECT_EQ(str(control(w, IDC_LIST_URL)), moved.second);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), moved.second);
             EXPECT_EQ(isEnabled(control(w, IDC_UP)), c.nNewRow != 0);
             EXPECT_EQ(isEnabled(control(w, IDC_DOWN)), c.nNewRow != 19);
             expectEnabled(w, {IDC_SAVE}, true);
@@ -157,15 +153,15 @@ TEST_F(ListEditDlgTest, DeleteShowsStoredTextsVerbatimAndAsksFirst) {
             EXPECT_EQ(items(list), QStringList{"Keep"});
             EXPECT_EQ(store->GetCount(), 1);
             EXPECT_EQ(currentRow(list), -1);
-            EXPECT_EQ(str(control(w, IDC_LIST_URL)), "");
-            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), "1");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), "");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), "1");
             expectEnabled(w, {IDC_SAVE}, true);
             expectEnabled(w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE}, false);
 
             clickItem(list, 0); // the last one left
             click(control(w, IDC_DELETE));
             EXPECT_EQ(items(list), QStringList{});
-            EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), "0");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), "0");
             click(control(w, IDOK));
         })
         .then([](QWidget* box) {

@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string str(QWidget* widget) {
-    return textOf(widget).toStdString();
-}
-
-void replaceText(QWidget* edit, const QString& text) {
-    pressKey(edit, Qt::Key_A, Qt::ControlModifier);
-    pressKey(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 class ListEditEntryTest : public testing::Test {
 protected:
     void load(const Entries& entries) {
@@ -50,8 +40,8 @@ void expectRefilled(QWidget* w, const Entries& entries) {
     QWidget* list = control(w, IDC_TITLE_LIST);
     EXPECT_EQ(items(list), titlesOf(entries));
     EXPECT_EQ(currentRow(list), -1);
-    EXPECT_EQ(str(control(w, IDC_LIST_URL)), "");
-    EXPECT_EQ(str(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
+    EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), "");
+    EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
     EXPECT_TRUE(isEnabled(control(w, IDC_SAVE)));
     for (int id : {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE})
         EXPECT_FALSE(isEnabled(control(w, id))) << "control " << id;
@@ -74,9 +64,9 @@ TEST_F(ListEditEntryTest, AddOpensEmptyAndPutsTheCompletedEntryAtHeadOrTail) {
                 click(control(w, IDCANCEL));
             })
             .then([&](QWidget* entry) {
-                EXPECT_EQ(str(control(entry, IDC_WORK)), "追加作業");
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_TITLE)), "");
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_URL)), "http://");
+                EXPECT_EQ(textBytes(control(entry, IDC_WORK)), "追加作業");
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), "");
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_URL)), "http://");
                 EXPECT_TRUE(isEnabled(control(entry, IDC_ADD_AT_END)));
                 typeText(control(entry, IDC_ENTRY_TITLE), "New");
                 typeText(control(entry, IDC_ENTRY_URL), "new.example");
@@ -113,9 +103,9 @@ TEST_F(ListEditEntryTest, ModifyByButtonOrDoubleClickChangesTheEntryInPlace) {
                 pressKey(w, Qt::Key_Escape);
             })
             .then([](QWidget* entry) {
-                EXPECT_EQ(str(control(entry, IDC_WORK)), "修正作業");
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_TITLE)), "Padded");
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_URL)), "http://");
+                EXPECT_EQ(textBytes(control(entry, IDC_WORK)), "修正作業");
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), "Padded");
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_URL)), "http://");
                 EXPECT_FALSE(isEnabled(control(entry, IDC_ADD_AT_END)));
                 typeText(control(entry, IDC_ENTRY_URL), "padded.example");
                 click(control(entry, IDOK));
@@ -171,7 +161,7 @@ TEST_F(ListEditEntryTest, EmailTitleIsMarkedOnce) {
             click(control(entry, IDOK));
         })
         .then([](QWidget* entry) {
-            EXPECT_EQ(str(control(entry, IDC_ENTRY_TITLE)), "mailto:bob (E-mail Address)");
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), "mailto:bob (E-mail Address)");
             replaceText(control(entry, IDC_ENTRY_URL), "bob@example.org");
             click(control(entry, IDOK));
         });
@@ -191,7 +181,7 @@ TEST_F(ListEditEntryTest, CancelledEntryDialogChangesNothing) {
             click(control(w, IDC_LIST_ADD));
             EXPECT_EQ(items(list), titlesOf(numbered(3)));
             EXPECT_EQ(currentRow(list), 1);
-            EXPECT_EQ(str(control(w, IDC_LIST_URL)), "http://T02.example/");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), "http://T02.example/");
             EXPECT_FALSE(isEnabled(control(w, IDC_SAVE)));
             EXPECT_TRUE(isEnabled(control(w, IDC_MODIFY)));
             pressKey(w, Qt::Key_Escape); // no question: nothing changed

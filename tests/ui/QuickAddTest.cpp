@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string str(QWidget* widget) {
-    return textOf(widget).toStdString();
-}
-
-void replaceText(QWidget* edit, const QString& text) {
-    pressKey(edit, Qt::Key_A, Qt::ControlModifier);
-    pressKey(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 const Entries STORED = {{"Alpha", "http://alpha.example/"}, {"Beta", "ftp://beta.example/"}};
 
 // The main window on a list file of two entries in a fresh folder.
@@ -58,14 +48,14 @@ TEST_F(QuickAddTest, OffersTheTitleBoxTextAsUrlOrTitleUnlessStored) {
                 typeText(control(w, IDC_TITLE_BOX), QString::fromUtf8(c.typed));
                 click(control(w, IDC_ADD));
                 // Cancelled: the window keeps its text, and Jump follows it.
-                EXPECT_EQ(str(control(w, IDC_TITLE_BOX)), c.typed);
+                EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)), c.typed);
                 EXPECT_EQ(isEnabled(control(w, IDC_JUMP)), *c.typed != '\0');
                 pressKey(w, Qt::Key_Escape);
             })
             .then([&](QWidget* entry) {
-                EXPECT_EQ(str(control(entry, IDC_WORK)), "追加作業");
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_TITLE)), c.title);
-                EXPECT_EQ(str(control(entry, IDC_ENTRY_URL)), c.url);
+                EXPECT_EQ(textBytes(control(entry, IDC_WORK)), "追加作業");
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), c.title);
+                EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_URL)), c.url);
                 pressKey(entry, Qt::Key_Escape);
             });
         run(script);
@@ -102,9 +92,9 @@ TEST_F(QuickAddTest, ConfirmedAddWritesTheListFileAtOnceAndShowsEntryOne) {
                 click(control(w, IDC_ADD));
                 EXPECT_EQ(listBytes(), listFile(expected));
                 EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), titlesOf(expected));
-                EXPECT_EQ(str(control(w, IDC_TITLE_BOX)), expected[0].first);
-                EXPECT_EQ(str(control(w, IDC_DISPLAY)), expected[0].second);
-                EXPECT_EQ(str(control(w, IDC_COUNT)), "3");
+                EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)), expected[0].first);
+                EXPECT_EQ(textBytes(control(w, IDC_DISPLAY)), expected[0].second);
+                EXPECT_EQ(textBytes(control(w, IDC_COUNT)), "3");
                 EXPECT_TRUE(isEnabled(control(w, IDC_JUMP)));
                 pressKey(w, Qt::Key_Escape);
             })
@@ -127,8 +117,8 @@ TEST_F(QuickAddTest, FailedWriteShowsTheFileErrorAndLeavesTheFileAlone) {
         .then([&](QWidget* w) {
             click(control(w, IDC_ADD));
             // The window still shows what the store holds.
-            EXPECT_EQ(str(control(w, IDC_TITLE_BOX)), "Gamma");
-            EXPECT_EQ(str(control(w, IDC_COUNT)), "3");
+            EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)), "Gamma");
+            EXPECT_EQ(textBytes(control(w, IDC_COUNT)), "3");
             pressKey(w, Qt::Key_Escape);
         })
         .then([](QWidget* entry) {

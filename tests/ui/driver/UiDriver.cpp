@@ -275,6 +275,16 @@ void selectComboItem(QWidget* combo, int index) {
     QTest::keyClick(view, Qt::Key_Return);
 }
 
+void replaceText(QWidget* edit, const QString& text) {
+    pressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    pressKey(edit, Qt::Key_Backspace);
+    typeText(edit, text);
+}
+
+std::string textBytes(QWidget* widget) {
+    return textOf(widget).toStdString();
+}
+
 QString textOf(QWidget* widget) {
     if (QLineEdit* field = FieldOf(widget))
         return field->text();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -65,9 +66,12 @@ void click(QWidget* widget); // a mouse click in its middle
 void doubleClickItem(QWidget* list, int row);
 void clickItem(QWidget* list, int row);
 void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
+// Selects all of a field's text and types text over it.
+void replaceText(QWidget* edit, const QString& text);
 
 // Reading what the user sees.
-QString textOf(QWidget* widget); // line edit, combo's field, label, button text
+std::string textBytes(QWidget* widget); // textOf as UTF-8, to compare with stored bytes
+QString textOf(QWidget* widget);        // line edit, combo's field, label, button text
 bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);
