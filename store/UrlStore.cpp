@@ -119,17 +119,30 @@ int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
     return 0;
 }
 
+// Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
+// it early and shift every entry after it. Both become blanks.
+static CString OneLine(CString text) {
+    if (text.str().find_first_of("\n\x1a") == std::string::npos)
+        return text;
+    std::string line = text.str();
+    for (char& ch : line) {
+        if (ch == '\n' || ch == '\x1a')
+            ch = ' ';
+    }
+    return CString(std::move(line));
+}
+
 void CUrlStore::Append(CString title, CString url) {
-    m_entries.emplace_back(std::move(title), std::move(url));
+    m_entries.emplace_back(OneLine(std::move(title)), OneLine(std::move(url)));
 }
 
 void CUrlStore::Prepend(CString title, CString url) {
-    m_entries.emplace(m_entries.begin(), std::move(title), std::move(url));
+    m_entries.emplace(m_entries.begin(), OneLine(std::move(title)), OneLine(std::move(url)));
 }
 
 void CUrlStore::Modify(CString title, CString url, int i) {
-    m_entries[i - 1].SetTitle(std::move(title));
-    m_entries[i - 1].SetUrl(std::move(url));
+    m_entries[i - 1].SetTitle(OneLine(std::move(title)));
+    m_entries[i - 1].SetUrl(OneLine(std::move(url)));
 }
 
 void CUrlStore::Delete(int i) {
@@ -256,7 +269,7 @@ CString CUrlStore::GetBrowser() const {
 }
 
 void CUrlStore::SetBrowser(CString browser) {
-    m_strBrowser = std::move(browser);
+    m_strBrowser = OneLine(std::move(browser));
 }
 
 CString CUrlStore::GetHomePage() const {

@@ -92,6 +92,24 @@ TEST_F(UrlListTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
     EXPECT_EQ(store.GetUrl(1), CString("ua"));
 }
 
+// A pasted line feed or a 0x1A would split a line of the file and shift the entries after it.
+TEST_F(UrlListTest, TextsThatWouldBreakTheirLineKeepTheListWhole) {
+    CUrlStore store;
+    store.Append("first\nline", "http://a/\x1a");
+    store.Prepend("x\ny", "u");
+    store.Append("last", "http://z/");
+    store.Modify("m\n", "\nhttp://b/", 3);
+    store.SetBrowser("/usr/bin/web\nbrowser");
+    store.Save(CUrlStore::FILE_LIST);
+    store.Save(CUrlStore::FILE_SETTINGS);
+
+    CUrlStore reloaded;
+    EXPECT_EQ(Titles(reloaded), (std::vector<std::string>{"x y", "first line", "m "}));
+    EXPECT_EQ(reloaded.GetUrl(2).str(), "http://a/ ");
+    EXPECT_EQ(reloaded.GetUrl(3).str(), " http://b/");
+    EXPECT_EQ(reloaded.GetBrowser().str(), "/usr/bin/web browser");
+}
+
 TEST_F(UrlListTest, ChangesAreNotWrittenUntilSaved) {
     CopyFixture("three-entries.qvl", "url.qvl");
     const std::string before = ReadBytes("url.qvl");
