@@ -54,7 +54,8 @@ void CLauncherDlg::ShowLoadProblems() {
 void CLauncherDlg::FillTitleBox() {
     m_cbTitle.ResetContent();
     m_nCount = m_pStore->GetCount();
-    m_cbTitle.AddStrings(m_pStore->GetTitles());
+    m_cbTitle.AddStrings(m_nCount,
+                         [&](int i) -> const CString& { return m_pStore->TitleAt(i + 1); });
     UpdateData(false);
 }
 

@@ -41,7 +41,8 @@ bool CListEditDlg::OnInitDialog() {
 
 void CListEditDlg::FillList() {
     m_listTitles.ResetContent();
-    m_listTitles.AddStrings(m_pStore->GetTitles());
+    m_listTitles.AddStrings(m_pStore->GetCount(),
+                            [&](int i) -> const CString& { return m_pStore->TitleAt(i + 1); });
     m_nCount = m_listTitles.GetCount();
     UpdateData(false);
 }

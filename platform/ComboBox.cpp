@@ -17,15 +17,15 @@ QComboBox* Combo(QWidget* widget) {
 
 // Qt selects the first item put into an empty box and shows it in the field; an insert
 // must leave both the selection and the field as they were.
-void Insert(QComboBox* combo, int index, std::vector<CString> texts) {
+void Insert(QComboBox* combo, int index, int nCount, const TextSource& textAt) {
     if (combo->count() > 0) {
-        InsertComboItems(combo, index, std::move(texts));
+        InsertComboItems(combo, index, nCount, textAt);
         return;
     }
     QLineEdit* edit = combo->lineEdit();
     const QString fieldText = edit->text();
     const int cursor = edit->cursorPosition();
-    InsertComboItems(combo, index, std::move(texts));
+    InsertComboItems(combo, index, nCount, textAt);
     combo->setCurrentIndex(-1);
     edit->setText(fieldText);
     edit->setCursorPosition(cursor);
@@ -62,13 +62,13 @@ int CComboBox::InsertString(int nIndex, const CString& text) {
     if (!combo || nIndex > combo->count())
         return -1;
     const int index = nIndex < 0 ? combo->count() : nIndex;
-    Insert(combo, index, {text});
+    Insert(combo, index, 1, [&](int) -> const CString& { return text; });
     return index;
 }
 
-void CComboBox::AddStrings(std::vector<CString> texts) {
+void CComboBox::AddStrings(int nCount, const TextSource& textAt) {
     if (auto* combo = Combo(m_pWidget))
-        Insert(combo, combo->count(), std::move(texts));
+        Insert(combo, combo->count(), nCount, textAt);
 }
 
 void CComboBox::ResetContent() {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/String.h"
-
-#include <vector>
+#include "platform/Wnd.h"
 
 class QComboBox;
 
-// A combo box's items kept as our texts, converted for Qt only when it shows one: a box of
-// a hundred thousand titles costs little more than their bytes, and filling it is one change.
+// A combo box's items kept as our texts' bytes in one buffer, converted for Qt only when it
+// shows one: a box of a hundred thousand titles costs little more than their bytes, and
+// filling it is one change.
 void UseComboItems(QComboBox* combo); // once, before the first item
-void InsertComboItems(QComboBox* combo, int index, std::vector<CString> texts);
+void InsertComboItems(QComboBox* combo, int index, int nCount, const TextSource& textAt);

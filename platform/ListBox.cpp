@@ -76,20 +76,20 @@ int CListBox::InsertString(int nIndex, const CString& text) {
     return index;
 }
 
-void CListBox::AddStrings(const std::vector<CString>& texts) {
+void CListBox::AddStrings(int nCount, const TextSource& textAt) {
     auto* list = List(m_pWidget);
     if (!list)
         return;
     const QSignalBlocker blocker(list);
     QStringList shown;
-    shown.reserve(static_cast<qsizetype>(texts.size()));
-    for (const CString& text : texts)
-        shown.append(ToQString(text));
+    shown.reserve(nCount);
+    for (int i = 0; i < nCount; ++i)
+        shown.append(ToQString(textAt(i)));
     const int first = list->count();
     list->addItems(shown);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (QVariant bytes = ItemBytes(texts[i], shown[i]); bytes.isValid())
-            list->item(first + static_cast<int>(i))->setData(kItemBytesRole, bytes);
+    for (int i = 0; i < nCount; ++i) {
+        if (QVariant bytes = ItemBytes(textAt(i), shown[i]); bytes.isValid())
+            list->item(first + i)->setData(kItemBytesRole, bytes);
     }
 }
 

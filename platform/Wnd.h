@@ -2,6 +2,8 @@
 
 #include "platform/String.h"
 
+#include <functional>
+
 #include <vector>
 
 class QWidget;
@@ -29,6 +31,10 @@ protected:
     QWidget* m_pWidget = nullptr;
 };
 
+// Texts handed over one by one, for filling a box without a copy of them all: textAt(i) for
+// i from 0 to nCount - 1.
+using TextSource = std::function<const CString&(int i)>;
+
 // Push button or check box.
 class CButton : public CWnd {
 public:
@@ -43,10 +49,10 @@ public:
     int GetCurSel() const;
     void SetCurSel(int nIndex);
     void GetLBText(int nIndex, CString& text) const;
-    int InsertString(int nIndex, const CString& text); // never sorts; returns the index
-    void AddStrings(std::vector<CString> texts);       // at the end, as one insert each would
-    void ResetContent();                               // also empties the edit field
-    void SetEditSel(int nStartChar, int nEndChar);     // byte positions of the field's text
+    int InsertString(int nIndex, const CString& text);     // never sorts; returns the index
+    void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
+    void ResetContent();                                   // also empties the edit field
+    void SetEditSel(int nStartChar, int nEndChar);         // byte positions of the field's text
 };
 
 // Single-selection list. Indices count from 0; -1 is none or the end.
@@ -59,7 +65,7 @@ public:
     void SetText(int nIndex,
                  const CString& text); // the line stays where it is, as selected as it was
     int InsertString(int nIndex, const CString& text);
-    void AddStrings(const std::vector<CString>& texts); // at the end, as one insert each would
-    int DeleteString(int nIndex);                       // returns the count left
+    void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
+    int DeleteString(int nIndex);                          // returns the count left
     void ResetContent();
 };

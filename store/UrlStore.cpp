@@ -78,14 +78,6 @@ CString CUrlStore::GetUrl(int i) const {
     return m_entries[i - 1].GetUrl();
 }
 
-std::vector<CString> CUrlStore::GetTitles() const {
-    std::vector<CString> titles;
-    titles.reserve(m_entries.size());
-    for (const CUrlEntry& entry : m_entries)
-        titles.push_back(entry.Title());
-    return titles;
-}
-
 int CUrlStore::FindTitle(CString title) const {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].HasTitle(title))
@@ -220,8 +212,6 @@ void CUrlStore::ReadList(CStdioFile& file) {
             file.ReadString(url);
             m_entries.emplace_back(std::move(title), std::move(url));
         }
-        // Growing by doubling leaves up to half the array unused for the whole run.
-        m_entries.shrink_to_fit();
     } catch (const CFileException&) {
         m_entries.clear();
         throw;

@@ -25,7 +25,6 @@ public:
     int GetCount() const;
     CString GetTitle(int i) const;
     CString GetUrl(int i) const;
-    std::vector<CString> GetTitles() const; // every title, in list order
     // Entry i's title and URL without a copy: type-ahead reads every entry per keystroke.
     const CString& TitleAt(int i) const { return m_entries[i - 1].Title(); }
     const CString& UrlAt(int i) const { return m_entries[i - 1].Url(); }
