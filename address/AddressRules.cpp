@@ -8,11 +8,11 @@ const CString kFtp("ftp:");
 const CString kMailto("mailto:");
 
 bool BeginsWith(const CString& text, const CString& prefix) {
-    return text.Left(prefix.GetLength()) == prefix && text.GetLength() >= prefix.GetLength();
+    return text.Left(prefix.GetLength()) == prefix;
 }
 
 bool EndsWith(const CString& text, const CString& ending) {
-    return text.Right(ending.GetLength()) == ending && text.GetLength() >= ending.GetLength();
+    return text.Right(ending.GetLength()) == ending;
 }
 
 bool HasScheme(const CString& text) {

@@ -46,14 +46,18 @@ void CEntryDlg::OnChangeUrl() {
 
 void CEntryDlg::UpdateOKButton() {
     UpdateData(true);
-    m_btnOK.EnableWindow(!m_strTitle.IsEmpty() && !m_strUrl.IsEmpty() && m_strUrl != URL_PROMPT);
+    m_btnOK.EnableWindow(IsComplete());
+}
+
+bool CEntryDlg::IsComplete() const {
+    return !m_strTitle.IsEmpty() && m_strUrl != URL_PROMPT && !m_strUrl.IsEmpty();
 }
 
 void CEntryDlg::OnOK() {
     UpdateData(true);
     m_strAddAtEnd = m_chkAddAtEnd.GetCheck() ? "true" : "false";
 
-    if (m_strTitle.IsEmpty() || m_strUrl == URL_PROMPT || m_strUrl.IsEmpty()) {
+    if (!IsComplete()) {
         MessageBox("入力されていない項目があります。\n入力してください。", CAPTION,
                    MB_OK | MB_ICONINFORMATION);
         return;

@@ -31,4 +31,5 @@ protected:
 
 private:
     void UpdateOKButton();
+    bool IsComplete() const; // a title and a URL other than the untouched "http://"
 };

@@ -1,46 +1,15 @@
-#include "dialogs/ListEditDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
-#include "tests/ui/driver/UiDriver.h"
+#include "tests/ui/ListEditFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 
 namespace {
 
 const char* const SAVE_QUESTION = "リストが変更されています。保存しますか？";
 
-class ListEditDlgTest : public testing::Test {
-protected:
-    void load(const std::string& bytes) {
-        writeFile(cwd.file("url.qvl"), bytes);
-        store.emplace();
-    }
-    void load(const Entries& entries) { load(listFile(entries)); }
-
-    // Runs a fresh editor on the store through the script's steps; returns its result.
-    int run(UiScript& script) {
-        CListEditDlg dlg;
-        dlg.m_pStore = &*store;
-        int result = 0;
-        script.run([&] { result = dlg.DoModal(); });
-        return result;
-    }
-
-    QStringList storeTitles() const {
-        QStringList titles;
-        for (int i = 1; i <= store->GetCount(); ++i)
-            titles << QString::fromStdString(store->GetTitle(i).str());
-        return titles;
-    }
-
-    std::string listBytes() const { return readFile(cwd.file("url.qvl")); }
-
-    TempCwd cwd;
-    std::optional<CUrlStore> store;
-};
+using ListEditDlgTest = ListEditFixture;
 
 void expectEnabled(QWidget* w, std::initializer_list<int> ids, bool bEnabled) {
     for (int id : ids)

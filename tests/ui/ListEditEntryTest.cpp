@@ -1,39 +1,11 @@
-#include "dialogs/ListEditDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
-#include "tests/ui/driver/UiDriver.h"
+#include "tests/ui/ListEditFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
 
-class ListEditEntryTest : public testing::Test {
-protected:
-    void load(const Entries& entries) {
-        writeFile(cwd.file("url.qvl"), listFile(entries));
-        store.emplace();
-    }
-
-    int run(UiScript& script) {
-        CListEditDlg dlg;
-        dlg.m_pStore = &*store;
-        int result = 0;
-        script.run([&] { result = dlg.DoModal(); });
-        return result;
-    }
-
-    Entries storeEntries() const {
-        Entries entries;
-        for (int i = 1; i <= store->GetCount(); ++i)
-            entries.emplace_back(store->GetTitle(i).str(), store->GetUrl(i).str());
-        return entries;
-    }
-
-    TempCwd cwd;
-    std::optional<CUrlStore> store;
-};
+using ListEditEntryTest = ListEditFixture;
 
 // What a confirmed add or modify leaves: the list refilled, nothing selected, Save enabled.
 void expectRefilled(QWidget* w, const Entries& entries) {
@@ -140,7 +112,7 @@ TEST_F(ListEditEntryTest, ModifyAcceptsAnotherEntrysTitle) {
 // Only a title that begins with "mailto:" in this letter case is marked, and only once, so
 // that modifying an e-mail entry does not lengthen its title.
 TEST_F(ListEditEntryTest, EmailTitleIsMarkedOnce) {
-    load({});
+    load(Entries{});
     UiScript script;
     script
         .then([](QWidget* w) {
