@@ -1,10 +1,12 @@
 #include "app/LauncherApp.h"
 
 #include "app/LauncherDlg.h"
+#include "res/Resource.h"
 
 CLauncherApp theApp;
 
 bool CLauncherApp::InitInstance() {
+    AfxSetAppIcon(AfxLoadIcon(IDR_MAINFRAME));
     CLauncherDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -6,7 +6,6 @@
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/TextConvert.h"
-#include "res/Resource.h"
 
 #include <QApplication>
 #include <QComboBox>

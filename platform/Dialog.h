@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StandardIds.h"
 #include "platform/Wnd.h"
 
 #include <memory>
@@ -16,14 +17,12 @@ enum Notify {
     STN_CLICKED
 };
 
-// Message box styles and answers.
+// Message box styles.
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_OKCANCEL = 0x1;
 constexpr unsigned MB_YESNO = 0x4;
 constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // An icon from the program's resources.
 using HICON = const struct IconResource*;

@@ -1,6 +1,6 @@
 #include "platform/FileDialog.h"
+#include "platform/StandardIds.h"
 #include "platform/TextConvert.h"
-#include "res/Resource.h"
 
 #include <QApplication>
 #include <QFileDialog>

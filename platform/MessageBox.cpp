@@ -1,6 +1,5 @@
 #include "platform/MessageBox.h"
 #include "platform/Dialog.h"
-#include "res/Resource.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 #include "platform/WinApp.h"
 #include "platform/DialogFont.h"
 #include "platform/Icon.h"
-#include "res/Resource.h"
 
 #include <QApplication>
 #include <QFont>
@@ -39,5 +38,8 @@ void AfxInitApplication() {
     if (translator->load(QStringLiteral("qtbase_ja"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
-    QApplication::setWindowIcon(ToQIcon(AfxLoadIcon(IDR_MAINFRAME)));
+}
+
+void AfxSetAppIcon(HICON hIcon) {
+    QApplication::setWindowIcon(ToQIcon(hIcon));
 }

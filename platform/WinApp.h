@@ -18,3 +18,6 @@ CWinApp* AfxGetApp();
 // Sets the Japanese dialog font, Qt's Japanese translations and button texts on the
 // running QApplication; called by main() and by the UI tests.
 void AfxInitApplication();
+
+// The icon of every window that sets none of its own.
+void AfxSetAppIcon(HICON hIcon);

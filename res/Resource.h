@@ -1,17 +1,13 @@
 #pragma once
 
+#include "platform/StandardIds.h"
+
 // Dialog templates and the icon.
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDD_LAUNCHER_DIALOG = 102;
 constexpr int IDD_ENTRY_DIALOG = 129;
 constexpr int IDD_SETTINGS_DIALOG = 130;
 constexpr int IDD_LIST_EDIT_DIALOG = 132;
-
-// Standard command ids.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDC_STATIC = -1;
-constexpr int ID_APP_EXIT = 57665;
 
 // Main window (102).
 constexpr int IDC_TITLE_BOX = 1000;
