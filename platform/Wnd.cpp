@@ -2,6 +2,7 @@
 #include "platform/ControlText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QWidget>
 
 void CWnd::EnableWindow(bool bEnable) {
@@ -29,6 +30,18 @@ CString CWnd::GetWindowText() const {
 void CWnd::SetFocus() {
     if (m_pWidget)
         m_pWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void CWnd::SetForegroundWindow() {
+    if (!m_pWidget)
+        return;
+    QWidget* window = m_pWidget->window();
+    QWidget* front = QApplication::activeModalWidget();
+    for (QWidget* widget : {window, front ? front : window}) {
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        widget->raise();
+        widget->activateWindow();
+    }
 }
 
 int CButton::GetCheck() const {

@@ -22,6 +22,8 @@ public:
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     void SetFocus();
+    // Shows the window in front of others, with the dialog open over it, if any, on top.
+    void SetForegroundWindow();
 
     // For the platform layer: the widget behind the handle (none until bound).
     QWidget* GetWidget() const { return m_pWidget; }

@@ -1,0 +1,115 @@
+#pragma once
+
+// The built program, started in folders of its own on the offscreen platform, each test with
+// a runtime folder of its own for the program's lock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline fs::path makeTempFolder(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+class ProgramFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = makeTempFolder("qm-program");
+        m_runtime = makeTempFolder("qm-runtime");
+        ASSERT_FALSE(m_dir.empty());
+        ASSERT_FALSE(m_runtime.empty());
+    }
+    void TearDown() override {
+        for (const pid_t pid : m_pids) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(m_dir);
+        fs::remove_all(m_runtime);
+    }
+
+    // Starts the program in folder (the test's own by default), with env added.
+    pid_t start(const fs::path& folder = {}, const std::map<std::string, std::string>& env = {}) {
+        const fs::path where = folder.empty() ? m_dir : folder;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(), value.c_str(), 1);
+            if (chdir(where.c_str()) == 0)
+                execl(QM_PROGRAM, QM_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0)
+            m_pids.push_back(pid);
+        return pid;
+    }
+
+    // Waits until the file holds bytes that stop changing, or gives up after 10 s.
+    std::string waitForFile(const char* name) {
+        std::string last;
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+            std::string now = readFile(m_dir / name);
+            if (!now.empty() && now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+    // Still running after a while: its window is up and waiting for the user.
+    bool stillRunning(pid_t pid) {
+        std::this_thread::sleep_for(500ms);
+        return waitpid(pid, nullptr, WNOHANG) == 0;
+    }
+
+    // The exit status once the program ends by itself within 10 s; -1 when it does not.
+    int exitStatus(pid_t pid) {
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms)) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(m_pids, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+        }
+        return -1;
+    }
+
+    fs::path m_dir;
+    fs::path m_runtime;
+    std::vector<pid_t> m_pids;
+};
