@@ -19,6 +19,24 @@ TEST(UiDriverTest, AWindowNoStepExpectsFailsAndIsClosed) {
     EXPECT_EQ(nResult, IDCANCEL);
 }
 
+// Closing it must not run the dialog's own Cancel: a question asked there would wait for an
+// answer that no step gives.
+TEST(UiDriverTest, AnUnexpectedWindowIsClosedAtOnceWithoutItsCancel) {
+    class CAskingDlg : public CProbeDlg {
+    public:
+        CAskingDlg() : CProbeDlg(IDD_LIST_EDIT_DIALOG) {}
+
+    protected:
+        void OnCancel() override {
+            MessageBox("保存しますか？", "確認", MB_YESNO);
+            CProbeDlg::OnCancel();
+        }
+    } dlg;
+    EXPECT_NONFATAL_FAILURE(UiScript().run([&] { dlg.DoModal(); }),
+                            "A window that no step expects: QDialog \"リスト編集\"");
+    EXPECT_EQ(dlg.m_nCancel, 0);
+}
+
 TEST(UiDriverTest, AStepThatNeverGetsAWindowFails) {
     EXPECT_NONFATAL_FAILURE(UiScript().then([](QWidget*) {}).run([] {}),
                             "1 step(s) never got a window");

@@ -42,10 +42,11 @@ std::string Describe(QWidget* window) {
     return text;
 }
 
-// As the user would: Escape, or the close box of a window that is no dialog.
+// Ends the window's modal run without its own Cancel, which might ask a question that no step
+// would answer: the driver's timer would wait inside it for ever.
 void CloseWindow(QWidget* window) {
     if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->reject();
+        dialog->done(QDialog::Rejected);
     else
         window->close();
 }
@@ -124,10 +125,7 @@ void UiScript::run(const std::function<void()>& body) {
         if (!window || !window->isVisible())
             return;
         if (bTimedOut) {
-            if (auto* dialog = qobject_cast<QDialog*>(window))
-                dialog->done(QDialog::Rejected);
-            else
-                window->close();
+            CloseWindow(window);
             return;
         }
         for (const Binding& binding : bindings) {
@@ -169,7 +167,7 @@ void UiScript::run(const std::function<void()>& body) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             ADD_FAILURE() << "A window was left open: " << Describe(window);
-            window->close();
+            CloseWindow(window);
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
