@@ -5,8 +5,8 @@
 #include <utility>
 
 // Entry i of every benchmark list: a title of about 30 bytes, every fourth in Japanese, and
-// a URL of about 60 bytes. The last entry of a list of 1,000, 10,000 or 100,000 is English
-// and no other title begins with its title.
+// a URL of about 60 bytes. The last entry of a list of 1,000, 10,000, 100,000 or 1,000,000 is
+// English and no other title begins with its title.
 std::pair<std::string, std::string> MakeEntry(int i);
 
 // A fresh folder holding url.ini (the browser: /bin/true) and a url.qvl of n entries, made

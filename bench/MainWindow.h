@@ -21,6 +21,7 @@ bool WithMainWindow(const std::function<void(QWidget* window)>& step);
 void ClickOpening(benchmark::State& state, QWidget* button,
                   const std::function<void(QWidget* window)>& step);
 
-// 1,000, 10,000 and 100,000 entries, timed by the benchmark itself.
+// 1,000, 10,000, 100,000 and 1,000,000 entries, timed by the benchmark itself.
 #define QM_LIST_SIZES                                                                              \
-    ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(                     \
+        benchmark::kMillisecond)

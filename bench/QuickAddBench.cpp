@@ -8,24 +8,18 @@
 
 namespace {
 
-void ReplaceText(QWidget* field, const QString& text) {
-    pressKey(field, Qt::Key_A, Qt::ControlModifier);
-    pressKey(field, Qt::Key_Backspace);
-    typeText(field, text);
-}
-
 void BM_QuickAdd(benchmark::State& state) {
     ListFolder folder(static_cast<int>(state.range(0)));
     WithMainWindow([&](QWidget* window) {
         int nAdded = 0;
         for (auto _ : state) {
             const QString number = QString::number(++nAdded);
-            ReplaceText(control(window, IDC_TITLE_BOX), "Quick add " + number);
+            replaceText(control(window, IDC_TITLE_BOX), "Quick add " + number);
             double seconds = 0;
             auto start = BenchClock::now();
             ClickOpening(state, control(window, IDC_ADD), [&](QWidget* dialog) {
                 seconds += SecondsSince(start);
-                ReplaceText(control(dialog, IDC_ENTRY_URL), "http://quick.example/" + number);
+                replaceText(control(dialog, IDC_ENTRY_URL), "http://quick.example/" + number);
                 start = BenchClock::now();
                 click(control(dialog, IDOK));
             });

@@ -52,23 +52,33 @@ void BM_Save(benchmark::State& state) {
         store.Save(CUrlStore::FILE_LIST);
 }
 
+// The last entry's text with its last digit made a letter: absent, yet as long as most
+// stored texts and equal to them as far as their numbers, so that the bytes are compared.
+CString Absent(std::string text) {
+    text[text.find_last_of("0123456789")] = 'x';
+    return CString(std::move(text));
+}
+
 void BM_FindTitleNoMatch(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     CUrlStore store;
+    const CString title = Absent(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.FindTitle("Bookmark title that is not there"));
+        benchmark::DoNotOptimize(store.FindTitle(title));
 }
 
 void BM_FindUrlNoMatch(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     CUrlStore store;
+    const CString url = Absent(MakeEntry(static_cast<int>(state.range(0)) - 1).second);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.FindUrl("http://www.example.com/not/in/the/list/"));
+        benchmark::DoNotOptimize(store.FindUrl(url));
 }
 
 } // namespace
 
-#define QM_STORE_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+#define QM_STORE_SIZES                                                                             \
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_GetlineFloor) QM_STORE_SIZES;
 BENCHMARK(BM_Load) QM_STORE_SIZES;
 BENCHMARK(BM_Construct) QM_STORE_SIZES;

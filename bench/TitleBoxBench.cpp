@@ -34,14 +34,14 @@ void BM_KeystrokeNoMatch(benchmark::State& state) {
         "x");
 }
 
-// The last digit of the last entry's title, taken back before each time: the whole list
-// is searched for the completion, and again for the URL it shows.
+// The last character of the last entry's title, which no earlier title begins with: the
+// whole list is searched for the completion, and again for the URL it shows. Before each
+// time the field is emptied and the rest of the title typed afresh, untimed.
 void BM_KeystrokeMatchLast(benchmark::State& state) {
     const QString title =
         QString::fromStdString(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
     Keystroke(
-        state, title.chopped(1), [](QWidget* box) { pressKey(box, Qt::Key_Backspace); },
-        title.right(1));
+        state, "", [&](QWidget* box) { replaceText(box, title.chopped(1)); }, title.right(1));
 }
 
 // The first character of the first entry's title, through the input method; the completion

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/types.h>
+
+// A program started as a process of its own in folder, on the offscreen platform, with
+// environment setting `setting` ("NAME=value") added; what it writes to its standard output
+// and error is read line by line.
+class ChildProgram {
+public:
+    ChildProgram(const char* program, const std::filesystem::path& folder,
+                 const std::string& setting = {});
+    ~ChildProgram(); // ends the program (SIGTERM) and waits for it
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // The next line without its end; false once the program has closed its output.
+    bool ReadLine(std::string& line);
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_output = nullptr;
+};
