@@ -1,6 +1,8 @@
 #include "platform/WinApp.h"
 #include "platform/DialogFont.h"
 #include "platform/Icon.h"
+#include "platform/MessageBox.h"
+#include "platform/TextConvert.h"
 
 #include <QApplication>
 #include <QFont>
@@ -23,6 +25,14 @@ CWinApp::~CWinApp() {
         g_pApp = nullptr;
 }
 
+std::optional<int> CWinApp::ParseCommandLine(int /*argc*/, char* /*argv*/[]) {
+    return std::nullopt;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
 CWinApp* AfxGetApp() {
     return g_pApp;
 }
@@ -42,4 +52,12 @@ void AfxInitApplication() {
 
 void AfxSetAppIcon(HICON hIcon) {
     QApplication::setWindowIcon(ToQIcon(hIcon));
+}
+
+void AfxSetDesktopFileName(const char* pszName) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(pszName));
+}
+
+int AfxMessageBox(const CString& text, const CString& caption, unsigned nType) {
+    return ShowMessageBox(nullptr, ToQString(text), ToQString(caption), nType);
 }

@@ -1,0 +1,94 @@
+#include "app/CommandLine.h"
+#include "app/DataFolder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace {
+
+enum class Value { None, Optional, Required };
+
+// One long option. Apply returns the exit status when the option ends the program.
+struct Option {
+    std::string_view name;
+    Value value;
+    const char* usage; // the option as the help shows it
+    const char* help;
+    std::optional<int> (*apply)(CCommandLine& options, const char* value);
+};
+
+std::optional<int> PrintHelp(CCommandLine&, const char*);
+
+// Every option the program takes.
+constexpr Option kOptions[] = {
+    {"--data-dir", Value::Optional, "--data-dir[=フォルダー]",
+     "設定ファイルと一覧ファイルをこのフォルダーに置きます (なければ作ります)。\n"
+     "フォルダーを省略すると $XDG_DATA_HOME/quivermark です。",
+     [](CCommandLine& options, const char* value) -> std::optional<int> {
+         options.m_strFolder = value ? value : UserDataFolder();
+         return std::nullopt;
+     }},
+    {"--help", Value::None, "--help", "この説明を表示して終了します。", PrintHelp},
+    {"--version", Value::None, "--version", "バージョンを表示して終了します。",
+     [](CCommandLine&, const char*) -> std::optional<int> {
+         std::printf("quivermark %s\n", QM_VERSION);
+         return 0;
+     }},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs("使い方: quivermark [オプション]\n"
+               "ブックマークの一覧からページを選んでブラウザーで開きます。\n"
+               "オプションがなければ、今いるフォルダーの url.ini と url.qvl を使います。\n\n",
+               out);
+    for (const Option& option : kOptions) {
+        std::fprintf(out, "  %s\n", option.usage);
+        for (std::string_view help = option.help; !help.empty();) {
+            const std::string_view line = help.substr(0, help.find('\n'));
+            std::fprintf(out, "      %.*s\n", static_cast<int>(line.size()), line.data());
+            help.remove_prefix(std::min(help.size(), line.size() + 1));
+        }
+    }
+}
+
+std::optional<int> PrintHelp(CCommandLine&, const char*) {
+    PrintUsage(stdout);
+    return 0;
+}
+
+int Wrong(const std::string& message) {
+    std::fprintf(stderr, "quivermark: %s\n", message.c_str());
+    PrintUsage(stderr);
+    return 2;
+}
+
+} // namespace
+
+std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
+    const std::span<char*> args(argv + 1, argc > 0 ? argc - 1 : 0);
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        const std::string_view arg = *it;
+        if (!arg.starts_with('-'))
+            return Wrong("引数は取りません: " + std::string(arg));
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto option = std::ranges::find(kOptions, name, &Option::name);
+        if (option == std::end(kOptions))
+            return Wrong("知らないオプションです: " + std::string(arg));
+
+        const char* value = name.size() < arg.size() ? *it + name.size() + 1 : nullptr;
+        if (value && option->value == Value::None)
+            return Wrong(std::string(name) + " には値を付けられません。");
+        if (!value && option->value == Value::Required) {
+            if (std::next(it) == args.end())
+                return Wrong(std::string(name) + " には値が要ります。");
+            value = *++it;
+        }
+        if (value && !*value)
+            return Wrong(std::string(name) + " の値が空です。");
+        if (const std::optional<int> nStatus = option->apply(*this, value))
+            return nStatus;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The program's command line. It is read before the window system starts, so that --help
+// and --version need no display and a wrong option leaves every file untouched.
+class CCommandLine {
+public:
+    // Reads the arguments after the program's name. Returns the exit status when the program
+    // ends here (--help, --version: 0; a wrong option: 2, with the usage on standard error),
+    // nothing when it goes on to its window.
+    std::optional<int> Parse(int argc, char* argv[]);
+
+    // The folder that holds both files; empty for the current folder.
+    std::string m_strFolder;
+};

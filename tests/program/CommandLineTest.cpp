@@ -1,0 +1,272 @@
+// The built program's options, each in a fresh folder that is also its home and data folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+    std::optional<int> status; // none: still running when stopped
+    std::string out, err;
+};
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qm-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        startFresh();
+        fs::create_directory(m_root / "run");
+        fs::permissions(m_root / "run", fs::perms::owner_all);
+        m_env = {{"QT_QPA_PLATFORM", "offscreen"},
+                 {"XDG_RUNTIME_DIR", (m_root / "run").string()},
+                 {"HOME", (m_root / "home").string()},
+                 {"XDG_DATA_HOME", (m_root / "data").string()}};
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    // Empty start, home and data folders.
+    void startFresh() {
+        for (const char* made : {"cwd", "home", "data", "abs"})
+            fs::remove_all(m_root / made);
+        fs::create_directories(m_root / "cwd");
+        fs::create_directories(m_root / "home");
+    }
+
+    // Runs the program in cwd/ until it ends, or until done() holds or 10 s have passed.
+    Outcome run(
+        const std::vector<std::string>& args,
+        const std::function<bool(const Outcome&)>& done = [](const Outcome&) { return false; }) {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            return {};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (const auto& [name, value] : m_env)
+                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            std::vector<char*> argv{const_cast<char*>(QM_PROGRAM)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            if (chdir((m_root / "cwd").c_str()) == 0)
+                execv(QM_PROGRAM, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        Outcome outcome;
+        pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        std::string* texts[] = {&outcome.out, &outcome.err};
+        int nOpen = 2;
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             nOpen > 0 && !done(outcome) && std::chrono::steady_clock::now() < until;) {
+            poll(fds, 2, 50);
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char buffer[4096];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0)
+                    texts[i]->append(buffer, n);
+                else
+                    fds[i].fd = -1, --nOpen;
+            }
+        }
+        int status = 0;
+        if (nOpen > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+        } else {
+            waitpid(pid, &status, 0);
+            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        close(out[0]);
+        close(err[0]);
+        return outcome;
+    }
+
+    // Every file under the temporary root, relative to it, but for the runtime folder, where
+    // a running program keeps its lock.
+    std::vector<std::string> files() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (!entry.is_directory() &&
+                !entry.path().string().starts_with((m_root / "run/").string()))
+                found.push_back(fs::relative(entry.path(), m_root).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path m_root;
+    std::map<std::string, std::optional<std::string>> m_env;
+};
+
+int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct EndingCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::optional<std::string>> env;
+    int status;
+    const char* out;  // what standard output starts with
+    const char* err;  // what standard error starts with
+    bool bUsageOnErr; // the usage follows the message on standard error
+};
+
+TEST_F(CommandLine, EndsWithItsStatusBeforeTouchingAnyFile) {
+    const std::map<std::string, std::optional<std::string>> noDisplay = {
+        {"QT_QPA_PLATFORM", std::nullopt},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt}};
+    const EndingCase cases[] = {
+        {"help", {"--help"}, {}, 0, "使い方: quivermark [オプション]\n", "", false},
+        {"help without a display", {"--help"}, noDisplay, 0, "使い方: quivermark", "", false},
+        {"version", {"--version"}, {}, 0, "quivermark 1.0.0\n", "", false},
+        {"unknown option",
+         {"--colour"},
+         {},
+         2,
+         "",
+         "quivermark: 知らないオプションです: --colour\n",
+         true},
+        {"short option", {"-h"}, {}, 2, "", "quivermark: 知らないオプションです: -h\n", true},
+        {"argument", {"url.qvl"}, {}, 2, "", "quivermark: 引数は取りません: url.qvl\n", true},
+        {"value on a flag",
+         {"--version=2"},
+         {},
+         2,
+         "",
+         "quivermark: --version には値を付けられません。\n",
+         true},
+        {"empty folder",
+         {"--data-dir="},
+         {},
+         2,
+         "",
+         "quivermark: --data-dir の値が空です。\n",
+         true},
+        {"wrong option after a good one",
+         {"--data-dir", "--nope"},
+         {},
+         2,
+         "",
+         "quivermark: 知らないオプションです: --nope\n",
+         true},
+        {"no display",
+         {},
+         noDisplay,
+         1,
+         "",
+         "quivermark: グラフィカルな表示環境 (X11 または Wayland) が必要です。\n",
+         false},
+        {"no display with the data folder",
+         {"--data-dir"},
+         noDisplay,
+         1,
+         "",
+         "quivermark: ",
+         false},
+        {"display that is not there",
+         {},
+         {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", ":97"}},
+         1,
+         "",
+         "quivermark: グラフィカルな表示環境",
+         false},
+    };
+    const auto base = m_env;
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_env = base;
+        for (const auto& [name, value] : c.env)
+            m_env[name] = value;
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(outcome.out.starts_with(c.out)) << outcome.out;
+        EXPECT_TRUE(outcome.err.starts_with(c.err)) << outcome.err;
+        if (c.bUsageOnErr) {
+            EXPECT_NE(outcome.err.find("\n使い方: quivermark"), std::string::npos);
+        } else if (c.status != 0) {
+            EXPECT_EQ(lines(outcome.err), 1) << outcome.err;
+        }
+        EXPECT_EQ(files(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(m_root / "data"));
+    }
+}
+
+struct FolderCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool bXdgDataHome;   // XDG_DATA_HOME set
+    const char* folder;  // where both files go, under the temporary root
+    const char* created; // the first folder the program made
+};
+
+TEST_F(CommandLine, DataDirKeepsBothFilesInItsFolderOnly) {
+    const FolderCase cases[] = {
+        {"data folder", {"--data-dir"}, true, "data/quivermark", "data"},
+        {"data folder without XDG_DATA_HOME",
+         {"--data-dir"},
+         false,
+         "home/.local/share/quivermark",
+         "home/.local"},
+        {"folder given", {"--data-dir=lists/mine"}, true, "cwd/lists/mine", "cwd/lists"},
+        {"absolute folder", {"--data-dir=" + (m_root / "abs").string()}, true, "abs", "abs"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFresh();
+        m_env["XDG_DATA_HOME"] =
+            c.bXdgDataHome ? std::optional((m_root / "data").string()) : std::nullopt;
+        const std::string in = std::string(c.folder) + "/";
+        const std::vector<std::string> expected{in + "url.ini", in + "url.qvl"};
+        // Stopped once both files stand there whole, with nothing else anywhere.
+        const Outcome outcome = run(c.args, [&](const Outcome&) { return files() == expected; });
+        EXPECT_EQ(outcome.status, std::nullopt) << outcome.err;
+        EXPECT_EQ(files(), expected);
+        const fs::path folder = m_root / c.folder;
+        for (fs::path made = folder;; made = made.parent_path()) {
+            struct stat st {};
+            ASSERT_EQ(stat(made.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+            if (made == m_root / c.created)
+                break;
+        }
+    }
+}
+
+TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
+    std::ofstream(m_root / "cwd" / "taken") << "a file";
+    const Outcome outcome = run({"--data-dir=taken/list"},
+                                [](const Outcome& sofar) { return sofar.err.ends_with("\n"); });
+    EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
+    EXPECT_TRUE(outcome.err.starts_with("quivermark: フォルダー「taken/list」を作れません: "))
+        << outcome.err;
+    EXPECT_EQ(files(), std::vector<std::string>{"cwd/taken"});
+}
+
+} // namespace
