@@ -70,8 +70,13 @@ CString CFileException::GetErrorMessage() const {
         reason = "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
         break;
     case notOurFileRead:
-        reason = "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。"
-                 "このファイルには保存しません。";
+        reason = "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。";
+        break;
+    case notReadWhole:
+        reason = "最後まで読み込めなかったため、内容を使わずにそのままにしました。";
+        break;
+    case notSavedOver:
+        reason = "読み込めなかったファイルのため、書き込まずにそのままにしました。";
         break;
     }
     return CString("ファイル \"") + m_strFileName + "\" : " + reason;

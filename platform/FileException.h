@@ -19,6 +19,8 @@ public:
         hardIO,
         notOurFile,     // holds bytes that are not a QUIVERMARK file: left unchanged
         notOurFileRead, // the same found by loading: not read, and never saved over
+        notReadWhole,   // loading met a read error or text after a 0x1A: not taken
+        notSavedOver,   // a file that loading did not take: left unchanged
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());

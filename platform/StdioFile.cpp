@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -51,8 +52,10 @@ bool CStdioFile::Open(const CString& path, unsigned nOpenFlags, CFileException* 
     Abort();
     const int fd = ::open(path.GetString(), ToOpenFlags(nOpenFlags), 0666);
     if (fd < 0) {
+        const int osError = errno;
         if (pError)
-            *pError = CFileException(CFileException::OsErrorToCause(errno), errno, path);
+            *pError = CFileException(CFileException::OsErrorToCause(osError), osError,
+                                     AbsolutePath(path));
         return false;
     }
     m_fd = fd;
@@ -67,7 +70,7 @@ bool CStdioFile::ReadString(CString& line) {
     std::string& text = m_lineBuffer;
     text.clear();
     bool bReadAny = false;
-    while (m_readPos < m_readEnd || FillBuffer()) {
+    while (!m_bEndedByControlZ && (m_readPos < m_readEnd || FillBuffer())) {
         const char* start = m_readBuffer.get() + m_readPos;
         const size_t available = m_readEnd - m_readPos;
         const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
@@ -76,8 +79,8 @@ bool CStdioFile::ReadString(CString& line) {
         if (const auto* end =
                 static_cast<const char*>(std::memchr(start, kEndOfFileByte, length))) {
             text.append(start, end);
-            m_bEndOfFile = true;
-            m_readPos = m_readEnd;
+            m_bEndedByControlZ = true;
+            m_readPos += static_cast<size_t>(end - start) + 1;
             bReadAny = !text.empty();
             break;
         }
@@ -92,6 +95,19 @@ bool CStdioFile::ReadString(CString& line) {
     }
     line = CString(text);
     return bReadAny;
+}
+
+bool CStdioFile::TextAfterEnd() {
+    if (!m_bEndedByControlZ)
+        return false;
+    do {
+        const char* rest = m_readBuffer.get() + m_readPos;
+        const size_t length = m_readEnd - m_readPos;
+        if (std::string_view(rest, length).find_first_not_of("\r\n\x1A") != std::string_view::npos)
+            return true;
+        m_readPos = m_readEnd;
+    } while (FillBuffer());
+    return false;
 }
 
 bool CStdioFile::FillBuffer() {
@@ -138,7 +154,7 @@ void CStdioFile::SeekToBegin() {
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         ThrowLastError();
     m_readPos = m_readEnd = 0;
-    m_bEndOfFile = false;
+    m_bEndOfFile = m_bEndedByControlZ = false;
 }
 
 void CStdioFile::Flush() {
@@ -168,7 +184,7 @@ void CStdioFile::Abort() {
     m_fd = -1;
     m_writeBuffer.clear();
     m_readPos = m_readEnd = 0;
-    m_bEndOfFile = false;
+    m_bEndOfFile = m_bEndedByControlZ = false;
 }
 
 CString CStdioFile::GetFilePath() const {
@@ -176,8 +192,10 @@ CString CStdioFile::GetFilePath() const {
 }
 
 void CStdioFile::Remove(const CString& path) {
-    if (::unlink(path.GetString()) != 0)
-        CFileException::ThrowOsError(errno, path);
+    if (::unlink(path.GetString()) != 0) {
+        const int osError = errno;
+        CFileException::ThrowOsError(osError, AbsolutePath(path));
+    }
 }
 
 void CStdioFile::ThrowLastError() const {

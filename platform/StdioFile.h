@@ -31,6 +31,9 @@ public:
 
     // The next line without its end. False, with line emptied, at the end of the file.
     bool ReadString(CString& line);
+    // Once reading has ended: true when a 0x1A ended it before bytes other than line ends
+    // and 0x1A, which reading left out. Reads the rest of the file to tell.
+    bool TextAfterEnd();
     void WriteString(const CString& text);
     void SeekToBegin();
     // Writes what is buffered and waits until the file's content is on disk.
@@ -54,6 +57,7 @@ private:
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     bool m_bEndOfFile = false;
+    bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
     std::string m_lineBuffer;
     std::string m_writeBuffer;
 };

@@ -44,6 +44,12 @@ void RefuseForeignFile(CUrlStore::FileSelector file, const CString& path) {
         CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
 }
 
+// Text left out after a 0x1A in the middle would be lost by the next save.
+void RequireReadWhole(CStdioFile& file) {
+    if (file.TextAfterEnd())
+        CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
+}
+
 } // namespace
 
 CUrlStore::CUrlStore()
@@ -160,31 +166,51 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
         throw error;
     input.SeekToBegin();
     path = input.GetFilePath();
+    m_bRefused[file] = false;
 
     CString firstLine;
-    if (!input.ReadString(firstLine) && !HoldsBytes(path)) {
-        input.Close();
-        if (!bMayWriteDefaults)
-            return;
-        if (file == FILE_SETTINGS) {
-            Save(FILE_SETTINGS);
-        } else {
-            // Read once more, but never write again: a header that did not reach the file
-            // must not start another round.
-            WriteEmptyList();
-            m_entries.clear();
-            LoadFile(FILE_LIST, false);
-        }
-        return;
-    }
-    if (!BeginsOurFile(file, firstLine)) {
-        AddLoadProblem(CFileException(CFileException::notOurFileRead, 0, path));
-    } else if (file == FILE_SETTINGS) {
-        ReadSettings(input);
-    } else {
-        ReadList(input);
+    try {
+        if (input.ReadString(firstLine) || HoldsBytes(path))
+            return TakeFile(file, input, firstLine);
+    } catch (const CFileException&) {
+        return Refuse(file, CFileException(CFileException::notReadWhole, 0, path));
     }
     input.Close();
+    if (bMayWriteDefaults)
+        WriteDefaults(file);
+    else if (file == FILE_LIST)
+        m_entries.clear();
+}
+
+// What the file holds is taken over only once all of it was read.
+void CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine) {
+    if (!BeginsOurFile(file, firstLine))
+        Refuse(file, CFileException(CFileException::notOurFileRead, 0, input.GetFilePath()));
+    else if (file == FILE_SETTINGS)
+        ReadSettings(input);
+    else
+        ReadList(input);
+}
+
+void CUrlStore::WriteDefaults(FileSelector file) {
+    if (file == FILE_SETTINGS) {
+        Save(FILE_SETTINGS);
+    } else {
+        // Read once more, but never write again: a header that did not reach the file must
+        // not start another round.
+        WriteEmptyList();
+        LoadFile(FILE_LIST, false);
+    }
+}
+
+// Not read, or not read whole: the store keeps what it held, and no save replaces the file
+// until the store is pointed at another one.
+void CUrlStore::Refuse(FileSelector file, const CFileException& error) {
+    m_bRefused[file] = true;
+    AddLoadProblem(error);
+    m_strLoadProblems += file == FILE_SETTINGS
+                             ? "QUIVERMARK を終了するまで、このファイルには保存しません。"
+                             : "設定で別のデータファイルを選ぶまで、このファイルには保存しません。";
 }
 
 void CUrlStore::ReadSettings(CStdioFile& file) {
@@ -198,24 +224,22 @@ void CUrlStore::ReadSettings(CStdioFile& file) {
         else if (line == kHomePageHeader)
             file.ReadString(homePage);
     }
+    RequireReadWhole(file);
     m_strBrowser = std::move(browser);
     m_strHomePage = std::move(homePage);
 }
 
-// Reads the pairs after the header line; after a read error the list is empty.
+// The pairs after the header line.
 void CUrlStore::ReadList(CStdioFile& file) {
-    m_entries.clear();
-    try {
-        CString title;
-        CString url;
-        while (file.ReadString(title)) {
-            file.ReadString(url);
-            m_entries.emplace_back(std::move(title), std::move(url));
-        }
-    } catch (const CFileException&) {
-        m_entries.clear();
-        throw;
+    std::vector<CUrlEntry> entries;
+    CString title;
+    CString url;
+    while (file.ReadString(title)) {
+        file.ReadString(url);
+        entries.emplace_back(std::move(title), std::move(url));
     }
+    RequireReadWhole(file);
+    m_entries = std::move(entries);
 }
 
 void CUrlStore::Save(FileSelector file) {
@@ -229,6 +253,8 @@ void CUrlStore::WriteEmptyList() {
 void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const {
     const CString& path = file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
     RefuseForeignFile(file, path);
+    if (m_bRefused[file])
+        CFileException::Throw(CFileException::notSavedOver, path);
     CReplaceFile output(path);
     if (file == FILE_SETTINGS) {
         output.WriteString(kBrowserHeader + "\n");
@@ -250,7 +276,6 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries)
 }
 
 void CUrlStore::Reload(FileSelector file) {
-    m_entries.clear();
     Load(file);
 }
 
@@ -272,6 +297,7 @@ CString CUrlStore::GetListPath() const {
 
 void CUrlStore::SetListPath(CString path) {
     m_strListPath = std::move(path);
+    m_bRefused[FILE_LIST] = false;
 }
 
 CString CUrlStore::TakeLoadProblems() {

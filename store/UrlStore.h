@@ -59,6 +59,9 @@ public:
 private:
     // Without bMayWriteDefaults an empty file is only read, never given its default content.
     void LoadFile(FileSelector file, bool bMayWriteDefaults);
+    void TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine);
+    void WriteDefaults(FileSelector file);
+    void Refuse(FileSelector file, const CFileException& error);
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const;
@@ -71,4 +74,6 @@ private:
     CString m_strHomePage;
     CString m_strSettingsPath;
     CString m_strLoadProblems;
+    // By file: loading did not take it, so saving may not replace it.
+    bool m_bRefused[2] = {false, false};
 };

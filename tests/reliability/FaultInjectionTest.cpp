@@ -68,4 +68,26 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
                 std::size(cases));
 }
 
+// A read error in the middle of loading leaves a file that was not read whole: the save
+// that follows (a quick add, a settings change) must not replace it with what was read.
+TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver) {
+    if (ChildProcess::Run({"strace", "-qq", "-o", "/dev/null", "true"}, m_folder) != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    // The list of generation 2 is 1.1 MB: its second read is in the middle of the file.
+    for (const char* file : {"list", "settings"}) {
+        SCOPED_TRACE(file);
+        WriteBytes("url.qvl", generation::ListBytes(2));
+        WriteBytes("url.ini", generation::SettingsBytes(2));
+        const std::string name = file == std::string("list") ? "url.qvl" : "url.ini";
+        // -P counts only the reads of that one file.
+        const int result = ChildProcess::Run(
+            {"strace", "-f", "-qq", "-o", "/dev/null", "-P", (m_folder / name).string(), "-e",
+             "trace=read", "-e", "inject=read:error=EIO:when=2", QM_STORE_CHILD, file, "1"},
+            m_folder);
+        EXPECT_EQ(result, 10 + CFileException::notSavedOver);
+        EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(2));
+        EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(2));
+    }
+}
+
 } // namespace

@@ -40,7 +40,7 @@ std::string HundredThousandEntries() {
 }
 
 // Saving gives back the file byte for byte unless `changed` gives other bytes. A foreign
-// file is not taken, and a save must leave it alone.
+// file, or one not read to its end, is not taken, and a save must leave it alone.
 struct Case {
     const char* label;
     std::string bytes;
@@ -63,9 +63,10 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
         {"only a header", kHeader, 0},
         {"a header without a line end", "[QUIVERMARK LIST]", 0, kHeader},
         {"LF line ends", "[QUIVERMARK LIST]\nt\nu\n", 1, kHeader + "t\r\nu\r\n"},
-        // 0x1A ends the file: what follows is never read, and the next save drops it.
-        {"0x1A in the middle", kHeader + "t1\r\nu1\r\nt2\x1A" + "after\r\nu3\r\n", 2,
-         kHeader + "t1\r\nu1\r\nt2\r\n\r\n"},
+        // 0x1A ends the file: a save would drop what follows it, so the file is not taken.
+        {"0x1A in the middle", kHeader + "t1\r\nu1\r\nt2\x1A" + "after\r\nu3\r\n", 0, std::nullopt,
+         true},
+        {"0x1A at the end", kHeader + "t\r\nu\r\n\x1A", 1, kHeader + "t\r\nu\r\n"},
         {"a byte-order mark before the header", "\xEF\xBB\xBF" + kHeader + "t\r\nu\r\n", 0,
          std::nullopt, true},
         // Text mode reads nothing from it, but it is not empty: not ours to fill.
@@ -105,8 +106,8 @@ TEST_F(HostileFileTest, HostileSettingsLoadAndASaveKeepsTheValuesByteForByte) {
          settings("/usr/bin/\0b\xFF\xC0"s, "http://h/\r\x80\rx"), "/usr/bin/\0b\xFF\xC0"s,
          "http://h/\r\x80\rx"},
         {"a megabyte browser path and home page", settings(megabyte, megabyte), megabyte, megabyte},
-        {"0x1A in the middle", "[Browser]\r\n/bin/b\x1A\r\n\r\n[HOME PAGE]\r\nhttp://lost/\r\n",
-         "/bin/b", kDefaultHomePage, settings("/bin/b", kDefaultHomePage)},
+        {"0x1A in the middle", "[Browser]\r\n/bin/b\x1A\r\n\r\n[HOME PAGE]\r\nhttp://lost/\r\n", "",
+         kDefaultHomePage, std::nullopt, true},
         {"only a header", "[Browser]", "", kDefaultHomePage,
          "[Browser]\r\n\r\n[HOME PAGE]\r\n" + kDefaultHomePage + "\r\n"},
         {"a byte-order mark before the header", "\xEF\xBB\xBF" + settings("/bin/b", "http://h/"),

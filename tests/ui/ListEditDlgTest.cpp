@@ -258,4 +258,44 @@ TEST_F(ListEditDlgTest, FailedSaveShowsTheFileErrorAndKeepsFileAndChanges) {
     EXPECT_EQ(listBytes(), before);
 }
 
+// No after a change reads the file again; when that fails, the editor's lines must still
+// be the store's entries, or selecting and deleting reach entries that are gone.
+TEST_F(ListEditDlgTest, AFailedReloadLeavesTheEditorAndTheStoreAlike) {
+    load(numbered(3));
+    const Entries entries = numbered(3);
+    const std::filesystem::path moved = cwd.path().string() + "-moved";
+    const QString listPath = QString::fromStdString(cwd.file("url.qvl").string());
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            clickItem(control(w, IDC_TITLE_LIST), 0);
+            click(control(w, IDC_DOWN));
+            std::filesystem::rename(cwd.path(), moved);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* question) { answer(question, IDNO); })
+        .then([&](QWidget* error) {
+            EXPECT_TRUE(messageText(error).contains(listPath)) << messageText(error).toStdString();
+            answer(error, IDOK);
+        })
+        .then([&](QWidget* w) {
+            EXPECT_EQ(storeTitles(), (QStringList{"T02", "T01", "T03"}));
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), storeTitles());
+            clickItem(control(w, IDC_TITLE_LIST), 0);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), entries[1].second);
+            click(control(w, IDC_DELETE));
+            std::filesystem::rename(moved, cwd.path());
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* confirmation) {
+            EXPECT_EQ(messageText(confirmation).toStdString(),
+                      "タイトル：T02\nＵＲＬ　：" + entries[1].second +
+                          "\n\n上記の登録を削除しますか？");
+            answer(confirmation, IDCANCEL);
+        })
+        .then([](QWidget* question) { answer(question, IDNO); });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(storeEntries(), entries);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/StdioFile.h"
 #include "TempFolder.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -10,7 +11,8 @@ using StdioFileTest = TempFolderTest;
 constexpr unsigned kRead = CStdioFile::modeRead | CStdioFile::typeText;
 constexpr unsigned kWrite = CStdioFile::modeWrite | CStdioFile::modeCreate | CStdioFile::typeText;
 
-std::vector<std::string> ReadAllLines(const char* path) {
+// The lines, and whether text followed the 0x1A that ended reading.
+std::pair<std::vector<std::string>, bool> ReadAllLines(const char* path) {
     CStdioFile file;
     EXPECT_TRUE(file.Open(path, kRead));
     std::vector<std::string> lines;
@@ -18,7 +20,7 @@ std::vector<std::string> ReadAllLines(const char* path) {
     while (file.ReadString(line))
         lines.push_back(line.str());
     EXPECT_TRUE(line.IsEmpty()); // the end of the file empties the target
-    return lines;
+    return {lines, file.TextAfterEnd()};
 }
 
 TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
@@ -26,6 +28,7 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
     struct Case {
         std::string bytes;
         Lines lines;
+        bool bTextAfterEnd = false;
     };
     const Case cases[] = {
         {"", {}},
@@ -37,16 +40,26 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
         {"cr\rinside\r\r\n", {"cr\rinside\r"}}, // only the CR before the LF goes
         {"a\nb\x1A"
          "after\nmore\n",
-         {"a", "b"}},
+         {"a", "b"},
+         true},
         {"a\n\x1A"
          "b\n",
-         {"a"}},
+         {"a"},
+         true},
+        {"\x1A\r\n\x1A"
+         "x",
+         {},
+         true},
+        // Old editors end a file with 0x1A, before or after its last line end.
+        {"a\r\n\x1A", {"a"}},
+        {"a\x1A\r\n\x1A\n", {"a"}},
         {std::string("nul\0byte\n\xFF\xFE\x80\n", 13),
          {std::string("nul\0byte", 8), "\xFF\xFE\x80"}},
     };
     for (const Case& c : cases) {
         WriteBytes("f.txt", c.bytes);
-        EXPECT_EQ(ReadAllLines("f.txt"), c.lines) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(ReadAllLines("f.txt"), std::make_pair(c.lines, c.bTextAfterEnd))
+            << testing::PrintToString(c.bytes);
     }
 }
 
@@ -55,7 +68,7 @@ TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
     // The CR of a CR LF lands at the end of one block and the LF at the start of the next.
     const std::string split(64 * 1024 - 1, 'y');
     WriteBytes("f.txt", longLine + "\r\n" + split + "\r\nend");
-    EXPECT_EQ(ReadAllLines("f.txt"), (std::vector<std::string>{longLine, split, "end"}));
+    EXPECT_EQ(ReadAllLines("f.txt").first, (std::vector<std::string>{longLine, split, "end"}));
 }
 
 TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {
@@ -91,8 +104,9 @@ TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
     CFileException error;
     EXPECT_FALSE(file.Open("missing.txt", kRead, &error));
     EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-    EXPECT_EQ(error.m_strFileName, CString("missing.txt"));
-    EXPECT_NE(error.GetErrorMessage().str().find("missing.txt"), std::string::npos);
+    const std::string fullPath = (m_folder / "missing.txt").string();
+    EXPECT_EQ(error.m_strFileName.str(), fullPath);
+    EXPECT_NE(error.GetErrorMessage().str().find(fullPath), std::string::npos);
 
     WriteBytes("plain", "");
     EXPECT_FALSE(file.Open("plain/inside.txt", kWrite, &error));
@@ -103,7 +117,7 @@ TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
         FAIL() << "removing a missing file must raise";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(e.m_strFileName, CString("missing.txt"));
+        EXPECT_EQ(e.m_strFileName.str(), fullPath);
     }
     CStdioFile::Remove("plain");
     EXPECT_FALSE(std::filesystem::exists("plain"));

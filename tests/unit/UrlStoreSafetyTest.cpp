@@ -3,6 +3,7 @@
 #include "store/UrlStore.h"
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -104,6 +105,91 @@ TEST_F(UrlStoreSafetyTest, AForeignFileSurvivesSaveUntilTheStoreMovesToAnotherLi
     store.Save(CUrlStore::FILE_LIST);
     EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\nt\r\nu\r\n");
     EXPECT_EQ(ReadBytes("url.qvl"), foreignList);
+}
+
+// Text after a 0x1A in the middle of a file would be lost by the next save: the file is
+// left alone like one that is not ours.
+TEST_F(UrlStoreSafetyTest, AFileNotReadToItsEndIsReportedAndNeverSavedOver) {
+    const std::string list = "[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n\x1A"
+                             "b\r\nhttp://b/\r\n";
+    const std::string settings = "[Browser]\r\n/usr/bin/b\r\n\x1A\r\n[HOME PAGE]\r\nhttp://h/\r\n";
+    WriteBytes("url.qvl", list);
+    WriteBytes("url.ini", settings);
+    CUrlStore store;
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_TRUE(store.GetBrowser().IsEmpty());
+    EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
+    const std::string problems = store.TakeLoadProblems().str();
+    for (const char* name : {"url.qvl", "url.ini"})
+        EXPECT_NE(problems.find((m_folder / name).string() + "\""), std::string::npos) << problems;
+    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+
+    store.Append("t", "u");
+    store.SetBrowser("/usr/bin/other");
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notSavedOver);
+    EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), CFileException::notSavedOver);
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::notSavedOver);
+    EXPECT_EQ(ReadBytes("url.qvl"), list);
+    EXPECT_EQ(ReadBytes("url.ini"), settings);
+
+    store.SetListPath("mine.qvl");
+    store.Reload(CUrlStore::FILE_LIST);
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(ReadBytes("url.qvl"), list);
+}
+
+TEST_F(UrlStoreSafetyTest, A0x1AThatOnlyEndsTheFileIsRead) {
+    for (const char* end : {"\x1A", "\x1A\r\n", "\x1A\x1A\n\x1A"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        WriteBytes("url.qvl", std::string("[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n") + end);
+        WriteBytes("url.ini", std::string("[Browser]\r\n/usr/bin/b\r\n") + end);
+        CUrlStore store;
+        EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+        EXPECT_EQ(store.GetCount(), 1);
+        EXPECT_EQ(store.GetBrowser(), CString("/usr/bin/b"));
+        store.Save(CUrlStore::FILE_LIST);
+        store.Save(CUrlStore::FILE_SETTINGS);
+    }
+}
+
+// Windows that show the entries keep matching the store when a reload cannot take the file.
+TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
+    struct Case {
+        const char* label;
+        std::function<void()> spoil;
+        bool bRaises;
+    };
+    const Case cases[] = {
+        {"folder renamed", [this] { fs::rename(m_folder / "list", m_folder / "moved"); }, true},
+        {"not ours any more", [] { WriteBytes("list/url.qvl", "notes\r\n"); }, false},
+        {"0x1A in the middle",
+         [] {
+             WriteBytes("list/url.qvl", "[QUIVERMARK LIST]\r\n\x1A"
+                                        "b\r\nu\r\n");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all("moved");
+        fs::create_directory("list");
+        WriteBytes("list/url.qvl", "[QUIVERMARK LIST]\r\nA\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
+        CUrlStore store;
+        store.SetListPath("list/url.qvl");
+        store.Reload(CUrlStore::FILE_LIST);
+        store.SwapEntries(1, 2);
+        c.spoil();
+        if (c.bRaises)
+            EXPECT_THROW(store.Reload(CUrlStore::FILE_LIST), CFileException);
+        else
+            store.Reload(CUrlStore::FILE_LIST);
+        ASSERT_EQ(store.GetCount(), 2);
+        EXPECT_EQ(store.GetTitle(1), CString("B"));
+        EXPECT_EQ(store.GetUrl(2), CString("http://a/"));
+        EXPECT_EQ(store.TakeLoadProblems().IsEmpty(), c.bRaises);
+        fs::remove_all("list");
+    }
 }
 
 TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
