@@ -52,7 +52,7 @@ std::pair<std::vector<Answer>, int> ButtonsOf(unsigned nType) {
         return {{{QMessageBox::Ok, "OK", IDOK}, {QMessageBox::Cancel, "キャンセル", IDCANCEL}},
                 IDCANCEL};
     case MB_YESNO:
-        return {{{QMessageBox::Yes, "はい", IDYES}, {QMessageBox::No, "いいえ", IDNO}}, 0};
+        return {{{QMessageBox::Yes, "はい(&Y)", IDYES}, {QMessageBox::No, "いいえ(&N)", IDNO}}, 0};
     default:
         return {{{QMessageBox::Ok, "OK", IDOK}}, IDOK};
     }

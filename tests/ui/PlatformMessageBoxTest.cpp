@@ -46,6 +46,9 @@ TEST_P(MessageBoxTest, ShowsWhatWasAskedAndReturnsTheAnswer) {
 const auto kEscape = [](QWidget* box) { pressKey(box, Qt::Key_Escape); };
 const auto kClose = [](QWidget* box) { box->close(); };
 const auto Answer = [](int nID) { return [nID](QWidget* box) { answer(box, nID); }; };
+const auto AccessKey = [](Qt::Key key) {
+    return [key](QWidget* box) { pressKey(box, key, Qt::AltModifier); };
+};
 // Escape and the close box do nothing on Yes and No; then the user answers.
 const auto EscapeThenAnswer = [](int nID) {
     return [nID](QWidget* box) {
@@ -58,7 +61,7 @@ const auto EscapeThenAnswer = [](int nID) {
 
 const QStringList kOk{"OK"};
 const QStringList kOkCancel{"OK", "キャンセル"};
-const QStringList kYesNo{"いいえ", "はい"};
+const QStringList kYesNo{"いいえ(&N)", "はい(&Y)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, MessageBoxTest,
@@ -75,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"YesNoYes", MB_YESNO | MB_ICONWARNING, QMessageBox::Warning, kYesNo, Answer(IDYES),
                 IDYES},
         BoxCase{"YesNoNo", MB_YESNO, QMessageBox::NoIcon, kYesNo, Answer(IDNO), IDNO},
+        BoxCase{"YesNoAltY", MB_YESNO, QMessageBox::NoIcon, kYesNo, AccessKey(Qt::Key_Y), IDYES},
+        BoxCase{"YesNoAltN", MB_YESNO, QMessageBox::NoIcon, kYesNo, AccessKey(Qt::Key_N), IDNO},
         BoxCase{"YesNoHasNoCancel", MB_YESNO, QMessageBox::NoIcon, kYesNo, EscapeThenAnswer(IDYES),
                 IDYES}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -21,9 +21,11 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <list>
@@ -83,6 +85,22 @@ QPoint ItemPoint(QListWidget* list, int row) {
     QListWidgetItem* item = list->item(row);
     list->scrollToItem(item);
     return list->visualItemRect(item).center();
+}
+
+// An access key presses its button as Qt animates it: down at once, clicked a moment later.
+// The click, and any window it opens, belongs to the key's step. (Tool buttons are left out:
+// the file chooser shows its view mode with one held down.)
+void WaitForAnimatedClicks(const QPointer<QWidget>& window) {
+    const auto pressing = [&window] {
+        if (!window)
+            return false;
+        const auto buttons = window->findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* button) {
+            return button->isDown() && !qobject_cast<const QToolButton*>(button);
+        });
+    };
+    while (pressing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kPollMs);
 }
 
 QLineEdit* FieldOf(QWidget* widget) {
@@ -245,7 +263,9 @@ void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
     } else {
         Focus(widget);
     }
+    const QPointer<QWidget> window = widget->window();
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    WaitForAnimatedClicks(window);
 }
 
 void click(QWidget* widget) {

@@ -61,6 +61,8 @@ QWidget* control(QWidget* window, int nID);
 void typeText(QWidget* widget, const QString& text);
 // Only the preedit part: text being composed, not committed yet.
 void composeText(QWidget* widget, const QString& preedit);
+// A key to the widget, or to a window's focused control; a button the key presses (an access
+// key such as Alt+Y) has been clicked when it returns.
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void click(QWidget* widget); // a mouse click in its middle
 void doubleClickItem(QWidget* list, int row);
