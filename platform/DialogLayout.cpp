@@ -3,6 +3,7 @@
 #include "platform/DialogFont.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
+#include "platform/ListBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ QListWidget* MakeListBox(const ControlTemplate& row) {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (row.style & CS_VSCROLL)
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SelectEndsByKey(list);
     return list;
 }
 

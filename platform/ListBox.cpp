@@ -1,7 +1,9 @@
+#include "platform/ListBox.h"
 #include "platform/ControlText.h"
 #include "platform/TextConvert.h"
 #include "platform/Wnd.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -18,7 +20,43 @@ void SelectNone(QListWidget* list) {
     list->clearSelection();
 }
 
+class EndKeys : public QObject {
+public:
+    explicit EndKeys(QAbstractItemView* list) : QObject(list), m_list(list) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || m_list->selectionModel()->hasSelection())
+            return false;
+        const int nLines = m_list->model()->rowCount(m_list->rootIndex());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (nLines == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        int row = -1;
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Home)
+            row = 0;
+        else if (key->key() == Qt::Key_Up || key->key() == Qt::Key_End)
+            row = nLines - 1;
+        if (row < 0)
+            return false;
+        // The user's choice: it raises LBN_SELCHANGE.
+        m_list->selectionModel()->setCurrentIndex(
+            m_list->model()->index(row, 0, m_list->rootIndex()),
+            QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_list;
+};
+
 } // namespace
+
+void SelectEndsByKey(QAbstractItemView* list) {
+    new EndKeys(list);
+}
 
 int CListBox::GetCount() const {
     auto* list = List(m_pWidget);

@@ -1,6 +1,8 @@
 #include "res/Resource.h"
 #include "tests/ui/ListEditFixture.h"
 
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +62,28 @@ TEST_F(ListEditDlgTest, SelectionShowsUrlAndEnablesMovesAwayFromTheEnds) {
             expectEnabled(w, {IDC_MODIFY, IDC_DELETE}, true);
             expectEnabled(w, {IDC_SAVE}, false);
             click(control(w, IDCANCEL));
+        });
+        run(script);
+    }
+}
+
+// Nothing is selected when the editor opens: the first key selects an end of the list.
+TEST_F(ListEditDlgTest, WithNoLineSelectedDownAndHomeSelectTheFirstUpAndEndTheLast) {
+    const Entries entries = numbered(3);
+    for (const auto& [key, nRow] : {std::pair{Qt::Key_Down, 0}, std::pair{Qt::Key_Home, 0},
+                                    std::pair{Qt::Key_Up, 2}, std::pair{Qt::Key_End, 2}}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        load(entries);
+        UiScript script;
+        script.then([&](QWidget* w) {
+            pressKey(control(w, IDC_TITLE_LIST), key);
+            EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), nRow);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), entries[nRow].second);
+            expectEnabled(w, {IDC_MODIFY, IDC_DELETE}, true);
+            pressKey(control(w, IDC_TITLE_LIST), Qt::Key_Up);
+            EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), nRow == 0 ? 0 : 1)
+                << "once a line is selected, keys move from it";
+            pressKey(w, Qt::Key_Escape);
         });
         run(script);
     }
