@@ -119,7 +119,7 @@ int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
 
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
 // it early and shift every entry after it. Both become blanks.
-static CString OneLine(CString text) {
+CString CUrlStore::OneLine(CString text) {
     if (text.str().find_first_of("\n\x1a") == std::string::npos)
         return text;
     std::string line = text.str();

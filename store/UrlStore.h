@@ -38,6 +38,8 @@ public:
     void Modify(CString title, CString url, int i);
     void Delete(int i);
     void SwapEntries(int a, int b);
+    // The text as the list stores it: line feeds and 0x1A become blanks.
+    static CString OneLine(CString text);
 
     // File operations raise CFileException on failure.
     void Load(FileSelector file);

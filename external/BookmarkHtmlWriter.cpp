@@ -1,0 +1,57 @@
+#include "external/BookmarkHtmlWriter.h"
+
+#include "platform/CodePage.h"
+#include "platform/ReplaceFile.h"
+
+#include <string>
+
+namespace {
+
+// The head browsers write and look for.
+const char* const kHeader =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+    "<TITLE>Bookmarks</TITLE>\n"
+    "<H1>Bookmarks</H1>\n"
+    "<DL><p>\n";
+const char* const kFooter = "</DL>\n";
+
+// As element text and as a quoted attribute alike.
+std::string Escaped(const CString& text) {
+    std::string escaped;
+    for (const char ch : ToUtf8(text)) {
+        switch (ch) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += ch;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
+    CReplaceFile file(path);
+    file.WriteString(kHeader);
+    for (int i = 1; i <= store.GetCount(); ++i) {
+        file.WriteString(CString("    <DT><A HREF=\"" + Escaped(store.UrlAt(i)) + "\">" +
+                                 Escaped(store.TitleAt(i)) + "</A>\n"));
+    }
+    file.WriteString(kFooter);
+    file.Commit();
+}

@@ -1,0 +1,145 @@
+#include "external/BrowserProfiles.h"
+
+#include "external/ChromiumBookmarks.h"
+#include "external/FirefoxPlaces.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CBrowserPlace {
+    const char* m_pszName;
+    fs::path m_folder;
+};
+
+fs::path Home() {
+    const char* home = std::getenv("HOME");
+    return home ? fs::path(home) : fs::path();
+}
+
+fs::path ConfigHome() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return config && *config == '/' ? fs::path(config) : Home() / ".config";
+}
+
+// Where profiles.ini stands: a current Firefox in a fresh home, the older place, the snap
+// and the flatpak, and the relatives that keep Firefox's layout.
+std::vector<CBrowserPlace> FirefoxPlaces() {
+    const fs::path home = Home();
+    return {
+        {"Firefox", ConfigHome() / "mozilla/firefox"},
+        {"Firefox", home / ".mozilla/firefox"},
+        {"Firefox", home / "snap/firefox/common/.mozilla/firefox"},
+        {"Firefox", home / ".var/app/org.mozilla.firefox/.mozilla/firefox"},
+        {"Firefox", home / ".var/app/org.mozilla.firefox/config/mozilla/firefox"},
+        {"LibreWolf", home / ".librewolf"},
+        {"Waterfox", home / ".waterfox"},
+    };
+}
+
+std::vector<CBrowserPlace> ChromiumPlaces() {
+    const fs::path config = ConfigHome();
+    return {
+        {"Chromium", config / "chromium"},
+        {"Google Chrome", config / "google-chrome"},
+        {"Google Chrome Beta", config / "google-chrome-beta"},
+        {"Google Chrome Dev", config / "google-chrome-unstable"},
+        {"Brave", config / "BraveSoftware/Brave-Browser"},
+        {"Vivaldi", config / "vivaldi"},
+        {"Microsoft Edge", config / "microsoft-edge"},
+        {"Microsoft Edge Beta", config / "microsoft-edge-beta"},
+        {"Microsoft Edge Dev", config / "microsoft-edge-dev"},
+    };
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// The [Profile...] sections of profiles.ini, in the file's order: each name and folder.
+std::vector<std::pair<std::string, fs::path>> ReadProfilesIni(const fs::path& folder) {
+    std::vector<std::pair<std::string, fs::path>> profiles;
+    std::ifstream ini(folder / "profiles.ini");
+    std::string name;
+    std::string path;
+    bool bRelative = true;
+    bool bProfile = false;
+    auto endSection = [&] {
+        if (bProfile && !path.empty())
+            profiles.emplace_back(name, bRelative ? folder / path : fs::path(path));
+        name.clear();
+        path.clear();
+        bRelative = true;
+    };
+    for (std::string line; std::getline(ini, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.starts_with('[')) {
+            endSection();
+            bProfile = line.starts_with("[Profile");
+        } else if (line.starts_with("Name=")) {
+            name = line.substr(5);
+        } else if (line.starts_with("Path=")) {
+            path = line.substr(5);
+        } else if (line.starts_with("IsRelative=")) {
+            bRelative = line.substr(11) != "0";
+        }
+    }
+    endSection();
+    return profiles;
+}
+
+// Chromium names its profile folders "Default", "Profile 1", ...; the first comes first.
+std::vector<fs::path> ChromiumProfileFolders(const fs::path& folder) {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (IsFile(it->path() / "Bookmarks"))
+            folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        const bool bDefaultA = a.filename() == "Default";
+        const bool bDefaultB = b.filename() == "Default";
+        return bDefaultA != bDefaultB ? bDefaultA : a < b;
+    });
+    return folders;
+}
+
+} // namespace
+
+std::vector<CBrowserProfile> FindBrowserProfiles() {
+    std::vector<CBrowserProfile> profiles;
+    std::set<fs::path> seen;
+    auto add = [&](CBrowserProfile::Kind kind, const std::string& name, const fs::path& folder) {
+        std::error_code error;
+        const fs::path canonical = fs::canonical(folder, error);
+        if (!error && seen.insert(canonical).second)
+            profiles.push_back({kind, name, folder.string()});
+    };
+    for (const CBrowserPlace& place : FirefoxPlaces()) {
+        for (const auto& [name, folder] : ReadProfilesIni(place.m_folder)) {
+            if (IsFile(folder / "places.sqlite"))
+                add(CBrowserProfile::FIREFOX, std::string(place.m_pszName) + " (" + name + ")",
+                    folder);
+        }
+    }
+    for (const CBrowserPlace& place : ChromiumPlaces()) {
+        for (const fs::path& folder : ChromiumProfileFolders(place.m_folder))
+            add(CBrowserProfile::CHROMIUM,
+                std::string(place.m_pszName) + " (" + folder.filename().string() + ")", folder);
+    }
+    return profiles;
+}
+
+CBookmarks ReadBrowserProfile(const CBrowserProfile& profile) {
+    if (profile.m_kind == CBrowserProfile::FIREFOX)
+        return ReadFirefoxPlaces(profile.m_strFolder);
+    return ReadChromiumBookmarks((fs::path(profile.m_strFolder) / "Bookmarks").string());
+}

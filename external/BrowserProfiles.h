@@ -1,0 +1,22 @@
+#pragma once
+
+#include "external/Bookmark.h"
+
+#include <string>
+#include <vector>
+
+// A browser profile on this machine whose bookmarks can be read.
+struct CBrowserProfile {
+    enum Kind { FIREFOX, CHROMIUM };
+    Kind m_kind;
+    std::string m_strName;   // the browser and the profile, as the user knows them (UTF-8)
+    std::string m_strFolder; // the profile's folder
+};
+
+// The Firefox profiles that profiles.ini lists, wherever Firefox and its relatives keep it,
+// then the profiles of the Chromium family under the configuration folder; from HOME and
+// XDG_CONFIG_HOME. A profile found in two places is listed once.
+std::vector<CBrowserProfile> FindBrowserProfiles();
+
+// Raises CExternalError.
+CBookmarks ReadBrowserProfile(const CBrowserProfile& profile);

@@ -1,0 +1,169 @@
+#include "external/FirefoxPlaces.h"
+
+#include "external/ExternalError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTypeBookmark = 1;
+
+// The roots whose bookmarks are taken, in export order; the tags root is left out.
+const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____", "mobile______"};
+
+[[noreturn]] void FailReading(const std::string& what, const std::string& reason) {
+    throw CExternalError("Firefoxのブックマーク（" + what + "）を読み込めません。\n" + reason);
+}
+
+// A private folder for the copy, removed with everything in it.
+class CTempFolder {
+public:
+    CTempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quivermark-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw CExternalError("一時フォルダを作成できません。");
+        m_path = pattern;
+    }
+    ~CTempFolder() {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+class CDatabase {
+public:
+    explicit CDatabase(const fs::path& path) {
+        const int result = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (result != SQLITE_OK)
+            Fail();
+    }
+    ~CDatabase() { sqlite3_close(m_db); }
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+    sqlite3* Handle() const { return m_db; }
+    [[noreturn]] void Fail() const {
+        FailReading("places.sqlite", m_db ? sqlite3_errmsg(m_db) : "out of memory");
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+struct CPlace {
+    long long m_id;
+    long long m_parent;
+    long long m_position;
+    int m_type;
+    std::string m_strTitle;
+    std::string m_strUrl;
+    std::string m_strGuid;
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+std::vector<CPlace> ReadPlaces(const CDatabase& db) {
+    const char* const kQuery = "SELECT b.id, b.parent, b.position, b.type, b.title, p.url, b.guid "
+                               "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), kQuery, -1, &statement, nullptr) != SQLITE_OK)
+        db.Fail();
+    std::vector<CPlace> places;
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        places.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
+                          sqlite3_column_int64(statement, 2), sqlite3_column_int(statement, 3),
+                          ColumnText(statement, 4), ColumnText(statement, 5),
+                          ColumnText(statement, 6)});
+    }
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE)
+        db.Fail();
+    return places;
+}
+
+// Depth first from each root, children by position; walked with a stack of its own, as a
+// folder may sit thousands of levels deep.
+CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
+    std::sort(places.begin(), places.end(), [](const CPlace& a, const CPlace& b) {
+        return a.m_parent != b.m_parent       ? a.m_parent < b.m_parent
+               : a.m_position != b.m_position ? a.m_position < b.m_position
+                                              : a.m_id < b.m_id;
+    });
+    // Each folder's children are one run of the sorted places.
+    std::unordered_map<long long, std::pair<size_t, size_t>> children;
+    for (size_t i = 0; i < places.size(); ++i) {
+        auto [it, bNew] = children.try_emplace(places[i].m_parent, i, i + 1);
+        it->second.second = i + 1;
+    }
+    std::unordered_map<std::string, long long> roots;
+    for (const CPlace& place : places)
+        roots.emplace(place.m_strGuid, place.m_id);
+
+    CBookmarks bookmarks;
+    // A damaged database may make a folder its own ancestor: each is walked once.
+    std::unordered_set<long long> walked;
+    auto enter = [&](std::vector<std::pair<size_t, size_t>>& stack, long long folder) {
+        if (const auto run = children.find(folder);
+            run != children.end() && walked.insert(folder).second)
+            stack.push_back(run->second);
+    };
+    for (const char* guid : kRootGuids) {
+        const auto root = roots.find(guid);
+        if (root == roots.end())
+            continue;
+        std::vector<std::pair<size_t, size_t>> stack;
+        enter(stack, root->second);
+        while (!stack.empty()) {
+            auto& [next, end] = stack.back();
+            if (next == end) {
+                stack.pop_back();
+                continue;
+            }
+            CPlace& place = places[next++];
+            if (place.m_type == kTypeBookmark)
+                bookmarks.push_back({std::move(place.m_strTitle), std::move(place.m_strUrl)});
+            else
+                enter(stack, place.m_id);
+        }
+    }
+    return bookmarks;
+}
+
+} // namespace
+
+CBookmarks ReadFirefoxPlaces(const std::string& profileFolder) {
+    const fs::path database = fs::path(profileFolder) / "places.sqlite";
+    const CTempFolder copy;
+    std::error_code error;
+    fs::copy_file(database, copy.Path() / "places.sqlite", error);
+    if (error)
+        FailReading(database.string(), error.message());
+    // Without a log beside it, everything is in the database itself.
+    const fs::path log = fs::path(database) += "-wal";
+    fs::copy_file(log, copy.Path() / "places.sqlite-wal", error);
+    if (error && fs::exists(log))
+        FailReading(log.string(), error.message());
+    std::vector<CPlace> places;
+    {
+        const CDatabase db(copy.Path() / "places.sqlite");
+        places = ReadPlaces(db);
+    }
+    return WalkInExportOrder(places);
+}

@@ -1,0 +1,131 @@
+#include "external/BookmarkHtmlReader.h"
+#include "external/ExternalError.h"
+#include "tests/external/Bookmarks.h"
+#include "tests/unit/TempFolder.h"
+
+namespace {
+
+using BookmarkHtmlReaderTest = TempFolderTest;
+
+TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsFirefoxExportsIt) {
+    WriteBytes("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<!-- This is an automatically generated file.
+     It will be read and overwritten.
+     DO NOT EDIT! -->
+<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+<meta http-equiv="Content-Security-Policy"
+      content="default-src 'self'; script-src 'none'; img-src data: *; object-src 'none'"></meta>
+<TITLE>Bookmarks</TITLE>
+<H1>Bookmarks Menu</H1>
+
+<DL><p>
+    <DT><A HREF="https://menu.example/?a=1&amp;b=2" ADD_DATE="1700000000" LAST_MODIFIED="1700000001" ICON_URI="https://menu.example/favicon.ico" ICON="data:image/png;base64,iVBORw0KGgo=">メニュー &amp; &lt;more&gt;</A>
+    <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000000">Folder</H3>
+    <DL><p>
+        <DT><A HREF="https://in-folder.example/" ADD_DATE="1700000000" LAST_MODIFIED="1700000000" TAGS="news,tech">In folder</A>
+        <DD>A description
+    </DL><p>
+    <HR>
+    <DT><A HREF="place:sort=8&amp;maxResults=10" ADD_DATE="1700000000" LAST_MODIFIED="1700000000">Recent Tags</A>
+    <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000000" PERSONAL_TOOLBAR_FOLDER="true">Bookmarks Toolbar</H3>
+    <DL><p>
+        <DT><A HREF="https://toolbar.example/" ADD_DATE="1700000000" LAST_MODIFIED="1700000000">Toolbar</A>
+    </DL><p>
+    <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000000" UNFILED_BOOKMARKS_FOLDER="true">Other Bookmarks</H3>
+    <DL><p>
+        <DT><A HREF="https://other.example/" ADD_DATE="1700000000" LAST_MODIFIED="1700000000"></A>
+    </DL><p>
+</DL>
+)");
+    const Pairs expected = {
+        {"メニュー & <more>", "https://menu.example/?a=1&b=2"},
+        {"In folder", "https://in-folder.example/"},
+        {"Recent Tags", "place:sort=8&maxResults=10"},
+        {"Toolbar", "https://toolbar.example/"},
+        {"", "https://other.example/"},
+    };
+    EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")), expected);
+}
+
+TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsChromiumExportsIt) {
+    WriteBytes("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<!-- This is an automatically generated file.
+     It will be read and overwritten.
+     DO NOT EDIT! -->
+<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+<TITLE>Bookmarks</TITLE>
+<H1>Bookmarks</H1>
+<DL><p>
+    <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000000" PERSONAL_TOOLBAR_FOLDER="true">Bookmarks bar</H3>
+    <DL><p>
+        <DT><A HREF="https://bar.example/" ADD_DATE="1700000000" ICON="data:image/png;base64,AAAA">Bar &#39;quoted&#39; &#x41;</A>
+        <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="0">Folder</H3>
+        <DL><p>
+            <DT><A HREF="https://deep.example/" ADD_DATE="1700000000">Deep</A>
+        </DL><p>
+    </DL><p>
+    <DT><A HREF="https://other.example/" ADD_DATE="1700000000">Other</A>
+</DL><p>
+)");
+    const Pairs expected = {
+        {"Bar 'quoted' A", "https://bar.example/"},
+        {"Deep", "https://deep.example/"},
+        {"Other", "https://other.example/"},
+    };
+    EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")), expected);
+}
+
+// Older browsers on Japanese systems export in Shift_JIS and say so.
+TEST_F(BookmarkHtmlReaderTest, ReadsTheDeclaredCharacterSet) {
+    WriteBytes("bookmarks.html",
+               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
+               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">\r\n"
+               "<DL><p>\r\n<DT><A HREF=\"http://sjis.example/\">\x93\xfa\x96\x7b\x8c\xea</A>\r\n"
+               "</DL><p>\r\n");
+    EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")),
+              (Pairs{{"日本語", "http://sjis.example/"}}));
+}
+
+// Loose HTML as hand-edited and old files hold it: unclosed links and lists, attributes in
+// any case and without quotes, entities, 10 MB of it.
+TEST_F(BookmarkHtmlReaderTest, ReadsABrokenTenMegabyteFile) {
+    std::string bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    int nBlocks = 0;
+    while (bytes.size() < 10 * 1024 * 1024) {
+        const std::string n = std::to_string(nBlocks++);
+        bytes += "<dT><a HrEf='http://broken.example/" + n + "?x=1&amp;y=2' add_date=1>Broken " +
+                 n +
+                 " &lt;b&gt; &copy;\n"
+                 "<DT><A href=http://unquoted.example/" +
+                 n + ">Unquoted\n " + n +
+                 "</a></DT>\n"
+                 "<dl><p><DT><H3>Unclosed folder " +
+                 n +
+                 "\n"
+                 "<DT><a HREF=\"javascript:alert(1)\">js</A><DD><b>bold";
+    }
+    WriteBytes("bookmarks.html", bytes);
+
+    const CBookmarks bookmarks = ReadBookmarkHtml("bookmarks.html");
+    ASSERT_EQ(bookmarks.size(), 3u * nBlocks);
+    for (const int block : {0, nBlocks / 2, nBlocks - 1}) {
+        const std::string n = std::to_string(block);
+        const Pairs expected = {
+            {"Broken " + n + " <b> ©", "http://broken.example/" + n + "?x=1&y=2"},
+            {"Unquoted\n " + n, "http://unquoted.example/" + n},
+            {"js", "javascript:alert(1)"},
+        };
+        const CBookmarks three(bookmarks.begin() + 3 * block, bookmarks.begin() + 3 * block + 3);
+        EXPECT_EQ(pairsOf(three), expected) << "block " << block;
+    }
+}
+
+TEST_F(BookmarkHtmlReaderTest, AMissingFileIsReportedAndAFileWithoutLinksHasNone) {
+    EXPECT_THROW(ReadBookmarkHtml("missing.html"), CExternalError);
+    WriteBytes("empty.html", "");
+    EXPECT_TRUE(ReadBookmarkHtml("empty.html").empty());
+    WriteBytes("binary.html", std::string("\x00\xff\xfe<a name=x>no link</a>", 22));
+    EXPECT_TRUE(ReadBookmarkHtml("binary.html").empty());
+}
+
+} // namespace
