@@ -41,6 +41,8 @@ bool CLauncherDlg::OnInitDialog() {
     UpdateData(false);
 
     ShowLoadProblems();
+    ShowConflictCopies();
+    WatchFiles();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "platform/FolderWatch.h"
+#include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
 
 #include <memory>
@@ -43,6 +45,11 @@ protected:
     void OnListEdit();
     void OnSettings();
 
+    // Other programs' changes to the files (LauncherReload.cpp)
+    void WatchFiles();
+    void OnFilesChanged();
+    void ShowConflictCopies();
+
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();
 
@@ -52,6 +59,8 @@ protected:
     int m_nCount = 0;
     HICON m_hIcon;
     std::unique_ptr<CUrlStore> m_pStore;
+    CFolderWatch m_watch;
+    CConflictCopies m_conflictCopies;
 
     // The title box's text as the last edit update saw it.
     CString m_strPrevText;

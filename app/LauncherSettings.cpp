@@ -25,6 +25,8 @@ void CLauncherDlg::OnSettings() {
             m_pStore->Reload(CUrlStore::FILE_LIST);
             FillTitleBox();
             ShowLoadProblems();
+            ShowConflictCopies();
+            WatchFiles();
         }
     }
     UpdateJumpButton();

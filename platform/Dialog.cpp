@@ -221,6 +221,11 @@ int CDialog::DoModal() {
     return d.m_nResult;
 }
 
+bool CDialog::IsIdle() const {
+    const QWidget* window = m_pImpl->m_pWindow;
+    return window && QApplication::activeModalWidget() == window;
+}
+
 bool CDialog::UpdateData(bool bSaveAndValidate) {
     Impl& d = *m_pImpl;
     if (!d.m_pWindow)

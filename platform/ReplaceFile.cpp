@@ -81,8 +81,9 @@ CReplaceFile::CReplaceFile(const CString& path) : m_strPath(ResolvedPath(path)) 
             m_strPath +
             CString(("." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp")
                         .c_str());
+        // Read as well as written: the signature of what was written is read back from it.
         const unsigned flags =
-            CStdioFile::modeWrite | CStdioFile::modeCreateNew | CStdioFile::typeText;
+            CStdioFile::modeReadWrite | CStdioFile::modeCreateNew | CStdioFile::typeText;
         if (m_file.Open(m_strTempPath, flags, &error))
             break;
         if (error.m_lOsError != EEXIST || attempt == 100)
@@ -114,6 +115,7 @@ void CReplaceFile::WriteString(const CString& text) {
 void CReplaceFile::Commit() {
     try {
         m_file.Flush();
+        m_signature = m_file.GetSignature();
         m_file.Close();
     } catch (const CFileException& error) {
         CFileException::ThrowOsError(error.m_lOsError, m_strPath);

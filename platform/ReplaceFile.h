@@ -18,10 +18,13 @@ public:
 
     void WriteString(const CString& text); // in text mode, as CStdioFile
     void Commit();                         // raises CFileException and keeps the old file
+    // The version of the file that Commit put in place.
+    const CFileSignature& GetSignature() const { return m_signature; }
 
 private:
     CString m_strPath;
     CString m_strTempPath;
     CStdioFile m_file;
+    CFileSignature m_signature;
     bool m_bCommitted = false;
 };

@@ -187,6 +187,10 @@ void CStdioFile::Abort() {
     m_bEndOfFile = m_bEndedByControlZ = false;
 }
 
+CFileSignature CStdioFile::GetSignature() const {
+    return CFileSignature::OfOpenFile(m_fd);
+}
+
 CString CStdioFile::GetFilePath() const {
     return m_strFilePath;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileException.h"
+#include "platform/FileSignature.h"
 #include "platform/String.h"
 
 #include <memory>
@@ -42,6 +43,8 @@ public:
     // Closes without writing what is buffered and without raising.
     void Abort();
 
+    // The open file's version, whatever has been read or written of it so far.
+    CFileSignature GetSignature() const;
     // The absolute path of the open file.
     CString GetFilePath() const;
     static void Remove(const CString& path);

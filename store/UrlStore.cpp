@@ -4,7 +4,9 @@
 #include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -160,13 +162,16 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
     CString& path = PathOf(file);
     CStdioFile input;
     CFileException error;
-    const unsigned flags = CStdioFile::modeRead | CStdioFile::modeCreate |
-                           CStdioFile::modeNoTruncate | CStdioFile::typeText;
+    // Only a load that may write defaults creates a missing file.
+    const unsigned flags =
+        CStdioFile::modeRead | CStdioFile::typeText |
+        (bMayWriteDefaults ? CStdioFile::modeCreate | CStdioFile::modeNoTruncate : 0u);
     if (!input.Open(path, flags, &error))
         throw error;
     input.SeekToBegin();
     path = input.GetFilePath();
     m_bRefused[file] = false;
+    m_signatures[file] = input.GetSignature();
 
     CString firstLine;
     try {
@@ -250,8 +255,8 @@ void CUrlStore::WriteEmptyList() {
     WriteFile(FILE_LIST, {});
 }
 
-void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const {
-    const CString& path = file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
+void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) {
+    const CString& path = PathOf(file);
     RefuseForeignFile(file, path);
     if (m_bRefused[file])
         CFileException::Throw(CFileException::notSavedOver, path);
@@ -273,10 +278,35 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries)
         }
     }
     output.Commit();
+    m_signatures[file] = output.GetSignature();
 }
 
 void CUrlStore::Reload(FileSelector file) {
     Load(file);
+}
+
+bool CUrlStore::ChangedOnDisk(FileSelector file) const {
+    using namespace std::chrono_literals;
+    const CString& path = PathOf(file);
+    CFileSignature now = CFileSignature::OfPath(path);
+    for (auto waited = 0ms; !now.Exists() && waited < 1s; waited += 10ms) {
+        std::this_thread::sleep_for(10ms);
+        now = CFileSignature::OfPath(path);
+    }
+    return now.Exists() && now != m_signatures[file];
+}
+
+bool CUrlStore::ReloadIfChanged(FileSelector file) {
+    if (!ChangedOnDisk(file))
+        return false;
+    try {
+        LoadFile(file, false);
+    } catch (const CFileException& error) {
+        AddLoadProblem(error);
+        // Told once: until the file changes again, there is nothing new to say.
+        m_signatures[file] = CFileSignature::OfPath(PathOf(file));
+    }
+    return true;
 }
 
 CString CUrlStore::GetBrowser() const {
@@ -295,6 +325,10 @@ CString CUrlStore::GetListPath() const {
     return m_strListPath;
 }
 
+CString CUrlStore::GetSettingsPath() const {
+    return m_strSettingsPath;
+}
+
 void CUrlStore::SetListPath(CString path) {
     m_strListPath = std::move(path);
     m_bRefused[FILE_LIST] = false;
@@ -305,5 +339,9 @@ CString CUrlStore::TakeLoadProblems() {
 }
 
 CString& CUrlStore::PathOf(FileSelector file) {
+    return file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
+}
+
+const CString& CUrlStore::PathOf(FileSelector file) const {
     return file == FILE_SETTINGS ? m_strSettingsPath : m_strListPath;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSignature.h"
 #include "platform/String.h"
 #include "store/UrlEntry.h"
 
@@ -47,10 +48,20 @@ public:
     void WriteEmptyList();
     void Reload(FileSelector file);
 
+    // Whether another program changed the file since the store last read or wrote it. A
+    // missing file is waited for up to a second, as sync tools delete the old file before
+    // they rename the new one into place; one still missing holds nothing to lose.
+    bool ChangedOnDisk(FileSelector file) const;
+    // Reads the file again when another program changed it, and says whether it did. A file
+    // that can no longer be read, or is not ours, leaves the store as it was and is recorded
+    // for TakeLoadProblems, once for each version of it; nothing is written to it.
+    bool ReloadIfChanged(FileSelector file);
+
     CString GetBrowser() const;
     void SetBrowser(CString browser);
     CString GetHomePage() const;
     CString GetListPath() const;
+    CString GetSettingsPath() const;
     void SetListPath(CString path);
 
     // What went wrong with the files while loading (a file that could not be opened or
@@ -59,15 +70,17 @@ public:
     CString TakeLoadProblems();
 
 private:
-    // Without bMayWriteDefaults an empty file is only read, never given its default content.
+    // Without bMayWriteDefaults a missing file is not created and an empty file is only
+    // read, never given its default content.
     void LoadFile(FileSelector file, bool bMayWriteDefaults);
     void TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine);
     void WriteDefaults(FileSelector file);
     void Refuse(FileSelector file, const CFileException& error);
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
-    void WriteFile(FileSelector file, std::span<const CUrlEntry> entries) const;
+    void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
     CString& PathOf(FileSelector file);
+    const CString& PathOf(FileSelector file) const;
     void AddLoadProblem(const CFileException& error);
 
     std::vector<CUrlEntry> m_entries;
@@ -78,4 +91,6 @@ private:
     CString m_strLoadProblems;
     // By file: loading did not take it, so saving may not replace it.
     bool m_bRefused[2] = {false, false};
+    // What the store last read from or wrote to each file, by selector.
+    CFileSignature m_signatures[2];
 };

@@ -1,0 +1,38 @@
+#include "app/LauncherDlg.h"
+
+void CLauncherDlg::WatchFiles() {
+    m_watch.OnChanged([this] { OnFilesChanged(); });
+    m_watch.Watch({m_pStore->GetSettingsPath(), m_pStore->GetListPath()});
+}
+
+// Another program changed a file: while the window waits for the user, it shows what the
+// files hold now. A dialog that is open checks the files itself before it saves; what it
+// leaves is taken in once it has closed.
+void CLauncherDlg::OnFilesChanged() {
+    if (!IsIdle()) {
+        m_watch.CallAgainLater();
+        return;
+    }
+    m_pStore->ReloadIfChanged(CUrlStore::FILE_SETTINGS);
+    if (m_pStore->ReloadIfChanged(CUrlStore::FILE_LIST)) {
+        // What the user is typing stays; the field below follows it into the new list.
+        const CString typed = m_cbTitle.GetWindowText();
+        FillTitleBox();
+        m_cbTitle.SetWindowText(typed);
+        m_strPrevText = typed;
+        ShowOtherHalf(typed);
+    }
+    ShowLoadProblems();
+    ShowConflictCopies();
+}
+
+void CLauncherDlg::ShowConflictCopies() {
+    const std::vector<CString> copies = m_conflictCopies.TakeNew(m_pStore->GetListPath());
+    if (copies.empty())
+        return;
+    CString text = "同期ツールが、リストファイルの競合コピーを作りました。\n";
+    for (const CString& copy : copies)
+        text += copy + "\n";
+    text += "\n同時に行われた別の変更は、このコピーに残っています。内容を確かめてください。";
+    MessageBox(text, "メッセージ", MB_ICONWARNING);
+}

@@ -1,0 +1,149 @@
+// The main window follows other programs' changes to its files while it waits for the user.
+
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListFile.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Entries STORED = {{"Alpha", "http://alpha.example/"}, {"Beta", "ftp://beta.example/"}};
+const Entries ARRIVED = {{"Gamma", "http://gamma.example/"},
+                         {"Alpha", "http://alpha.example/"},
+                         {"Beta", "ftp://beta.example/"}};
+
+// Written beside the file and renamed over it, as sync tools and editors replace files.
+void replaceByRename(const fs::path& path, const std::string& bytes) {
+    const fs::path incoming = path.parent_path() / ".incoming";
+    writeFile(incoming, bytes);
+    fs::rename(incoming, path);
+}
+
+// Lets the window run for up to ms; true as soon as done() holds.
+bool waitFor(const std::function<bool()>& done, int ms = 1000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class LiveReloadTest : public testing::Test {
+protected:
+    LiveReloadTest() { writeFile(cwd.file("url.qvl"), listFile(STORED)); }
+
+    void run(UiScript& script) {
+        CLauncherDlg dlg;
+        script.run([&] { dlg.DoModal(); });
+    }
+
+    TempCwd cwd;
+};
+
+TEST_F(LiveReloadTest, AListReplacedByRenameShowsWithinASecondAndTheTypedTextStays) {
+    UiScript script;
+    script.then([&](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "Gamma");
+        replaceByRename(cwd.file("url.qvl"), listFile(ARRIVED));
+        EXPECT_TRUE(waitFor([&] { return items(titleBox) == titlesOf(ARRIVED); }));
+        EXPECT_EQ(textOf(control(w, IDC_COUNT)), "3");
+        EXPECT_EQ(textOf(titleBox), "Gamma");
+        EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), "http://gamma.example/");
+        // Taken in, not written back.
+        EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ARRIVED));
+        pressKey(w, Qt::Key_Escape);
+    });
+    run(script);
+}
+
+TEST_F(LiveReloadTest, AListWrittenInPlaceShowsToo) {
+    UiScript script;
+    script.then([&](QWidget* w) {
+        writeFile(cwd.file("url.qvl"), listFile(ARRIVED));
+        EXPECT_TRUE(waitFor([&] { return textOf(control(w, IDC_COUNT)) == "3"; }));
+        pressKey(w, Qt::Key_Escape);
+    });
+    run(script);
+}
+
+// A dialog's own save checks the file; the window takes the change in once it has closed.
+TEST_F(LiveReloadTest, AChangeWhileADialogIsOpenShowsOnceItCloses) {
+    QWidget* main = nullptr;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            main = w;
+            click(control(w, IDC_ADD));
+            EXPECT_TRUE(waitFor([&] { return items(control(w, IDC_TITLE_BOX)).size() == 3; }));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* entry) {
+            replaceByRename(cwd.file("url.qvl"), listFile(ARRIVED));
+            EXPECT_FALSE(
+                waitFor([&] { return items(control(main, IDC_TITLE_BOX)).size() == 3; }, 500));
+            pressKey(entry, Qt::Key_Escape);
+        });
+    run(script);
+}
+
+// A message box opens over the window from within waitFor, and its step answers it there.
+TEST_F(LiveReloadTest, AListThatIsNoLongerOursIsToldOnceAndTheWindowKeepsItsList) {
+    int told = 0;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            replaceByRename(cwd.file("url.qvl"), "not a list\r\n");
+            EXPECT_TRUE(waitFor([&] { return told == 1; }));
+            EXPECT_FALSE(waitFor([&] { return told > 1; }, 500));
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), titlesOf(STORED));
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), "not a list\r\n");
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* box) {
+            ++told;
+            EXPECT_TRUE(messageText(box).contains(QString::fromStdString(cwd.file("url.qvl"))));
+            answer(box, IDOK);
+        });
+    run(script);
+}
+
+TEST_F(LiveReloadTest, AConflictCopyBesideTheListIsNamedOnceAndKept) {
+    const fs::path copy = cwd.file("url.sync-conflict-20261220-101500-ABCDEFG.qvl");
+    int told = 0;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            writeFile(copy, listFile(ARRIVED));
+            EXPECT_TRUE(waitFor([&] { return told == 1; }));
+            writeFile(cwd.file("url (conflicted copy 2026-12-20).qvl"), listFile(ARRIVED));
+            EXPECT_TRUE(waitFor([&] { return told == 2; }));
+            writeFile(cwd.file("url.qvl.bak"), listFile(ARRIVED));
+            EXPECT_FALSE(waitFor([&] { return told > 2; }, 500));
+            EXPECT_TRUE(fs::exists(copy));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* box) {
+            ++told;
+            EXPECT_TRUE(messageText(box).contains(QString::fromStdString(copy)));
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* box) {
+            ++told;
+            EXPECT_TRUE(messageText(box).contains("conflicted copy"));
+            EXPECT_FALSE(messageText(box).contains("sync-conflict"));
+            answer(box, IDOK);
+        });
+    run(script);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// What the store notices of other programs' writes to its files.
+
+#include "TempFolder.h"
+#include "store/UrlStore.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using UrlStoreChangesTest = TempFolderTest;
+
+const std::string kList = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\n";
+
+// Puts bytes in place as sync tools do: written beside the file, then renamed over it.
+void RenameOver(const fs::path& path, const std::string& bytes) {
+    std::ofstream(".incoming.tmp", std::ios::binary) << bytes;
+    fs::rename(".incoming.tmp", path);
+}
+
+struct Change {
+    const char* name;
+    std::function<void()> make;
+};
+
+TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
+    const auto timeOf = [] { return fs::last_write_time("url.qvl"); };
+    const Change changes[] = {
+        {"same size, time set back",
+         [&] {
+             const auto time = timeOf();
+             WriteBytes("url.qvl", "[QUIVERMARK LIST]\r\nB\r\nhttp://b.example/\r\n");
+             fs::last_write_time("url.qvl", time);
+         }},
+        {"same bytes and time, another inode",
+         [&] {
+             const auto time = timeOf();
+             RenameOver("url.qvl", kList);
+             fs::last_write_time("url.qvl", time);
+         }},
+        {"older time only", [&] { fs::last_write_time("url.qvl", timeOf() - 1h); }},
+        {"longer", [&] { WriteBytes("url.qvl", kList + "C\r\nhttp://c.example/\r\n"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        WriteBytes("url.qvl", kList);
+        CUrlStore store;
+        EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+        change.make();
+        EXPECT_TRUE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+        store.Save(CUrlStore::FILE_LIST);
+        EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+    }
+}
+
+TEST_F(UrlStoreChangesTest, AListMissingDuringADeleteThenRenameIsWaitedFor) {
+    WriteBytes("url.qvl", kList);
+    CUrlStore store;
+    const std::string arriving = kList + "B\r\nhttp://b.example/\r\n";
+    fs::remove("url.qvl");
+    std::thread tool([&] {
+        std::this_thread::sleep_for(300ms);
+        RenameOver("url.qvl", arriving);
+    });
+    EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+    tool.join();
+    EXPECT_EQ(store.GetCount(), 2);
+    EXPECT_EQ(ReadBytes("url.qvl"), arriving);
+}
+
+TEST_F(UrlStoreChangesTest, AListGoneForGoodIsNoChangeAndTheListStays) {
+    WriteBytes("url.qvl", kList);
+    CUrlStore store;
+    fs::remove("url.qvl");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_FALSE(fs::exists("url.qvl"));
+}
+
+TEST_F(UrlStoreChangesTest, AFileThatBecameForeignKeepsTheStoreAndIsToldOnce) {
+    WriteBytes("url.ini", "[Browser]\r\n/usr/bin/true\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
+    WriteBytes("url.qvl", kList);
+    CUrlStore store;
+    for (const char* file : {"url.qvl", "url.ini"}) {
+        SCOPED_TRACE(file);
+        RenameOver(file, "not ours\r\n");
+        const auto selector =
+            fs::path(file) == "url.ini" ? CUrlStore::FILE_SETTINGS : CUrlStore::FILE_LIST;
+        EXPECT_TRUE(store.ReloadIfChanged(selector));
+        EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
+        EXPECT_FALSE(store.ReloadIfChanged(selector));
+        EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+        EXPECT_EQ(ReadBytes(file), "not ours\r\n");
+    }
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_EQ(store.GetBrowser(), "/usr/bin/true");
+    EXPECT_EQ(store.GetHomePage(), "http://home/");
+}
+
+TEST_F(UrlStoreChangesTest, ChangedSettingsAreReadAgainAndTheListStays) {
+    WriteBytes("url.qvl", kList);
+    CUrlStore store;
+    RenameOver("url.ini", "[HOME PAGE]\r\nhttp://new-home/\r\n");
+    EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_SETTINGS));
+    EXPECT_EQ(store.GetHomePage(), "http://new-home/");
+    EXPECT_EQ(store.GetCount(), 1);
+    EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+}
+
+} // namespace
