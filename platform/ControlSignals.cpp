@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,13 +32,20 @@ private:
     std::function<void(QEvent*)> m_fn;
 };
 
+// The release that ends a double-click is not a click of its own.
 void ConnectClicks(QLabel* label, std::function<void()> fn) {
-    new EventHook(label, [label, fn = std::move(fn)](QEvent* event) {
-        if (event->type() != QEvent::MouseButtonRelease)
+    auto bDoubleClick = std::make_shared<bool>(false);
+    new EventHook(label, [label, bDoubleClick, fn = std::move(fn)](QEvent* event) {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
             return;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() != Qt::LeftButton)
+            return;
+        if (type == QEvent::MouseButtonDblClick)
+            *bDoubleClick = true;
+        else if (!std::exchange(*bDoubleClick, false) &&
+                 label->rect().contains(mouse->position().toPoint()))
             fn();
     });
 }

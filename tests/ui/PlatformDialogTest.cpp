@@ -259,16 +259,24 @@ TEST(DispatcherTest, FileErrorEscapingAHandlerIsShownAndEndsOnlyThatCommand) {
     EXPECT_EQ(dlg.m_events, (std::vector<std::string>{"BN_CLICKED", "BN_CLICKED"}));
 }
 
-TEST(DialogTest, StaticIconReportsClicks) {
+// The second click of a double-click is not a click of its own.
+TEST(DialogTest, StaticIconReportsClicksAndADoubleClickOnce) {
     CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
     dlg.Listen(IDC_HOME_PAGE, STN_CLICKED);
+    std::vector<size_t> counts;
     UiScript()
         .then([&](QWidget* w) {
             click(control(w, IDC_HOME_PAGE));
+            counts.push_back(dlg.m_events.size());
+            doubleClick(control(w, IDC_HOME_PAGE));
+            counts.push_back(dlg.m_events.size());
+            click(control(w, IDC_HOME_PAGE));
+            counts.push_back(dlg.m_events.size());
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });
-    EXPECT_EQ(dlg.m_events, std::vector<std::string>{"STN_CLICKED"});
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(dlg.m_events, std::vector<std::string>(3, "STN_CLICKED"));
 }
 
 } // namespace

@@ -277,12 +277,20 @@ void clickItem(QWidget* list, int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, row));
 }
 
+// The events of a double-click: press, release, the second press as a double-click, release.
+void DoubleClickAt(QWidget* widget, QPoint point) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void doubleClick(QWidget* widget) {
+    DoubleClickAt(widget, ClickPoint(widget));
+}
+
 void doubleClickItem(QWidget* list, int row) {
     auto* view = qobject_cast<QListWidget*>(list);
-    const QPoint point = ItemPoint(view, row);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    DoubleClickAt(view->viewport(), ItemPoint(view, row));
 }
 
 void selectComboItem(QWidget* combo, int index) {

@@ -65,6 +65,7 @@ void composeText(QWidget* widget, const QString& preedit);
 // key such as Alt+Y) has been clicked when it returns.
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void click(QWidget* widget); // a mouse click in its middle
+void doubleClick(QWidget* widget);
 void doubleClickItem(QWidget* list, int row);
 void clickItem(QWidget* list, int row);
 void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
