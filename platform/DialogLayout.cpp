@@ -123,6 +123,11 @@ QWidget* MakeControl(const ControlTemplate& row) {
     return MakeLabel(row);
 }
 
+bool IsField(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
+           kind == ControlKind::ListBox;
+}
+
 void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnits& units,
                   const QFontMetrics& metrics) {
     QRect rect = units.Rect(row);
@@ -153,8 +158,17 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
     const DialogUnits units(metrics);
     window->setFixedSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
 
+    // A field is named after the static text just before it in the template, as the
+    // original window system named fields for screen readers.
+    const char* precedingText = nullptr;
     for (const ControlTemplate& row : dialogTemplate.controls) {
         QWidget* control = MakeControl(row);
+        if (IsField(row.kind)) {
+            if (const char* name = row.accessibleName ? row.accessibleName : precedingText)
+                control->setAccessibleName(QString::fromUtf8(name));
+        }
+        precedingText =
+            row.kind == ControlKind::Label && row.text && *row.text ? row.text : nullptr;
         control->setParent(window);
         control->setObjectName(QString::number(row.nID));
         if (row.style & CS_TABSTOP)

@@ -32,6 +32,8 @@ struct ControlTemplate {
     int x, y, cx, cy;
     unsigned style = 0;
     int nIcon = 0; // the icon a static icon shows
+    // What a screen reader calls a field that no static text comes before.
+    const char* accessibleName = nullptr; // UTF-8
 };
 
 struct DialogTemplate {

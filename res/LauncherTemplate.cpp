@@ -6,8 +6,8 @@ namespace {
 using enum ControlKind;
 
 const ControlTemplate kControls[] = {
-    {IDC_TITLE_BOX, ComboBox, nullptr, 7, 6, 231, 66, CS_TABSTOP},
-    {IDC_DISPLAY, Edit, nullptr, 7, 26, 232, 12, CS_READONLY | CS_NOBORDER},
+    {IDC_TITLE_BOX, ComboBox, nullptr, 7, 6, 231, 66, CS_TABSTOP, 0, "タイトル"},
+    {IDC_DISPLAY, Edit, nullptr, 7, 26, 232, 12, CS_READONLY | CS_NOBORDER, 0, "ＵＲＬ"},
     {IDC_JUMP, PushButton, "ジャンプ(&J)", 241, 6, 51, 14, CS_DEFAULT | CS_DISABLED | CS_TABSTOP},
     {IDC_ADD, PushButton, "登録(&A)", 241, 21, 51, 14, CS_TABSTOP},
     {IDC_HOME_PAGE, Icon, nullptr, 7, 41, 20, 20, CS_NOTIFY, IDR_MAINFRAME},

@@ -6,7 +6,7 @@ namespace {
 using enum ControlKind;
 
 const ControlTemplate kControls[] = {
-    {IDC_TITLE_LIST, ListBox, nullptr, 7, 7, 147, 164, CS_TABSTOP | CS_VSCROLL},
+    {IDC_TITLE_LIST, ListBox, nullptr, 7, 7, 147, 164, CS_TABSTOP | CS_VSCROLL, 0, "タイトル"},
     {IDC_UP, PushButton, "↑", 170, 7, 25, 14, CS_TABSTOP | CS_DISABLED},
     {IDC_DOWN, PushButton, "↓", 196, 7, 24, 14, CS_TABSTOP | CS_DISABLED},
     {IDC_MOVE_TEN, CheckBox, "移動×１０", 171, 24, 46, 10, CS_TABSTOP},
@@ -17,7 +17,7 @@ const ControlTemplate kControls[] = {
     {IDC_EXTERNAL_FILE, PushButton, "外部ファイル(&O)", 170, 109, 50, 14, CS_TABSTOP | CS_DISABLED},
     {IDOK, PushButton, "OK", 170, 141, 50, 14, CS_TABSTOP},
     {IDCANCEL, PushButton, "ｷｬﾝｾﾙ", 170, 156, 50, 14, CS_DEFAULT | CS_TABSTOP},
-    {IDC_LIST_URL, Edit, nullptr, 7, 180, 213, 14, CS_READONLY | CS_NOBORDER},
+    {IDC_LIST_URL, Edit, nullptr, 7, 180, 213, 14, CS_READONLY | CS_NOBORDER, 0, "ＵＲＬ"},
     {IDC_STATIC, Label, "リスト総数", 168, 128, 31, 8},
     {IDC_LIST_COUNT, Edit, nullptr, 200, 128, 18, 12, CS_READONLY | CS_NOBORDER | CS_RIGHT},
 };
