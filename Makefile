@@ -1,4 +1,5 @@
 # make run: build and start QUIVERMARK in the current folder.
+# make package: build the Debian package build/quivermark_<version>_<arch>.deb.
 # make test: build and run the whole test suite, then the same suite built with
 #            AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
 # make bench: build and run the benchmarks.
@@ -8,18 +9,28 @@ FUZZ_BUILD := build-fuzz
 WERROR := $(if $(CI),ON,OFF)
 JOBS := $(shell nproc)
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=$(WERROR)
+# The program and its installed files, without the tests and benchmarks and what they need.
+PROGRAM_ONLY = -DQM_TESTS=OFF -DQM_BENCH=OFF
 
-.PHONY: run test test-asan test-fuzz bench deps build
+.PHONY: run package test test-asan test-fuzz bench deps build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
 build: deps
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(CONFIGURE) -B $(BUILD) -DQM_TESTS=ON -DQM_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)
 
-run: build
+run:
+	@scripts/install-deps.sh run
+	@$(CONFIGURE) -B $(BUILD) $(PROGRAM_ONLY) >/dev/null
+	@cmake --build $(BUILD) --target quivermark
 	@scripts/run.sh
+
+package:
+	@scripts/install-deps.sh package
+	@$(CONFIGURE) -B $(BUILD) $(PROGRAM_ONLY) >/dev/null
+	@cmake --build $(BUILD) --target package
 
 # Each step says what it runs, so that a failure shows which build it came from.
 test: build

@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, those that are missing only.
+# Installs the Debian packages one of the commands needs, those that are missing only.
+#   install-deps.sh run      building and running the program
+#   install-deps.sh package  and building its Debian package
+#   install-deps.sh test     and the tests, the sanitizer builds, fuzzing and benchmarks
 set -euo pipefail
 
-# gio opens URLs with the desktop's default handlers; clang and its runtime build the fuzz
-# targets; strace fails system calls in the tests; Xvfb and xdotool give the program tests a
-# real X server; SQLite, nlohmann-json and libxml2 read the browsers' bookmarks and bookmark
-# files; xxhash fingerprints the files the program has read and written.
-packages=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xdg-utils libglib2.0-bin
-          clang libclang-rt-14-dev strace xvfb xdotool libsqlite3-dev nlohmann-json3-dev
-          libxml2-dev libxxhash-dev)
+# Building, with SQLite, nlohmann-json and libxml2, which read the browsers' bookmarks and
+# bookmark files, and xxhash, which fingerprints the files the program has read and written;
+# and what the program loads while it runs: Qt's platform plugins and Japanese texts, the
+# Japanese fonts, and gio and xdg-open, which open URLs with the desktop's default handlers.
+run=(cmake ninja-build g++ make qt6-base-dev libsqlite3-dev nlohmann-json3-dev libxml2-dev
+     libxxhash-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic xdg-utils
+     libglib2.0-bin)
+# CPack's Debian generator: dpkg-shlibdeps and file.
+package=("${run[@]}" dpkg-dev file)
+# GoogleTest and Google Benchmark; clang and its runtime build the fuzz targets; strace fails
+# system calls in the tests; Xvfb and xdotool run the program under a real X server; the
+# validators check the installed files and the package.
+test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+      strace xvfb xdotool desktop-file-utils appstream lintian man-db)
+
+case "${1:-}" in
+    run) packages=("${run[@]}") ;;
+    package) packages=("${package[@]}") ;;
+    test) packages=("${test[@]}") ;;
+    *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

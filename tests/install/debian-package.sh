@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Debian package into a temporary folder, checks its control fields and lets
+# lintian look at it.
+#   debian-package.sh <build folder>
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
+deb=$(echo "$out"/quivermark_*.deb)
+[ -f "$deb" ] || fail "no package in $out"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+depends=$(field Depends)
+# Found by dpkg-shlibdeps, and those the program loads only while running.
+for needed in libqt6widgets6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins \
+              qt6-translations-l10n libglib2.0-bin; do
+    [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
+done
+[ -n "$(field Version)" ] || fail "no Version"
+[[ "$(field Maintainer)" == *@*.* ]] || fail "no Maintainer address: $(field Maintainer)"
+[ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
+contents=$(dpkg-deb -c "$deb")
+[[ "$contents" == *" ./usr/share/applications/"*".desktop"* ]] || fail "no desktop entry"
+
+report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian reports errors: $report"
+echo "$report"
