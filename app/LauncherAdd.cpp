@@ -30,6 +30,17 @@ void CLauncherDlg::AddEntry(CString title, CString url) {
         return;
     }
 
+    // Another program wrote the list meanwhile: the entry joins what the file holds now, and
+    // is checked again against it.
+    if (m_pStore->ReloadIfChanged(CUrlStore::FILE_LIST)) {
+        FillTitleBox();
+        ShowLoadProblems();
+        if (const CString duplicate = dlg.DuplicateMessage(); !duplicate.IsEmpty()) {
+            MessageBox(duplicate, "メッセージ", MB_OK | MB_ICONINFORMATION);
+            AddEntry(dlg.m_strTitle, dlg.m_strUrl);
+            return;
+        }
+    }
     AddConfirmedEntry(*m_pStore, dlg);
     // The window shows entry 1 before the list file is written, so that it matches the
     // store even when the write fails.

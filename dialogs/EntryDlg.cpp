@@ -53,6 +53,17 @@ bool CEntryDlg::IsComplete() const {
     return !m_strTitle.IsEmpty() && m_strUrl != URL_PROMPT && !m_strUrl.IsEmpty();
 }
 
+CString CEntryDlg::DuplicateMessage() const {
+    const bool bTitleFound = m_pStore->FindTitle(m_strTitle) != 0;
+    const bool bUrlFound = m_pStore->FindUrl(m_strUrl) != 0;
+    CString taken;
+    if (bTitleFound)
+        taken = "タイトル";
+    if (bUrlFound)
+        taken += bTitleFound ? "とＵＲＬ" : "ＵＲＬ";
+    return taken.IsEmpty() ? taken : "その" + taken + "は存在します。\n入力しなおしてください。";
+}
+
 void CEntryDlg::OnOK() {
     UpdateData(true);
     m_strAddAtEnd = m_chkAddAtEnd.GetCheck() ? "true" : "false";
@@ -64,18 +75,10 @@ void CEntryDlg::OnOK() {
     }
 
     if (m_strWork != WORK_MODIFY) {
-        const bool bTitleFound = m_pStore->FindTitle(m_strTitle) != 0;
-        const bool bUrlFound = m_pStore->FindUrl(m_strUrl) != 0;
-        CString taken;
-        if (bTitleFound)
-            taken = "タイトル";
-        if (bUrlFound)
-            taken += bTitleFound ? "とＵＲＬ" : "ＵＲＬ";
-
+        const CString duplicate = DuplicateMessage();
         UpdateData(false); // puts the flag into the hidden static
-        if (!taken.IsEmpty()) {
-            MessageBox("その" + taken + "は存在します。\n入力しなおしてください。", CAPTION,
-                       MB_OK | MB_ICONINFORMATION);
+        if (!duplicate.IsEmpty()) {
+            MessageBox(duplicate, CAPTION, MB_OK | MB_ICONINFORMATION);
             return;
         }
     }

@@ -21,6 +21,10 @@ public:
     CString m_strWork;     // WORK_ADD or WORK_MODIFY
     CString m_strAddAtEnd; // after OK in add mode: "true" or "false"
 
+    // The message about a title or URL that the store already holds, as add mode shows it;
+    // empty when it holds neither.
+    CString DuplicateMessage() const;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::span<const MessageEntry> GetMessageMap() const override;

@@ -1,4 +1,5 @@
 #include "dialogs/ListEditDlg.h"
+#include "dialogs/ChangedList.h"
 
 #include "res/Resource.h"
 
@@ -123,13 +124,23 @@ void CListEditDlg::OnDelete() {
 }
 
 void CListEditDlg::OnSave() {
-    SaveList();
+    if (!SaveList()) {
+        m_strUrl.Empty();
+        FillList();
+    }
     m_bModified = false;
     UpdateButtons();
 }
 
-void CListEditDlg::SaveList() {
+// False when another program changed the list file and the user kept what it holds: then
+// nothing is written and the list is read again, the changes made here dropped.
+bool CListEditDlg::SaveList() {
+    if (!MayWriteOverList(*this, *m_pStore)) {
+        m_pStore->Reload(CUrlStore::FILE_LIST);
+        return false;
+    }
     m_pStore->Save(CUrlStore::FILE_LIST);
+    return true;
 }
 
 void CListEditDlg::OnOK() {

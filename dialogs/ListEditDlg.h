@@ -42,7 +42,7 @@ protected:
 
     void FillList();
     void UpdateButtons();
-    void SaveList();
+    bool SaveList();
 
 private:
     int MoveSteps();
