@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,8 +43,14 @@ private:
     int m_baseY;
 };
 
+// Every field holds text of any length; Qt's would cut it at 32,767 characters.
+void PrepareField(QLineEdit* edit) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 QLineEdit* MakeEdit(const ControlTemplate& row) {
     auto* edit = new QLineEdit;
+    PrepareField(edit);
     edit->setFrame(!(row.style & CS_NOBORDER));
     if (row.style & CS_READONLY) {
         edit->setReadOnly(true);
@@ -69,6 +76,7 @@ QComboBox* MakeComboBox() {
     auto* combo = new QComboBox;
     UseComboItems(combo);
     combo->setEditable(true);
+    PrepareField(combo->lineEdit());
     // Typed text is never added as an item, and completion is the program's own.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);

@@ -91,6 +91,26 @@ TEST_F(ListEditEntryTest, ModifyByButtonOrDoubleClickChangesTheEntryInPlace) {
     }
 }
 
+// Only the title is edited: the megabyte URL goes back to the file byte for byte.
+TEST_F(ListEditEntryTest, ModifyingTheTitleKeepsALongUrlWhole) {
+    const std::string url = "http://long.example/" + std::string(1 << 20, 'a') + "あ/";
+    load({{"T01", url}});
+    UiScript script;
+    script
+        .then([](QWidget* w) {
+            clickItem(control(w, IDC_TITLE_LIST), 0);
+            click(control(w, IDC_MODIFY));
+            click(control(w, IDOK));
+        })
+        .then([&](QWidget* entry) {
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_URL)).size(), url.size());
+            replaceText(control(entry, IDC_ENTRY_TITLE), "Renamed");
+            click(control(entry, IDOK));
+        });
+    run(script);
+    EXPECT_EQ(readFile(cwd.file("url.qvl")) == listFile({{"Renamed", url}}), true);
+}
+
 TEST_F(ListEditEntryTest, ModifyAcceptsAnotherEntrysTitle) {
     load(numbered(2));
     UiScript script;

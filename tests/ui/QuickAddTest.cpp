@@ -109,6 +109,30 @@ TEST_F(QuickAddTest, ConfirmedAddWritesTheListFileAtOnceAndShowsEntryOne) {
     }
 }
 
+// A field holds any length of text, beyond the 32,767 characters Qt's fields keep by default.
+TEST_F(QuickAddTest, APastedMegabyteTitleIsStoredWhole) {
+    const std::string title = "長い" + std::string(1 << 20, 'x');
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            pasteText(control(w, IDC_TITLE_BOX), QString::fromStdString(title));
+            EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)).size(), title.size());
+            click(control(w, IDC_ADD));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* entry) {
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)) == title, true);
+            pressKey(control(entry, IDC_ENTRY_TITLE), Qt::Key_End);
+            pasteText(control(entry, IDC_ENTRY_TITLE), "!");
+            typeText(control(entry, IDC_ENTRY_URL), "long.example");
+            click(control(entry, IDOK));
+        });
+    run(script);
+    Entries expected = STORED;
+    expected.insert(expected.begin(), {title + "!", "http://long.example/"});
+    EXPECT_EQ(listBytes() == listFile(expected), true);
+}
+
 // The store refuses to replace a list file that its mode makes read-only, even for root.
 TEST_F(QuickAddTest, FailedWriteShowsTheFileErrorAndLeavesTheFileAlone) {
     std::filesystem::permissions(cwd.file("url.qvl"), std::filesystem::perms(0444));

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -305,6 +306,11 @@ void replaceText(QWidget* edit, const QString& text) {
     pressKey(edit, Qt::Key_A, Qt::ControlModifier);
     pressKey(edit, Qt::Key_Backspace);
     typeText(edit, text);
+}
+
+void pasteText(QWidget* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    pressKey(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
 std::string textBytes(QWidget* widget) {

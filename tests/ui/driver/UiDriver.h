@@ -69,6 +69,8 @@ void doubleClick(QWidget* widget);
 void doubleClickItem(QWidget* list, int row);
 void clickItem(QWidget* list, int row);
 void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
+// Pastes text from the clipboard at the field's cursor (Ctrl+V).
+void pasteText(QWidget* edit, const QString& text);
 // Selects all of a field's text and types text over it.
 void replaceText(QWidget* edit, const QString& text);
 
