@@ -19,7 +19,7 @@ public:
     ~CFileDialog();
 
     void SetTitle(const CString& title);
-    int DoModal(); // IDOK or IDCANCEL
+    int DoModal();               // IDOK or IDCANCEL
     CString GetPathName() const; // the full path chosen
 
 private:

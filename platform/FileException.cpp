@@ -78,6 +78,25 @@ CString CFileException::GetErrorMessage() const {
     case notSavedOver:
         reason = "読み込めなかったファイルのため、書き込まずにそのままにしました。";
         break;
+    case foreignLink:
+        reason = "ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。";
+        break;
+    case danglingLink:
+        reason = "シンボリックリンクの指す先にファイルがありません。"
+                 "リンクをたどってファイルを作ることはしません。";
+        break;
+    case notRegularFile:
+        reason = "通常のファイルではない (フォルダー、デバイス、パイプなど) ため、"
+                 "読み書きしません。";
+        break;
+    case changedOnDisk:
+        reason = "保存の途中でほかのプログラムにファイルを置き換えられたため、保存しませんでした。";
+        break;
+    case otherNames:
+        reason =
+            "このファイルにはほかの名前 (ハードリンク) もあります。"
+            "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
+        break;
     }
     return CString("ファイル \"") + m_strFileName + "\" : " + reason;
 }

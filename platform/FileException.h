@@ -21,6 +21,11 @@ public:
         notOurFileRead, // the same found by loading: not read, and never saved over
         notReadWhole,   // loading met a read error or text after a 0x1A: not taken
         notSavedOver,   // a file that loading did not take: left unchanged
+        foreignLink,    // a symbolic link that another user owns: not followed
+        danglingLink,   // a symbolic link to nothing: no file is created through it
+        notRegularFile, // a folder, device, pipe or socket: neither read nor written
+        changedOnDisk,  // the name came to stand for another file during a save
+        otherNames,     // more hard links: a save gives only this name the new content
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());

@@ -1,34 +1,28 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/FileException.h"
+
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
 #include <string_view>
-#include <sys/stat.h>
+#include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The file a path stands for: a symbolic link is followed, so that the file it points at
-// is replaced and the link stays.
-CString ResolvedPath(const CString& path) {
-    char resolved[PATH_MAX];
-    struct stat status;
-    if (::lstat(path.GetString(), &status) == 0 && S_ISLNK(status.st_mode) &&
-        ::realpath(path.GetString(), resolved))
-        return CString(resolved);
-    return path;
-}
+constexpr std::string_view kSuffix = ".tmp";
 
-// The process that made "<file>.<pid>-<attempt>.tmp", our new file beside the file; 0 when
-// the name is not of that form.
+// The process that made "<file>.<pid>-<random hex>.tmp", our new file beside the file; 0
+// when the name is not of that form.
 pid_t TempFileOwner(std::string_view name, std::string_view file) {
-    constexpr std::string_view kSuffix = ".tmp";
     if (name.size() <= file.size() + 1 + kSuffix.size() || !name.starts_with(file) ||
         name[file.size()] != '.' || !name.ends_with(kSuffix))
         return 0;
@@ -36,91 +30,220 @@ pid_t TempFileOwner(std::string_view name, std::string_view file) {
         name.substr(file.size() + 1, name.size() - file.size() - 1 - kSuffix.size());
     const char* end = middle.data() + middle.size();
     pid_t pid = 0;
-    unsigned attempt = 0;
+    unsigned long long random = 0;
     const auto [dash, pidError] = std::from_chars(middle.data(), end, pid);
     if (pidError != std::errc() || dash == end || *dash != '-')
         return 0;
-    const auto [last, attemptError] = std::from_chars(dash + 1, end, attempt);
-    return attemptError == std::errc() && last == end ? pid : 0;
+    const auto [last, randomError] = std::from_chars(dash + 1, end, random, 16);
+    return randomError == std::errc() && last == end ? pid : 0;
 }
 
 // A save killed between making its new file and the rename leaves that file behind. The
 // next save of the same file removes those of processes that are gone (and of this one:
-// it makes one new file at a time).
-void RemoveStaleTempFiles(const CString& path) {
-    namespace fs = std::filesystem;
-    const fs::path target(path.str());
-    const std::string file = target.filename().string();
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const pid_t owner = TempFileOwner(it->path().filename().native(), file);
-        if (owner > 0 && (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)))
-            ::unlink(it->path().c_str());
+// it makes one new file at a time), when they are ours.
+void RemoveStaleTempFiles(const CFolderEntry& entry) {
+    const int folder = ::openat(entry.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = folder >= 0 ? ::fdopendir(folder) : nullptr;
+    if (!listing) {
+        if (folder >= 0)
+            ::close(folder);
+        return;
     }
+    while (const dirent* item = ::readdir(listing)) {
+        const pid_t owner = TempFileOwner(item->d_name, entry.Name());
+        struct stat status;
+        if (owner > 0 && (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)) &&
+            ::fstatat(entry.Folder(), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlinkat(entry.Folder(), item->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// "<file>.<pid>-<16 random hex digits>.tmp": another user cannot make the name first.
+std::string TempName(const std::string& file) {
+    unsigned long long random = 0;
+    if (::getrandom(&random, sizeof random, 0) != sizeof random)
+        CFileException::ThrowOsError(errno, CString(file));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", random);
+    return file + "." + std::to_string(::getpid()) + "-" + hex + std::string(kSuffix);
+}
+
+// The mode a new file gets, from the process's file mode mask. Read from /proc, since
+// setting the mask to read it would briefly change it for every thread.
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 0644;
+}
+
+std::string Attribute(int fd, const char* name) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0)
+            return {};
+        std::string value(static_cast<size_t>(size), '\0');
+        const ssize_t read = ::fgetxattr(fd, name, value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<size_t>(read));
+            return value;
+        }
+        if (errno != ERANGE)
+            return {};
+    }
+}
+
+// Every extended attribute of an open file, ACLs among them.
+std::vector<std::pair<std::string, std::string>> Attributes(int fd, const CString& path) {
+    std::string names(1024, '\0');
+    ssize_t size;
+    while ((size = ::flistxattr(fd, names.data(), names.size())) < 0 && errno == ERANGE)
+        names.resize(names.size() * 2);
+    if (size < 0 && errno != ENOTSUP)
+        CFileException::ThrowOsError(errno, path);
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (size_t at = 0; size > 0 && at < static_cast<size_t>(size);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        attributes.emplace_back(name, Attribute(fd, name.c_str()));
+    }
+    return attributes;
 }
 
 } // namespace
 
-CReplaceFile::CReplaceFile(const CString& path) : m_strPath(ResolvedPath(path)) {
-    struct stat status;
-    const bool bExists = ::stat(m_strPath.GetString(), &status) == 0;
-    if (!bExists && errno != ENOENT)
-        CFileException::ThrowOsError(errno, m_strPath);
-    // A device or pipe is not a file to be replaced: the rename would put a file in its place.
-    if (bExists && !S_ISREG(status.st_mode))
-        CFileException::Throw(CFileException::badPath, m_strPath);
-    if (bExists && !(status.st_mode & S_IWUSR))
-        CFileException::Throw(CFileException::readOnly, m_strPath);
-
-    // A name of our own beside the file: the rename must not cross file systems.
-    RemoveStaleTempFiles(m_strPath);
-    CFileException error;
-    for (int attempt = 0;; ++attempt) {
-        m_strTempPath =
-            m_strPath +
-            CString(("." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp")
-                        .c_str());
-        // Read as well as written: the signature of what was written is read back from it.
-        const unsigned flags =
-            CStdioFile::modeReadWrite | CStdioFile::modeCreateNew | CStdioFile::typeText;
-        if (m_file.Open(m_strTempPath, flags, &error))
-            break;
-        if (error.m_lOsError != EEXIST || attempt == 100)
-            CFileException::ThrowOsError(error.m_lOsError, m_strPath);
+CReplaceFile::CReplaceFile(const CString& path, const Check& check) : m_entry(path) {
+    if (m_entry.Exists()) {
+        CStdioFile replaced;
+        const int fd = m_entry.Open(O_RDONLY);
+        replaced.Attach(fd, m_entry.Path());
+        if (::fstat(fd, &m_replaced) != 0)
+            CFileException::ThrowOsError(errno, m_entry.Path());
+        if (!(m_replaced.st_mode & S_IWUSR))
+            CFileException::Throw(CFileException::readOnly, m_entry.Path());
+        m_attributes = Attributes(fd, m_entry.Path());
+        if (check)
+            check(&replaced);
+    } else {
+        m_entry.RefuseLinkToNothing();
+        if (check)
+            check(nullptr);
     }
-    if (bExists && ::chmod(m_strTempPath.GetString(), status.st_mode & 07777) != 0) {
-        const int osError = errno;
-        m_file.Abort();
-        ::unlink(m_strTempPath.GetString());
-        CFileException::ThrowOsError(osError, m_strPath);
-    }
+    RemoveStaleTempFiles(m_entry);
+    MakeTempFile();
 }
 
 CReplaceFile::~CReplaceFile() {
-    if (m_bCommitted)
+    if (m_bCommitted || m_tempName.empty())
         return;
     m_file.Abort();
-    ::unlink(m_strTempPath.GetString());
+    // Only our own new file: another user may have put something else under its name.
+    try {
+        if (m_entry.CurrentIdentity(m_tempName) == m_written)
+            ::unlinkat(m_entry.Folder(), m_tempName.c_str(), 0);
+    } catch (const CFileException&) {
+    }
+}
+
+// A name of our own beside the file (the rename must not cross file systems), never
+// followed if another user made it a link, and readable by no one else while it is written.
+void CReplaceFile::MakeTempFile() {
+    for (int attempt = 0;; ++attempt) {
+        m_tempName = TempName(m_entry.Name());
+        // Read as well as written: the signature of what was written is read back from it.
+        m_tempFd = ::openat(m_entry.Folder(), m_tempName.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_tempFd >= 0)
+            break;
+        if (errno != EEXIST || attempt == 100)
+            CFileException::ThrowOsError(errno, m_entry.Path());
+    }
+    m_file.Attach(m_tempFd, m_entry.Path());
+    m_written = m_file.GetStatus().m_identity;
 }
 
 void CReplaceFile::WriteString(const CString& text) {
     try {
         m_file.WriteString(text);
     } catch (const CFileException& error) {
-        CFileException::ThrowOsError(error.m_lOsError, m_strPath);
+        Rethrow(error);
     }
 }
 
 void CReplaceFile::Commit() {
     try {
+        KeepAttributes();
         m_file.Flush();
         m_signature = m_file.GetSignature();
         m_file.Close();
+        ConfirmNames();
     } catch (const CFileException& error) {
-        CFileException::ThrowOsError(error.m_lOsError, m_strPath);
+        Rethrow(error);
     }
-    if (::rename(m_strTempPath.GetString(), m_strPath.GetString()) != 0)
-        CFileException::ThrowOsError(errno, m_strPath);
+    if (::renameat(m_entry.Folder(), m_tempName.c_str(), m_entry.Folder(),
+                   m_entry.Name().c_str()) != 0)
+        CFileException::ThrowOsError(errno, m_entry.Path());
     m_bCommitted = true;
+    // Someone who swapped our new file for another between the look and the rename put
+    // theirs in place: the save did not happen.
+    if (m_entry.CurrentIdentity(m_entry.Name()) != m_written)
+        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+    // The rename is an entry of the folder: on disk only once the folder is. EINVAL: a file
+    // system that cannot sync folders.
+    if (::fsync(m_entry.Folder()) != 0 && errno != EINVAL)
+        CFileException::ThrowOsError(errno, m_entry.Path());
+}
+
+// The name still stands for the file that was checked (or for none, as it did), and our new
+// file is still ours.
+void CReplaceFile::ConfirmNames() const {
+    const CFileIdentity checked =
+        m_replaced.st_ino ? CFolderEntry::IdentityOf(m_replaced) : CFileIdentity();
+    if (m_entry.CurrentIdentity(m_entry.Name()) != checked ||
+        m_entry.CurrentIdentity(m_tempName) != m_written)
+        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+}
+
+// Set on the descriptor, never by path: a name can be swapped for a link to another file.
+void CReplaceFile::KeepAttributes() {
+    if (!m_replaced.st_ino) {
+        if (::fchmod(m_tempFd, NewFileMode()) != 0)
+            CFileException::ThrowOsError(errno, m_entry.Path());
+        return;
+    }
+    const mode_t mode = KeepOwner(m_replaced.st_mode & 07777);
+    for (const auto& [name, value] : m_attributes) {
+        // One the new file already has, as a security label, need not be set.
+        if (value != Attribute(m_tempFd, name.c_str()) &&
+            ::fsetxattr(m_tempFd, name.c_str(), value.data(), value.size(), 0) != 0)
+            CFileException::ThrowOsError(errno, m_entry.Path());
+    }
+    // Last: an ACL sets the group's bits of the mode as well.
+    if (::fchmod(m_tempFd, mode) != 0)
+        CFileException::ThrowOsError(errno, m_entry.Path());
+}
+
+// Root gives the file back to its owner and group. Anyone may keep a group of their own;
+// where the group cannot be kept, its permissions would go to another group, so there are
+// none.
+mode_t CReplaceFile::KeepOwner(mode_t mode) {
+    struct stat temp;
+    if (::fstat(m_tempFd, &temp) != 0)
+        CFileException::ThrowOsError(errno, m_entry.Path());
+    if (temp.st_uid != m_replaced.st_uid &&
+        ::fchown(m_tempFd, m_replaced.st_uid, m_replaced.st_gid) == 0)
+        return mode;
+    if (temp.st_gid != m_replaced.st_gid && ::fchown(m_tempFd, -1, m_replaced.st_gid) != 0)
+        return mode & ~S_IRWXG;
+    return mode;
+}
+
+// Errors of the new file are told under the name of the file it replaces.
+void CReplaceFile::Rethrow(const CFileException& error) const {
+    CFileException::Throw(error.m_cause, m_entry.Path(), error.m_lOsError);
 }

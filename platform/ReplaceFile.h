@@ -1,30 +1,57 @@
 #pragma once
 
+#include "platform/FolderEntry.h"
 #include "platform/StdioFile.h"
 #include "platform/String.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 // Writes a text file anew without ever leaving it half written: the content goes to a new
 // file in the same folder, which replaces the old one only once it is whole on disk. The
-// replaced file keeps its mode; a missing file is created. A new file left by a save that
-// was killed is removed by the next save of the same file.
+// path is resolved once (CFolderEntry); the file checked before the save is the one that
+// is replaced. The replaced file keeps its mode, its owner and group where the user may
+// give them (root), and its extended attributes, ACLs included; a missing file is created.
+// The new file is readable by its owner alone until it is complete. A new file left by a
+// save that was killed is removed by the next save of the same file.
 class CReplaceFile {
 public:
-    // Raises CFileException when the file exists but its owner may not write it (even for
-    // root, as a read-only attribute would), or the new file cannot be made.
-    explicit CReplaceFile(const CString& path);
+    // Sees the file to be replaced, open for reading at its start (null when there is none
+    // yet), before anything is written; it raises CFileException to refuse the save.
+    using Check = std::function<void(CStdioFile* replaced)>;
+
+    // Raises CFileException when the file is not a regular file, its owner may not write it
+    // (even for root, as a read-only attribute would), check refuses it, or the new file
+    // cannot be made.
+    explicit CReplaceFile(const CString& path, const Check& check = {});
     ~CReplaceFile(); // without Commit: the new file is removed, the old one stays as it was
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void WriteString(const CString& text); // in text mode, as CStdioFile
-    void Commit();                         // raises CFileException and keeps the old file
+    // Raises CFileException and keeps the old file, also when the name came to stand for
+    // another file than the one checked. Once it returns the new file is on disk, the
+    // folder's entry included.
+    void Commit();
     // The version of the file that Commit put in place.
     const CFileSignature& GetSignature() const { return m_signature; }
 
 private:
-    CString m_strPath;
-    CString m_strTempPath;
+    void MakeTempFile();
+    mode_t KeepOwner(mode_t mode);
+    void KeepAttributes();
+    void ConfirmNames() const;
+    [[noreturn]] void Rethrow(const CFileException& error) const;
+
+    CFolderEntry m_entry;
+    struct stat m_replaced {}; // the file checked; st_ino 0 when there is none
+    std::vector<std::pair<std::string, std::string>> m_attributes; // its extended attributes
+    std::string m_tempName;
+    int m_tempFd = -1; // owned by m_file
     CStdioFile m_file;
+    CFileIdentity m_written; // the new file
     CFileSignature m_signature;
     bool m_bCommitted = false;
 };

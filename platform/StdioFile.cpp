@@ -1,10 +1,12 @@
 #include "platform/StdioFile.h"
 
+#include "platform/FolderEntry.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,17 +23,9 @@ int ToOpenFlags(unsigned nOpenFlags) {
         flags |= O_WRONLY;
     else
         flags |= O_RDONLY;
-    if (nOpenFlags & CStdioFile::modeCreateNew)
-        flags |= O_CREAT | O_EXCL;
-    else if (nOpenFlags & CStdioFile::modeCreate)
+    if (nOpenFlags & CStdioFile::modeCreate)
         flags |= (nOpenFlags & CStdioFile::modeNoTruncate) ? O_CREAT : O_CREAT | O_TRUNC;
     return flags;
-}
-
-CString AbsolutePath(const CString& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path.str(), error);
-    return error ? path : CString(absolute.lexically_normal().string());
 }
 
 } // namespace
@@ -50,17 +44,21 @@ CStdioFile::~CStdioFile() {
 
 bool CStdioFile::Open(const CString& path, unsigned nOpenFlags, CFileException* pError) {
     Abort();
-    const int fd = ::open(path.GetString(), ToOpenFlags(nOpenFlags), 0666);
-    if (fd < 0) {
-        const int osError = errno;
+    try {
+        const CFolderEntry entry(path);
+        Attach(entry.Open(ToOpenFlags(nOpenFlags)), entry.Path());
+    } catch (const CFileException& error) {
         if (pError)
-            *pError = CFileException(CFileException::OsErrorToCause(osError), osError,
-                                     AbsolutePath(path));
+            *pError = error;
         return false;
     }
-    m_fd = fd;
-    m_strFilePath = AbsolutePath(path);
     return true;
+}
+
+void CStdioFile::Attach(int fd, const CString& path) {
+    Abort();
+    m_fd = fd;
+    m_strFilePath = path;
 }
 
 bool CStdioFile::ReadString(CString& line) {
@@ -195,10 +193,18 @@ CString CStdioFile::GetFilePath() const {
     return m_strFilePath;
 }
 
+CFileStatus CStdioFile::GetStatus() const {
+    struct stat status;
+    if (::fstat(m_fd, &status) != 0)
+        ThrowLastError();
+    return {CFolderEntry::IdentityOf(status), static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::uint64_t>(status.st_nlink)};
+}
+
 void CStdioFile::Remove(const CString& path) {
     if (::unlink(path.GetString()) != 0) {
         const int osError = errno;
-        CFileException::ThrowOsError(osError, AbsolutePath(path));
+        CFileException::ThrowOsError(osError, CFolderEntry::AbsolutePath(path));
     }
 }
 

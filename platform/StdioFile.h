@@ -2,6 +2,7 @@
 
 #include "platform/FileException.h"
 #include "platform/FileSignature.h"
+#include "platform/FileStatus.h"
 #include "platform/String.h"
 
 #include <memory>
@@ -19,7 +20,6 @@ public:
         modeCreate = 0x1000,     // create a missing file; empties an existing one unless...
         modeNoTruncate = 0x2000, // ...this is given as well
         typeText = 0x4000,
-        modeCreateNew = 0x10000, // create the file, failing when it already exists
     };
 
     CStdioFile();
@@ -27,8 +27,11 @@ public:
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
 
-    // False when the file cannot be opened; pError then tells why.
+    // False when the file cannot be opened; pError then tells why. The path is resolved
+    // once (CFolderEntry), and only a regular file is opened.
     bool Open(const CString& path, unsigned nOpenFlags, CFileException* pError = nullptr);
+    // Takes over an open descriptor of the file at path.
+    void Attach(int fd, const CString& path);
 
     // The next line without its end. False, with line emptied, at the end of the file.
     bool ReadString(CString& line);
@@ -47,6 +50,7 @@ public:
     CFileSignature GetSignature() const;
     // The absolute path of the open file.
     CString GetFilePath() const;
+    CFileStatus GetStatus() const;
     static void Remove(const CString& path);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -24,25 +25,16 @@ bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
 
 // Text mode reads nothing from a file that begins with 0x1A, yet it holds bytes: it is
 // not empty, and so not ours to fill.
-bool HoldsBytes(const CString& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path.str(), error);
-    return !error && size > 0;
+bool HoldsBytes(const CStdioFile& file) {
+    return file.GetStatus().m_size > 0;
 }
 
 // A file that holds bytes but is not ours was left alone by loading, and is not replaced
 // by saving either.
-void RefuseForeignFile(CUrlStore::FileSelector file, const CString& path) {
-    CStdioFile existing;
-    CFileException error;
-    if (!existing.Open(path, CStdioFile::modeRead | CStdioFile::typeText, &error)) {
-        if (error.m_cause == CFileException::fileNotFound)
-            return;
-        throw error;
-    }
+void RefuseForeignFile(CUrlStore::FileSelector file, CStdioFile& existing) {
     CString firstLine;
     existing.ReadString(firstLine);
-    if (HoldsBytes(path) && !BeginsOurFile(file, firstLine))
+    if (HoldsBytes(existing) && !BeginsOurFile(file, firstLine))
         CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
 }
 
@@ -173,9 +165,10 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
     m_bRefused[file] = false;
     m_signatures[file] = input.GetSignature();
 
+    TellOtherNames(input);
     CString firstLine;
     try {
-        if (input.ReadString(firstLine) || HoldsBytes(path))
+        if (input.ReadString(firstLine) || HoldsBytes(input))
             return TakeFile(file, input, firstLine);
     } catch (const CFileException&) {
         return Refuse(file, CFileException(CFileException::notReadWhole, 0, path));
@@ -218,6 +211,17 @@ void CUrlStore::Refuse(FileSelector file, const CFileException& error) {
                              : "設定で別のデータファイルを選ぶまで、このファイルには保存しません。";
 }
 
+// A save replaces the file under this name only; its other names keep what it held. Told
+// once for each file.
+void CUrlStore::TellOtherNames(const CStdioFile& file) {
+    const CFileStatus status = file.GetStatus();
+    if (status.m_nLinks < 2 || std::find(m_toldLinked.begin(), m_toldLinked.end(),
+                                         status.m_identity) != m_toldLinked.end())
+        return;
+    m_toldLinked.push_back(status.m_identity);
+    AddLoadProblem(CFileException(CFileException::otherNames, 0, file.GetFilePath()));
+}
+
 void CUrlStore::ReadSettings(CStdioFile& file) {
     CString browser = m_strBrowser;
     CString homePage = m_strHomePage;
@@ -257,10 +261,12 @@ void CUrlStore::WriteEmptyList() {
 
 void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) {
     const CString& path = PathOf(file);
-    RefuseForeignFile(file, path);
-    if (m_bRefused[file])
-        CFileException::Throw(CFileException::notSavedOver, path);
-    CReplaceFile output(path);
+    CReplaceFile output(path, [&](CStdioFile* existing) {
+        if (existing)
+            RefuseForeignFile(file, *existing);
+        if (m_bRefused[file])
+            CFileException::Throw(CFileException::notSavedOver, path);
+    });
     if (file == FILE_SETTINGS) {
         output.WriteString(kBrowserHeader + "\n");
         if (!m_strBrowser.IsEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSignature.h"
+#include "platform/FileStatus.h"
 #include "platform/String.h"
 #include "store/UrlEntry.h"
 
@@ -76,6 +77,7 @@ private:
     void TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine);
     void WriteDefaults(FileSelector file);
     void Refuse(FileSelector file, const CFileException& error);
+    void TellOtherNames(const CStdioFile& file);
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
@@ -93,4 +95,5 @@ private:
     bool m_bRefused[2] = {false, false};
     // What the store last read from or wrote to each file, by selector.
     CFileSignature m_signatures[2];
+    std::vector<CFileIdentity> m_toldLinked; // files with other names, already told
 };

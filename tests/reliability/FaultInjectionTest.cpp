@@ -37,17 +37,20 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
         int generationOnDisk;
     };
     // The child saves generation 1, then 2, over generation 0. A list save makes about
-    // seventeen writes, a settings save one.
+    // seventeen writes, a settings save one; each makes two fsyncs, the new file's and, after
+    // the rename, its folder's.
     const Case cases[] = {
         {"list", "write", "ENOSPC", "1", 1, CFileException::diskFull, 2},
         {"list", "write", "EIO", "9", 1, CFileException::hardIO, 2},
         {"list", "write", "ENOSPC", "1+", 1, CFileException::diskFull, 0},
         {"settings", "write", "EDQUOT", "2", 2, CFileException::diskFull, 1},
         {"list", "fsync", "EIO", "1", 1, CFileException::hardIO, 2},
-        {"settings", "fsync", "EIO", "2+", 2, CFileException::hardIO, 1},
-        {"list", "rename", "EIO", "2", 2, CFileException::hardIO, 1},
-        {"settings", "rename", "ENOSPC", "1", 1, CFileException::diskFull, 2},
-        {"list", "rename", "EACCES", "1+", 1, CFileException::accessDenied, 0},
+        {"settings", "fsync", "EIO", "3+", 2, CFileException::hardIO, 1},
+        // The new file is in place, but not known to be on disk: told all the same.
+        {"settings", "fsync", "EIO", "4", 2, CFileException::hardIO, 2},
+        {"list", "renameat", "EIO", "2", 2, CFileException::hardIO, 1},
+        {"settings", "renameat", "ENOSPC", "1", 1, CFileException::diskFull, 2},
+        {"list", "renameat", "EACCES", "1+", 1, CFileException::accessDenied, 0},
     };
     int reported = 0;
     for (const Case& c : cases) {

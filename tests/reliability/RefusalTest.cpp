@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
              fs::create_directory("folder.qvl");
              store.SetListPath("folder.qvl");
          },
-         CUrlStore::FILE_LIST, CFileException::badPath},
+         CUrlStore::FILE_LIST, CFileException::notRegularFile},
     };
     int refused = 0;
     int changed = 0;
@@ -73,6 +74,80 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
     std::printf("figure: saves to read-only files and impossible paths: %d of %zu refused, %d "
                 "changed the disk or the store\n",
                 refused, std::size(cases), changed);
+}
+
+// Names that must be neither read nor written, in place of the list or the settings file:
+// loading tells the user and creates nothing, saving is refused, and nothing on disk
+// changes. A pipe used to stop the program before its window appeared, and a link to
+// /dev/zero filled its memory.
+TEST_F(RefusalTest, PipesDevicesFoldersAndLinksNotToFollowAreRefusedOnLoadAndSave) {
+    struct Case {
+        const char* label;
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        CFileException::Cause cause;
+        bool bRootOnly = false;
+    };
+    const Case cases[] = {
+        {"pipe as the list", "url.qvl", [](const fs::path& at) { mkfifo(at.c_str(), 0666); },
+         CFileException::notRegularFile},
+        {"pipe as the settings", "url.ini", [](const fs::path& at) { mkfifo(at.c_str(), 0666); },
+         CFileException::notRegularFile},
+        {"link to /dev/zero", "url.qvl",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         CFileException::notRegularFile},
+        {"folder as the list", "url.qvl", [](const fs::path& at) { fs::create_directory(at); },
+         CFileException::notRegularFile},
+        {"link to nothing", "url.qvl",
+         [](const fs::path& at) {
+             fs::create_directory(at.parent_path() / "chosen");
+             fs::create_symlink(at.parent_path() / "chosen" / "path.qvl", at);
+         },
+         CFileException::danglingLink},
+        {"another user's link to our list", "url.qvl",
+         [](const fs::path& at) {
+             WriteBytes(at.parent_path() / "victim.qvl", generation::ListBytes(0));
+             fs::create_symlink("victim.qvl", at);
+             lchown(at.c_str(), 65534, 65534);
+         },
+         CFileException::foreignLink, true},
+    };
+    int refused = 0;
+    int tried = 0;
+    int changed = 0;
+    for (const Case& c : cases) {
+        if (c.bRootOnly && geteuid() != 0) {
+            std::printf("skipped: %s (giving a link to another user takes root)\n", c.label);
+            continue;
+        }
+        const fs::path folder = m_folder / std::to_string(tried);
+        fs::create_directory(folder);
+        fs::current_path(folder);
+        PutGeneration(0);
+        fs::remove(c.name);
+        c.make(folder / c.name);
+        const CUrlStore::FileSelector file =
+            c.name == std::string("url.qvl") ? CUrlStore::FILE_LIST : CUrlStore::FILE_SETTINGS;
+        const std::string expected =
+            CFileException(c.cause, 0, CString((folder / c.name).c_str())).GetErrorMessage().str();
+        const std::string before = SnapshotOf(folder);
+
+        CUrlStore store;
+        tried += 2;
+        refused += store.TakeLoadProblems().str() == expected;
+        try {
+            store.Save(file);
+        } catch (const CFileException& error) {
+            refused += error.m_cause == c.cause;
+            EXPECT_EQ(error.m_cause, c.cause) << c.label;
+        }
+        EXPECT_EQ(SnapshotOf(folder), before) << c.label;
+        changed += SnapshotOf(folder) != before;
+    }
+    EXPECT_EQ(refused, tried);
+    std::printf("figure: pipes, a device, a folder, links to nothing and other users' links as "
+                "the list or settings: %d of %d loads and saves refused, %d changed the disk\n",
+                refused, tried, changed);
 }
 
 // Folder permissions do not stop root, as which the suite runs in CI: there the child runs

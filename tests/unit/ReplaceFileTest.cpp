@@ -1,7 +1,15 @@
 #include "platform/ReplaceFile.h"
 #include "TempFolder.h"
+#include "platform/FileException.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,11 +80,166 @@ TEST_F(ReplaceFileTest, RefusesAFileItsOwnerMayNotWrite) {
     EXPECT_EQ(FileCount(m_folder), 1);
 }
 
-TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFile) {
+std::optional<CFileException::Cause> RefusalOf(const char* path) {
+    try {
+        Replace(path, "new\n");
+    } catch (const CFileException& error) {
+        return error.m_cause;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFileAndLinksToNothing) {
     ASSERT_EQ(mkfifo("pipe.qvl", 0666), 0);
-    EXPECT_THROW(Replace("pipe.qvl", "x\n"), CFileException);
-    EXPECT_TRUE(fs::is_fifo("pipe.qvl"));
-    EXPECT_EQ(FileCount(m_folder), 1);
+    fs::create_directory("folder.qvl");
+    fs::create_symlink("/dev/null", "device.qvl");
+    fs::create_symlink("absent.qvl", "dangling.qvl");
+    fs::create_symlink("dangling.qvl", "chain.qvl");
+    fs::create_symlink("missing/list.qvl", "no-folder.qvl");
+    const auto before = fs::last_write_time(m_folder);
+    EXPECT_EQ(RefusalOf("pipe.qvl"), CFileException::notRegularFile);
+    EXPECT_EQ(RefusalOf("folder.qvl"), CFileException::notRegularFile);
+    EXPECT_EQ(RefusalOf("device.qvl"), CFileException::notRegularFile);
+    EXPECT_EQ(RefusalOf("dangling.qvl"), CFileException::danglingLink);
+    EXPECT_EQ(RefusalOf("chain.qvl"), CFileException::danglingLink);
+    EXPECT_EQ(RefusalOf("no-folder.qvl"), CFileException::danglingLink);
+    EXPECT_EQ(FileCount(m_folder), 6);
+    EXPECT_EQ(fs::last_write_time(m_folder), before);
+}
+
+// Root follows only root's links, anyone else only their own: the link's owner chose where
+// the save goes.
+TEST_F(ReplaceFileTest, RefusesALinkThatAnotherUserOwns) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user takes root";
+    WriteBytes("victim.qvl", "old\r\n");
+    fs::create_symlink("victim.qvl", "link.qvl");
+    ASSERT_EQ(lchown("link.qvl", 65534, 65534), 0);
+    EXPECT_EQ(RefusalOf("link.qvl"), CFileException::foreignLink);
+    EXPECT_EQ(ReadBytes("victim.qvl"), "old\r\n");
+    EXPECT_EQ(FileCount(m_folder), 2);
+}
+
+// Another user's names cannot be removed from a sticky folder; folders stand in for them
+// here, since root could remove files.
+TEST_F(ReplaceFileTest, NamesMadeBeforehandByAnotherUserDoNotStopASave) {
+    WriteBytes("list.qvl", "old\r\n");
+    for (int attempt = 0; attempt <= 100; ++attempt) {
+        const fs::path name =
+            "list.qvl." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fs::create_directory(name);
+        WriteBytes(name / "squatter", "");
+    }
+    Replace("list.qvl", "new\n");
+    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+}
+
+// The new file is its owner's alone while it is written, whatever mode the old one had.
+TEST_F(ReplaceFileTest, TheNewFileIsReadableByNoOneElseUntilItIsComplete) {
+    WriteBytes("list.qvl", "old\r\n");
+    fs::permissions("list.qvl", fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::others_read);
+    CReplaceFile file("list.qvl");
+    file.WriteString("new\n");
+    for (const auto& entry : fs::directory_iterator(m_folder)) {
+        if (entry.path().filename() != "list.qvl") {
+            EXPECT_EQ(entry.symlink_status().permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
+    file.Commit();
+    EXPECT_EQ(fs::status("list.qvl").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::group_read |
+                                                        fs::perms::others_read);
+}
+
+// What stands under a name: its content, "link" or "none".
+std::string Describe(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (!fs::exists(status))
+        return "none";
+    if (fs::is_symlink(status))
+        return "link";
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Between the check and the rename, another program puts another file or a link under the
+// name, or removes it: the save is refused, and neither what stands there now nor the file
+// a link points at changes.
+TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
+    WriteBytes("victim.qvl", "victim\r\n");
+    const std::function<void()> swaps[] = {
+        [] { WriteBytes("decoy", "decoy\r\n"), fs::rename("decoy", "list.qvl"); },
+        [] { fs::create_symlink("victim.qvl", "decoy"), fs::rename("decoy", "list.qvl"); },
+        [] { fs::remove("list.qvl"); },
+    };
+    for (const auto& swap : swaps) {
+        fs::remove("list.qvl");
+        WriteBytes("list.qvl", "old\r\n");
+        std::string swapped;
+        try {
+            CReplaceFile file("list.qvl");
+            file.WriteString("new\n");
+            swap();
+            swapped = Describe("list.qvl");
+            file.Commit();
+            ADD_FAILURE() << "a save over " << swapped << " went through";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, CFileException::changedOnDisk);
+        }
+        EXPECT_EQ(Describe("list.qvl"), swapped);
+        EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
+        EXPECT_EQ(FileCount(m_folder), swapped == "none" ? 1 : 2);
+    }
+}
+
+// A save gives the new content to this name; the file's other names keep the old one.
+TEST_F(ReplaceFileTest, AFileWithOtherNamesIsReplacedUnderThisNameOnly) {
+    WriteBytes("list.qvl", "old\r\n");
+    fs::create_hard_link("list.qvl", "other.qvl");
+    Replace("list.qvl", "new\n");
+    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+    EXPECT_EQ(ReadBytes("other.qvl"), "old\r\n");
+}
+
+std::string Attribute(const char* path, const char* name) {
+    char value[256];
+    const ssize_t size = getxattr(path, name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<size_t>(size));
+}
+
+// What a save must keep of a file, besides its content.
+std::string Kept(const char* path) {
+    struct stat status;
+    stat(path, &status);
+    return "owner " + std::to_string(status.st_uid) + " group " + std::to_string(status.st_gid) +
+           " mode " + std::to_string(status.st_mode & 07777) + " note " +
+           Attribute(path, "user.note") + " acl " + Attribute(path, "system.posix_acl_access");
+}
+
+// Root saving someone else's file gives it back to them as it was.
+TEST_F(ReplaceFileTest, RootKeepsTheOwnerGroupAndExtendedAttributesOfAnotherUsersFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "saving another user's file takes root";
+    WriteBytes("list.qvl", "old\r\n");
+    fs::permissions("list.qvl", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(chown("list.qvl", 65534, 65534), 0);
+    if (setxattr("list.qvl", "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+    const std::string before = Kept("list.qvl");
+    Replace("list.qvl", "new\n");
+    EXPECT_EQ(Kept("list.qvl"), before);
+}
+
+TEST_F(ReplaceFileTest, KeepsTheAccessControlList) {
+    WriteBytes("list.qvl", "old\r\n");
+    if (std::system("setfacl -m u:65534:r,g:65534:rw list.qvl 2>/dev/null") != 0)
+        GTEST_SKIP() << "setfacl is missing or ACLs are off here";
+    const std::string before = Kept("list.qvl");
+    ASSERT_NE(Attribute("list.qvl", "system.posix_acl_access"), "(none)");
+    Replace("list.qvl", "new\n");
+    EXPECT_EQ(Kept("list.qvl"), before);
 }
 
 } // namespace

@@ -124,9 +124,9 @@ TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
 }
 
 TEST_F(StdioFileTest, ReadErrorRaises) {
-    std::filesystem::create_directory("folder");
     CStdioFile file;
-    ASSERT_TRUE(file.Open("folder", kRead)); // a folder opens for reading but cannot be read
+    // A regular file whose first bytes, at address 0, cannot be read.
+    ASSERT_TRUE(file.Open("/proc/self/mem", kRead));
     CString line;
     EXPECT_THROW(file.ReadString(line), CFileException);
 }

@@ -192,6 +192,26 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
     }
 }
 
+// A save replaces the list under its own name; the user is told once that the file's other
+// names keep the old content.
+TEST_F(UrlStoreSafetyTest, AListWithOtherNamesIsToldOnceAndSavedUnderItsOwnName) {
+    const std::string old = "[QUIVERMARK LIST]\r\nt\r\nu\r\n";
+    WriteBytes("url.qvl", old);
+    fs::create_hard_link("url.qvl", "backup.qvl");
+    CUrlStore store;
+    const CString problems = store.TakeLoadProblems();
+    EXPECT_EQ(problems,
+              CFileException(CFileException::otherNames, 0, CString((m_folder / "url.qvl").c_str()))
+                  .GetErrorMessage());
+    store.Reload(CUrlStore::FILE_LIST);
+    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+
+    store.Append("t2", "u2");
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_EQ(ReadBytes("url.qvl"), old + "t2\r\nu2\r\n");
+    EXPECT_EQ(ReadBytes("backup.qvl"), old);
+}
+
 TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
     // A current folder that no longer exists: neither file can be created.
     const fs::path gone = m_folder / "gone";
