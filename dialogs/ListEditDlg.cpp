@@ -13,6 +13,7 @@ void CListEditDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_DOWN, m_btnDown);
     DDX_Control(pDX, IDC_SAVE, m_btnSave);
     DDX_Control(pDX, IDC_MOVE_TEN, m_chkMoveTen);
+    DDX_Control(pDX, IDC_EXTERNAL_FILE, m_btnExternal);
     DDX_Control(pDX, IDC_TITLE_LIST, m_listTitles);
     DDX_Text(pDX, IDC_LIST_URL, m_strUrl);
     DDX_Text(pDX, IDC_LIST_COUNT, m_nCount);
@@ -28,6 +29,7 @@ std::span<const CDialog::MessageEntry> CListEditDlg::GetMessageMap() const {
         OnNotify(IDC_MODIFY, BN_CLICKED, &CListEditDlg::OnModify),
         OnNotify(IDC_TITLE_LIST, LBN_SELCHANGE, &CListEditDlg::OnSelchangeList),
         OnNotify(IDC_SAVE, BN_CLICKED, &CListEditDlg::OnSave),
+        OnNotify(IDC_EXTERNAL_FILE, BN_CLICKED, &CListEditDlg::OnExternalFile),
     };
     return map;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "external/Bookmark.h"
 #include "platform/Dialog.h"
 #include "store/UrlStore.h"
+
+#include <functional>
 
 // The list editor: every entry of the store in list order, moved, added, modified and
 // deleted in memory at once; the list file is written by Save, by OK after a change, or by
@@ -17,6 +20,7 @@ public:
     CButton m_btnDown;
     CButton m_btnSave;
     CButton m_chkMoveTen;
+    CButton m_btnExternal;
     CListBox m_listTitles; // line k shows entry k + 1
     CString m_strUrl;      // of the selected entry, or empty
     int m_nCount = 0;
@@ -39,6 +43,13 @@ protected:
     void OnModify();
     void OnDblclkList();
     void EditEntry(CString title, CString url, bool bModify, int nIndex);
+
+    // Bookmarks in from the browsers and bookmark files, and out to a file
+    // (ListEditExternal.cpp)
+    void OnExternalFile();
+    void ImportHtml();
+    void ImportBookmarks(const std::function<CBookmarks()>& read);
+    void ExportHtml();
 
     void FillList();
     void UpdateButtons();

@@ -104,7 +104,7 @@ int CFileDialog::DoModal() {
     dialog.setAcceptMode(d.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(d.bOpen && (d.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                 : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(d.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::DontResolveSymlinks, d.flags & OFN_NODEREFERENCELINKS);
     dialog.setDefaultSuffix(ToQString(d.defExt));
 

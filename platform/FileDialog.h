@@ -5,6 +5,7 @@
 #include <memory>
 
 // File chooser option flags.
+constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
 constexpr unsigned OFN_HIDEREADONLY = 0x4;
 constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
 constexpr unsigned OFN_NONETWORKBUTTON = 0x20000;

@@ -44,6 +44,14 @@ void CWnd::SetForegroundWindow() {
     }
 }
 
+void CWnd::GetWindowRect(CRect* pRect) const {
+    if (!m_pWidget)
+        return;
+    const QPoint topLeft = m_pWidget->mapToGlobal(QPoint(0, 0));
+    *pRect = {topLeft.x(), topLeft.y(), topLeft.x() + m_pWidget->width(),
+              topLeft.y() + m_pWidget->height()};
+}
+
 int CButton::GetCheck() const {
     auto* button = qobject_cast<QAbstractButton*>(m_pWidget);
     return button && button->isChecked() ? 1 : 0;

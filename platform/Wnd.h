@@ -8,6 +8,14 @@
 
 class QWidget;
 
+// A rectangle in pixels: left and top inside, right and bottom just outside.
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 // A window or control the program talks to by id; a thin handle on a Qt widget.
 class CWnd {
 public:
@@ -22,6 +30,7 @@ public:
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     void SetFocus();
+    void GetWindowRect(CRect* pRect) const; // on the screen
     // Shows the window in front of others, with the dialog open over it, if any, on top.
     void SetForegroundWindow();
 

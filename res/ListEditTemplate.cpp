@@ -14,7 +14,7 @@ const ControlTemplate kControls[] = {
     {IDC_MODIFY, PushButton, "修正(&R)", 170, 53, 50, 14, CS_TABSTOP | CS_DISABLED},
     {IDC_DELETE, PushButton, "削除(&D)", 170, 67, 50, 14, CS_TABSTOP | CS_DISABLED},
     {IDC_SAVE, PushButton, "保存(&S)", 170, 81, 50, 14, CS_TABSTOP | CS_DISABLED},
-    {IDC_EXTERNAL_FILE, PushButton, "外部ファイル(&O)", 170, 109, 50, 14, CS_TABSTOP | CS_DISABLED},
+    {IDC_EXTERNAL_FILE, PushButton, "外部ファイル(&O)", 170, 109, 50, 14, CS_TABSTOP},
     {IDOK, PushButton, "OK", 170, 141, 50, 14, CS_TABSTOP},
     {IDCANCEL, PushButton, "ｷｬﾝｾﾙ", 170, 156, 50, 14, CS_DEFAULT | CS_TABSTOP},
     {IDC_LIST_URL, Edit, nullptr, 7, 180, 213, 14, CS_READONLY | CS_NOBORDER, 0, "ＵＲＬ"},

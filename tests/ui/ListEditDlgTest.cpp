@@ -33,9 +33,8 @@ TEST_F(ListEditDlgTest, OpensWithStoreOrderNothingSelectedAndEditingButtonsDisab
             EXPECT_EQ(currentRow(control(w, IDC_TITLE_LIST)), -1);
             EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), "");
             EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), std::to_string(entries.size()));
-            expectEnabled(
-                w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE, IDC_SAVE, IDC_EXTERNAL_FILE}, false);
-            expectEnabled(w, {IDC_LIST_ADD, IDC_MOVE_TEN, IDOK, IDCANCEL}, true);
+            expectEnabled(w, {IDC_UP, IDC_DOWN, IDC_MODIFY, IDC_DELETE, IDC_SAVE}, false);
+            expectEnabled(w, {IDC_LIST_ADD, IDC_MOVE_TEN, IDC_EXTERNAL_FILE, IDOK, IDCANCEL}, true);
             EXPECT_EQ(w->focusWidget(), control(w, IDC_TITLE_LIST));
             pressKey(w, Qt::Key_Escape); // unchanged: no question
         });

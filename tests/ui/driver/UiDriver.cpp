@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -140,7 +141,10 @@ void UiScript::run(const std::function<void()>& body) {
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = QApplication::activeModalWidget();
+        // A popup menu takes the steps before the window it opened over.
+        QWidget* window = QApplication::activePopupWidget();
+        if (!window)
+            window = QApplication::activeModalWidget();
         if (!window || !window->isVisible())
             return;
         if (bTimedOut) {
@@ -352,6 +356,32 @@ QStringList items(QWidget* listOrCombo) {
             texts << list->item(i)->text();
     }
     return texts;
+}
+
+QStringList menuItems(QWidget* menu) {
+    QStringList texts;
+    if (auto* popup = qobject_cast<QMenu*>(menu)) {
+        for (const QAction* action : popup->actions())
+            texts << action->text();
+    } else {
+        ADD_FAILURE() << "Not a menu: " << Describe(menu);
+    }
+    return texts;
+}
+
+void chooseMenuItem(QWidget* menu, const QString& text) {
+    auto* popup = qobject_cast<QMenu*>(menu);
+    QAction* chosen = nullptr;
+    for (QAction* action : popup ? popup->actions() : QList<QAction*>()) {
+        if (action->text() == text)
+            chosen = action;
+    }
+    if (!chosen) {
+        ADD_FAILURE() << "No item \"" << text.toStdString() << "\" in " << Describe(menu);
+        return;
+    }
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier,
+                      popup->actionGeometry(chosen).center());
 }
 
 QString messageText(QWidget* box) {

@@ -82,6 +82,10 @@ QString selectedText(QWidget* combo); // the selected part of a line edit or com
 int currentRow(QWidget* list);
 QStringList items(QWidget* listOrCombo);
 
+// Popup menus: the items' texts (a separator's is empty), and a click on the item of text.
+QStringList menuItems(QWidget* menu);
+void chooseMenuItem(QWidget* menu, const QString& text);
+
 // Message boxes.
 QString messageText(QWidget* box);
 QString windowCaption(QWidget* window);

@@ -1,0 +1,108 @@
+#include "dialogs/ListEditDlg.h"
+#include "external/BookmarkHtmlReader.h"
+#include "external/BookmarkHtmlWriter.h"
+#include "external/BookmarkImport.h"
+#include "external/BrowserProfiles.h"
+#include "external/ExternalError.h"
+#include "platform/CodePage.h"
+#include "platform/FileDialog.h"
+#include "platform/Menu.h"
+#include "platform/WaitCursor.h"
+#include "res/Resource.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The menu's commands; the profiles count on from ID_FIRST_PROFILE.
+constexpr unsigned ID_IMPORT_HTML = 1;
+constexpr unsigned ID_EXPORT_HTML = 2;
+constexpr unsigned ID_FIRST_PROFILE = 100;
+
+const char* const kHtmlFilter =
+    "HTMLファイル (*.html;*.htm)|*.html;*.htm|すべてのファイル (*.*)|*.*||";
+
+// A profile's name as a menu item: an "&" in it is no access key, and a character that the
+// code page cannot hold is shown as "?".
+CString ProfileItem(const std::string& name) {
+    std::string escaped;
+    for (const char ch : name)
+        escaped += ch == '&' ? std::string("&&") : std::string(1, ch);
+    CString text;
+    if (!FromUtf8(escaped, text)) {
+        for (char& ch : escaped)
+            ch = static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
+        text = CString(escaped);
+    }
+    return text + " から取り込む";
+}
+
+} // namespace
+
+void CListEditDlg::OnExternalFile() {
+    const std::vector<CBrowserProfile> profiles = FindBrowserProfiles();
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (size_t i = 0; i < profiles.size(); ++i)
+        menu.AppendMenu(MF_STRING, ID_FIRST_PROFILE + i, ProfileItem(profiles[i].m_strName));
+    if (!profiles.empty())
+        menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_IMPORT_HTML, "HTMLファイルから取り込む...");
+    menu.AppendMenu(MF_STRING, ID_EXPORT_HTML, "HTMLファイルに書き出す...");
+
+    CRect button;
+    m_btnExternal.GetWindowRect(&button);
+    const unsigned nCommand = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                                  button.left, button.bottom, this);
+    if (nCommand == ID_IMPORT_HTML) {
+        ImportHtml();
+    } else if (nCommand == ID_EXPORT_HTML) {
+        ExportHtml();
+    } else if (nCommand >= ID_FIRST_PROFILE) {
+        const CBrowserProfile& profile = profiles[nCommand - ID_FIRST_PROFILE];
+        ImportBookmarks([&] { return ReadBrowserProfile(profile); });
+    }
+}
+
+void CListEditDlg::ImportHtml() {
+    CFileDialog dlg(true, "html", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kHtmlFilter, this);
+    dlg.SetTitle("HTMLファイルから取り込む");
+    if (dlg.DoModal() != IDOK)
+        return;
+    const std::string path = dlg.GetPathName().str();
+    ImportBookmarks([&] { return ReadBookmarkHtml(path); });
+}
+
+// The bookmarks taken go to the end of the list, as if added one by one: the list is
+// modified, and Save, OK and Cancel treat them as any other change.
+void CListEditDlg::ImportBookmarks(const std::function<CBookmarks()>& read) {
+    BeginWaitCursor();
+    CImportCounts counts;
+    try {
+        counts = AppendBookmarks(read(), *m_pStore);
+    } catch (const CExternalError& error) {
+        EndWaitCursor();
+        MessageBox(error.what(), "メッセージ", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (counts.m_nAdded > 0) {
+        m_bModified = true;
+        m_strUrl.Empty();
+        FillList();
+    }
+    UpdateButtons();
+    EndWaitCursor();
+    MessageBox(ImportReport(counts), "情報", MB_OK | MB_ICONINFORMATION);
+}
+
+void CListEditDlg::ExportHtml() {
+    CFileDialog dlg(false, "html", "bookmarks.html", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    kHtmlFilter, this);
+    dlg.SetTitle("HTMLファイルに書き出す");
+    if (dlg.DoModal() != IDOK)
+        return;
+    WriteBookmarkHtml(*m_pStore, dlg.GetPathName());
+    MessageBox(CString(std::to_string(m_pStore->GetCount()) + "件のブックマークを書き出しました。"),
+               "情報", MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,185 @@
+#include "res/Resource.h"
+#include "tests/external/PlacesDatabase.h"
+#include "tests/ui/ListEditFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Db = CPlacesDatabase;
+
+const QString kImportHtml = "HTMLファイルから取り込む...";
+const QString kExportHtml = "HTMLファイルに書き出す...";
+
+// The editor in a folder that is also the home, so that the browsers' profiles the test
+// makes are the ones found.
+class ListEditExternalTest : public ListEditFixture {
+protected:
+    void SetUp() override {
+        if (const char* home = std::getenv("HOME"))
+            m_savedHome = home;
+        setenv("HOME", cwd.path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override { setenv("HOME", m_savedHome.c_str(), 1); }
+
+    // A Firefox profile "default-release" with a menu folder, a toolbar bookmark, a tag and
+    // a query.
+    void makeFirefoxProfile() {
+        fs::create_directories(cwd.file(".mozilla/firefox/abc.default-release"));
+        writeFile(cwd.file(".mozilla/firefox/profiles.ini"),
+                  "[Profile0]\nName=default-release\nIsRelative=1\nPath=abc.default-release\n");
+        Db db(cwd.file(".mozilla/firefox/abc.default-release/places.sqlite"), true);
+        const long long folder = db.Item(Db::FOLDER, Db::MENU, 0, "フォルダ");
+        db.Bookmark(folder, 0, "日本語のページ", "https://ja.example/");
+        db.Bookmark(folder, 1, "Kept", "https://another.example/");
+        db.Bookmark(Db::MENU, 1, "", "https://untitled.example/");
+        db.Bookmark(Db::TOOLBAR, 0, "Toolbar", "http://toolbar.example/");
+        db.Bookmark(Db::TOOLBAR, 1, "Recent", "place:sort=8");
+        db.Bookmark(db.Item(Db::FOLDER, Db::TAGS, 0, "tag"), 0, "", "https://tagged.example/");
+    }
+
+    // Clicks "外部ファイル(&O)" in the editor; the next step gets the menu.
+    static void openMenu(QWidget* editor) { click(control(editor, IDC_EXTERNAL_FILE)); }
+
+    std::string m_savedHome;
+};
+
+TEST_F(ListEditExternalTest, AFirefoxProfileComesInAtTheEndAndIsSavedToTheListFile) {
+    makeFirefoxProfile();
+    load(Entries{{"Kept", "http://kept.example/"}});
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            openMenu(w);
+            QWidget* list = control(w, IDC_TITLE_LIST);
+            EXPECT_EQ(items(list), QStringList({"Kept", "日本語のページ",
+                                                "https://untitled.example/", "Toolbar"}));
+            EXPECT_EQ(currentRow(list), -1);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), "4");
+            EXPECT_TRUE(isEnabled(control(w, IDC_SAVE)));
+            click(control(w, IDC_SAVE));
+            pressKey(w, Qt::Key_Escape); // saved: no question
+        })
+        .then([&](QWidget* menu) {
+            EXPECT_EQ(menuItems(menu), QStringList({"Firefox (default-release) から取り込む", "",
+                                                    kImportHtml, kExportHtml}));
+            chooseMenuItem(menu, "Firefox (default-release) から取り込む");
+        })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(windowCaption(box), "情報");
+            EXPECT_EQ(messageText(box), "3件のブックマークを追加しました。\n\n"
+                                        "2件は取り込みませんでした：\n"
+                                        "　同じタイトルかＵＲＬが既にある：1件\n"
+                                        "　取り込めない種類のＵＲＬ：1件");
+            answer(box, IDOK);
+        });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(listBytes(), "[QUIVERMARK LIST]\r\n"
+                           "Kept\r\nhttp://kept.example/\r\n"
+                           "日本語のページ\r\nhttps://ja.example/\r\n"
+                           "https://untitled.example/\r\nhttps://untitled.example/\r\n"
+                           "Toolbar\r\nhttp://toolbar.example/\r\n");
+}
+
+// An import is a change like any other: Cancel asks, and No leaves it out of the file and
+// the store.
+TEST_F(ListEditExternalTest, AnHtmlFileComesInAsAChangeThatCancelAndNoThrowAway) {
+    load(numbered(2));
+    const std::string before = listBytes();
+    writeFile(cwd.file("bookmarks.html"),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+              "<DT><A HREF=\"https://html.example/\">From HTML</A>\n</DL>\n");
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            openMenu(w);
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), QStringList({"T01", "T02", "From HTML"}));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* menu) {
+            EXPECT_EQ(menuItems(menu), QStringList({kImportHtml, kExportHtml}));
+            chooseMenuItem(menu, kImportHtml);
+        })
+        .then([&](QWidget* chooser) {
+            EXPECT_EQ(windowCaption(chooser), "HTMLファイルから取り込む");
+            chooseFile(chooser, QString::fromStdString(cwd.file("bookmarks.html").string()));
+        })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(messageText(box), "1件のブックマークを追加しました。");
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* question) {
+            EXPECT_EQ(messageText(question), "リストが変更されています。保存しますか？");
+            answer(question, IDNO);
+        });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_EQ(storeEntries(), numbered(2));
+}
+
+TEST_F(ListEditExternalTest, ExportWritesTheListAsItStandsAndAsksBeforeReplacingAFile) {
+    load(numbered(2));
+    writeFile(cwd.file("bookmarks.html"), "old");
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            click(control(w, IDC_LIST_ADD)); // the list as it stands, not as saved
+            openMenu(w);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* entry) {
+            typeText(control(entry, IDC_ENTRY_TITLE), "New & <b>");
+            replaceText(control(entry, IDC_ENTRY_URL), "http://new.example/");
+            click(control(entry, IDC_ADD_AT_END));
+            click(control(entry, IDOK));
+        })
+        .then([&](QWidget* menu) { chooseMenuItem(menu, kExportHtml); })
+        .then([&](QWidget* chooser) {
+            EXPECT_EQ(windowCaption(chooser), "HTMLファイルに書き出す");
+            chooseFile(chooser, QString::fromStdString(cwd.file("bookmarks.html").string()));
+        })
+        .then([&](QWidget* overwrite) { answer(overwrite, IDYES); })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(messageText(box), "3件のブックマークを書き出しました。");
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* question) { answer(question, IDNO); });
+    EXPECT_EQ(run(script), IDCANCEL);
+    const std::string html = readFile(cwd.file("bookmarks.html"));
+    EXPECT_NE(html.find("<DT><A HREF=\"http://T01.example/\">T01</A>\r\n"
+                        "    <DT><A HREF=\"http://T02.example/\">T02</A>\r\n"
+                        "    <DT><A HREF=\"http://new.example/\">New &amp; &lt;b&gt;</A>\r\n"),
+              std::string::npos)
+        << html;
+}
+
+TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing) {
+    fs::create_directories(cwd.file(".config/chromium/Default"));
+    writeFile(cwd.file(".config/chromium/Default/Bookmarks"), "{\"roots\": {");
+    load(numbered(1));
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            openMenu(w);
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), QStringList({"T01"}));
+            EXPECT_FALSE(isEnabled(control(w, IDC_SAVE)));
+            openMenu(w);
+            pressKey(w, Qt::Key_Escape); // nothing changed: no question
+        })
+        .then([&](QWidget* menu) { chooseMenuItem(menu, "Chromium (Default) から取り込む"); })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(windowCaption(box), "メッセージ");
+            EXPECT_TRUE(messageText(box).startsWith("ブックマーク（"))
+                << messageText(box).toStdString();
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* menu) { pressKey(menu, Qt::Key_Escape); });
+    EXPECT_EQ(run(script), IDCANCEL);
+}
+
+} // namespace
