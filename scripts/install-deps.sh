@@ -15,11 +15,11 @@ run=(cmake ninja-build g++ make qt6-base-dev libsqlite3-dev nlohmann-json3-dev l
 # CPack's Debian generator: dpkg-shlibdeps and file.
 package=("${run[@]}" dpkg-dev file)
 # GoogleTest and Google Benchmark; clang and its runtime build the fuzz targets; strace fails
-# system calls in the tests; Xvfb and xdotool run the program under a real X server; the
-# validators check the installed files and the package; setfacl sets ACLs that a save must
-# keep.
+# system calls in the tests; Xvfb, xdotool and xwininfo run the program under a real X
+# server; the validators check the installed files and the package; setfacl sets ACLs that a
+# save must keep.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-      strace xvfb xdotool desktop-file-utils appstream lintian man-db acl)
+      strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;

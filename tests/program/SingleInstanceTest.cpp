@@ -91,22 +91,41 @@ public:
     }
     const std::string& display() const { return m_display; }
 
-    // The process whose window has the input focus, once it is pid; 0 when no window of pid
-    // gets it within 5 s.
-    pid_t waitForFocus(pid_t pid) const {
-        const std::string command =
-            "DISPLAY=" + m_display + " xdotool getwindowfocus getwindowpid 2>/dev/null";
-        for (auto until = std::chrono::steady_clock::now() + 5s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-            FILE* out = popen(command.c_str(), "r");
-            int focused = 0;
-            const bool bRead = out && fscanf(out, "%d", &focused) == 1;
-            if (out)
-                pclose(out);
-            if (bRead && focused == pid)
-                return pid;
+    // The first line that a command run on this display prints, or an empty text.
+    std::string firstLine(const std::string& command) const {
+        const std::string line = "DISPLAY=" + m_display + " " + command + " 2>/dev/null";
+        std::string first;
+        if (FILE* out = popen(line.c_str(), "r")) {
+            char buffer[256] = {};
+            if (fgets(buffer, sizeof buffer, out))
+                first.assign(buffer, std::strcspn(buffer, "\n"));
+            pclose(out);
         }
-        return 0;
+        return first;
+    }
+
+    // The program's window, in hexadecimal, once it is on the screen; empty after 10 s.
+    std::string windowOf(pid_t pid) const {
+        char hex[32] = {};
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+            const std::string id =
+                firstLine("xdotool search --onlyvisible --pid " + std::to_string(pid));
+            if (!id.empty()) {
+                std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
+                break;
+            }
+        }
+        return hex;
+    }
+
+    // The program window on top of all others: xwininfo lists the topmost first. Without a
+    // window manager, raising is what the X server does at once; giving the focus depends
+    // on event times and is left out.
+    std::string topWindow() const {
+        const std::string line = firstLine("xwininfo -root -children | grep '\"QUIVERMARK\": '");
+        return line.substr(line.find_first_not_of(' '),
+                           line.find(' ', line.find('0')) - line.find_first_not_of(' '));
     }
 
 private:
@@ -119,8 +138,9 @@ bool haveProgram(const char* name) {
 }
 
 TEST_F(SingleInstance, SecondStartBringsTheRunningWindowToTheFront) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("xwininfo"))
+        GTEST_SKIP()
+            << "needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils)";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
     const std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
@@ -128,12 +148,19 @@ TEST_F(SingleInstance, SecondStartBringsTheRunningWindowToTheFront) {
     const fs::path other = makeTempFolder("qm-program-other");
 
     const pid_t first = start(m_dir, env);
-    ASSERT_EQ(x.waitForFocus(first), first);
+    const std::string firstWindow = x.windowOf(first);
+    ASSERT_FALSE(firstWindow.empty());
     const pid_t elsewhere = start(other, env);
-    ASSERT_EQ(x.waitForFocus(elsewhere), elsewhere);
+    const std::string otherWindow = x.windowOf(elsewhere);
+    ASSERT_FALSE(otherWindow.empty());
+    x.firstLine("xdotool windowraise " + otherWindow);
+    ASSERT_EQ(x.topWindow(), otherWindow);
 
     EXPECT_EQ(exitStatus(start(m_dir, env)), 0);
-    EXPECT_EQ(x.waitForFocus(first), first);
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         x.topWindow() != firstWindow && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(x.topWindow(), firstWindow);
     fs::remove_all(other);
 }
 
