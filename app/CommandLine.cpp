@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
+#include "external/BrowserProfiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +31,27 @@ constexpr Option kOptions[] = {
          options.m_strFolder = value ? value : UserDataFolder();
          return std::nullopt;
      }},
+    {"--export", Value::Required, "--export=ファイル",
+     "一覧をブックマークのHTMLファイルに書き出して終了します。",
+     [](CCommandLine& options, const char* value) -> std::optional<int> {
+         options.m_strExport = value;
+         return std::nullopt;
+     }},
     {"--help", Value::None, "--help", "この説明を表示して終了します。", PrintHelp},
+    {"--import", Value::Required, "--import=ファイル",
+     "ブックマークを一覧の最後に取り込み、保存して終了します。ブックマークのHTMLファイル、\n"
+     "Firefox または Chromium 系ブラウザーのプロファイルのフォルダーを指定します。",
+     [](CCommandLine& options, const char* value) -> std::optional<int> {
+         options.m_imports.emplace_back(value);
+         return std::nullopt;
+     }},
+    {"--list-profiles", Value::None, "--list-profiles",
+     "このコンピューターにあるブラウザーのプロファイルを、名前とフォルダーで表示して終了します。",
+     [](CCommandLine&, const char*) -> std::optional<int> {
+         for (const CBrowserProfile& profile : FindBrowserProfiles())
+             std::printf("%s\t%s\n", profile.m_strName.c_str(), profile.m_strFolder.c_str());
+         return 0;
+     }},
     {"--version", Value::None, "--version", "バージョンを表示して終了します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
          std::printf("quivermark %s\n", QM_VERSION);

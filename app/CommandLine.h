@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The program's command line. It is read before the window system starts, so that --help
 // and --version need no display and a wrong option leaves every file untouched.
@@ -14,4 +15,8 @@ public:
 
     // The folder that holds both files; empty for the current folder.
     std::string m_strFolder;
+    // Bookmarks to bring into the list, in order, and the file to write it out to; with
+    // either the program does that and ends without a window.
+    std::vector<std::string> m_imports;
+    std::string m_strExport;
 };

@@ -1,5 +1,6 @@
 #include "app/LauncherApp.h"
 
+#include "app/BookmarkJob.h"
 #include "app/DataFolder.h"
 #include "app/LauncherDlg.h"
 #include "platform/SingleInstance.h"
@@ -9,8 +10,13 @@
 
 CLauncherApp theApp;
 
+// Imports and exports need no display, and end the program without a window.
 std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
-    return m_commandLine.Parse(argc, argv);
+    if (const std::optional<int> nStatus = m_commandLine.Parse(argc, argv))
+        return nStatus;
+    if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty())
+        return std::nullopt;
+    return RunBookmarkJob(m_commandLine);
 }
 
 bool CLauncherApp::InitInstance() {

@@ -103,6 +103,5 @@ void CListEditDlg::ExportHtml() {
     if (dlg.DoModal() != IDOK)
         return;
     WriteBookmarkHtml(*m_pStore, dlg.GetPathName());
-    MessageBox(CString(std::to_string(m_pStore->GetCount()) + "件のブックマークを書き出しました。"),
-               "情報", MB_OK | MB_ICONINFORMATION);
+    MessageBox(ExportReport(m_pStore->GetCount()), "情報", MB_OK | MB_ICONINFORMATION);
 }

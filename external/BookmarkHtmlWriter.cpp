@@ -55,3 +55,7 @@ void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
     file.WriteString(kFooter);
     file.Commit();
 }
+
+CString ExportReport(int nWritten) {
+    return CString(std::to_string(nWritten) + "件のブックマークを書き出しました。");
+}

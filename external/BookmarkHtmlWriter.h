@@ -6,3 +6,6 @@
 // browsers import: UTF-8, every text escaped, replacing the file only once it is whole.
 // Raises CFileException.
 void WriteBookmarkHtml(const CUrlStore& store, const CString& path);
+
+// Tells the user how many bookmarks were written, in Japanese.
+CString ExportReport(int nWritten);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -267,6 +268,73 @@ TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     EXPECT_TRUE(outcome.err.starts_with("quivermark: フォルダー「taken/list」を作れません: "))
         << outcome.err;
     EXPECT_EQ(files(), std::vector<std::string>{"cwd/taken"});
+}
+
+// Bookmarks in and out from the command line, as scripts do it: no display is needed.
+class ImportExport : public CommandLine {
+protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            m_env[name] = std::nullopt;
+        std::ofstream(m_root / "cwd/url.qvl", std::ios::binary)
+            << "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n";
+        std::ofstream(m_root / "cwd/bookmarks.html", std::ios::binary)
+            << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+               "<DT><A HREF=\"https://html.example/\">From HTML &amp; more</A>\n"
+               "<DT><A HREF=\"http://kept.example/\">Kept again</A>\n</DL>\n";
+        fs::create_directories(m_root / "home/.config/chromium/Default");
+        std::ofstream(m_root / "home/.config/chromium/Default/Bookmarks", std::ios::binary)
+            << R"({"roots": {"bookmark_bar": {"children": [{"name": "From Chromium",)"
+               R"( "type": "url", "url": "https://chromium.example/"}], "type": "folder"},)"
+               R"( "other": {"children": [], "type": "folder"}}, "version": 1})";
+    }
+    std::string list() const { return readBytes(m_root / "cwd/url.qvl"); }
+    static std::string readBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisplay) {
+    const std::string profile = (m_root / "home/.config/chromium/Default").string();
+    const Outcome listed = run({"--list-profiles"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Chromium (Default)\t" + profile + "\n");
+
+    const Outcome outcome =
+        run({"--import=bookmarks.html", "--import", profile, "--export=out.html"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "bookmarks.html: 1件のブックマークを追加しました。\n\n"
+                           "1件は取り込みませんでした：\n"
+                           "　同じタイトルかＵＲＬが既にある：1件\n" +
+                               profile +
+                               ": 1件のブックマークを追加しました。\n"
+                               "out.html: 3件のブックマークを書き出しました。\n");
+    const std::string expected = "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n"
+                                 "From HTML & more\r\nhttps://html.example/\r\n"
+                                 "From Chromium\r\nhttps://chromium.example/\r\n";
+    EXPECT_EQ(list(), expected);
+
+    // What was exported comes back the same into an empty list.
+    fs::rename(m_root / "cwd/out.html", m_root / "out.html");
+    startFresh();
+    const Outcome back = run({"--data-dir=back", "--import=" + (m_root / "out.html").string()});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readBytes(m_root / "cwd/back/url.qvl"), expected);
+}
+
+TEST_F(ImportExport, ASourceThatCannotBeReadEndsWithStatusOneAndTheListUnchanged) {
+    const std::string before = list();
+    for (const char* source : {"--import=missing.html", "--import=."}) {
+        const Outcome outcome = run({source});
+        EXPECT_EQ(outcome.status, 1) << source;
+        EXPECT_TRUE(outcome.err.starts_with("quivermark: ブックマーク（")) << outcome.err;
+        EXPECT_EQ(list(), before);
+    }
+    const Outcome outcome = run({"--export=missing/out.html"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.starts_with("quivermark: ")) << outcome.err;
 }
 
 } // namespace
