@@ -245,10 +245,13 @@ TEST_F(CommandLine, DataDirKeepsBothFilesInItsFolderOnly) {
             c.bXdgDataHome ? std::optional((m_root / "data").string()) : std::nullopt;
         const std::string in = std::string(c.folder) + "/";
         const std::vector<std::string> expected{in + "url.ini", in + "url.qvl"};
-        // Stopped once both files stand there whole, with nothing else anywhere.
-        const Outcome outcome = run(c.args, [&](const Outcome&) { return files() == expected; });
+        // Stopped once both files stand there whole, with nothing else anywhere. (Stopping it
+        // may cut short a save, whose temporary file the next start clears.)
+        bool bWhole = false;
+        const Outcome outcome =
+            run(c.args, [&](const Outcome&) { return bWhole = files() == expected; });
         EXPECT_EQ(outcome.status, std::nullopt) << outcome.err;
-        EXPECT_EQ(files(), expected);
+        EXPECT_TRUE(bWhole) << testing::PrintToString(files());
         const fs::path folder = m_root / c.folder;
         for (fs::path made = folder;; made = made.parent_path()) {
             struct stat st {};
