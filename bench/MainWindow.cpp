@@ -7,10 +7,21 @@ double SecondsSince(BenchClock::time_point start) {
     return std::chrono::duration<double>(BenchClock::now() - start).count();
 }
 
+namespace {
+
+// The main window, with a way to wait for its store's indexes.
+class CBenchLauncherDlg : public CLauncherDlg {
+public:
+    void WaitForIndexes() { m_pStore->WaitForIndexes(); }
+};
+
+} // namespace
+
 bool WithMainWindow(const std::function<void(QWidget* window)>& step) {
-    CLauncherDlg dlg;
+    CBenchLauncherDlg dlg;
     return withWindow([&] { dlg.DoModal(); },
                       [&](QWidget* window) {
+                          dlg.WaitForIndexes();
                           step(window);
                           click(control(window, ID_APP_EXIT));
                       });

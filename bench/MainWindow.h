@@ -12,8 +12,9 @@ using BenchClock = std::chrono::steady_clock;
 // Seconds from start until now, for benchmarks that time only part of each iteration.
 double SecondsSince(BenchClock::time_point start);
 
-// Runs the main window on the current folder's files and step on it once it is shown;
-// then closes it with 終了. False when the window never came up.
+// Runs the main window on the current folder's files and step on it once it is shown and
+// its store's indexes are built (BM_LoadIndexed); then closes it with 終了. False when the window
+// never came up.
 bool WithMainWindow(const std::function<void(QWidget* window)>& step);
 
 // Clicks a button that opens a modal window and runs step on that window; the benchmark

@@ -28,12 +28,27 @@ void BM_Load(benchmark::State& state) {
     const ListFolder& folder = SharedListFolder(static_cast<int>(state.range(0)));
     const size_t emptyHeap = mallinfo2().uordblks;
     CUrlStore store;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.WaitForIndexes(); // of the last time round
+        state.ResumeTiming();
         store.Reload(CUrlStore::FILE_LIST);
+    }
     const size_t fileSize = fs::file_size(folder.ListFile());
     // Heap that the loaded list takes, per byte of the list file.
     state.counters["heap/file"] = static_cast<double>(mallinfo2().uordblks - emptyHeap) / fileSize;
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fileSize));
+}
+
+// Loading until type-ahead runs at full speed: the list read again and both indexes built,
+// which a long list has built on threads of their own while the program goes on.
+void BM_LoadIndexed(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    CUrlStore store;
+    for (auto _ : state) {
+        store.Reload(CUrlStore::FILE_LIST);
+        store.WaitForIndexes();
+    }
 }
 
 // A store made afresh: both files read, the list grown from nothing, then destroyed.
@@ -62,6 +77,7 @@ CString Absent(std::string text) {
 void BM_FindTitleNoMatch(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     CUrlStore store;
+    store.WaitForIndexes();
     const CString title = Absent(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.FindTitle(title));
@@ -70,6 +86,7 @@ void BM_FindTitleNoMatch(benchmark::State& state) {
 void BM_FindUrlNoMatch(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     CUrlStore store;
+    store.WaitForIndexes();
     const CString url = Absent(MakeEntry(static_cast<int>(state.range(0)) - 1).second);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.FindUrl(url));
@@ -81,6 +98,7 @@ void BM_FindUrlNoMatch(benchmark::State& state) {
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_GetlineFloor) QM_STORE_SIZES;
 BENCHMARK(BM_Load) QM_STORE_SIZES;
+BENCHMARK(BM_LoadIndexed) QM_STORE_SIZES;
 BENCHMARK(BM_Construct) QM_STORE_SIZES;
 BENCHMARK(BM_Save) QM_STORE_SIZES;
 BENCHMARK(BM_FindTitleNoMatch) QM_STORE_SIZES;

@@ -79,36 +79,38 @@ CString CUrlStore::GetUrl(int i) const {
 }
 
 int CUrlStore::FindTitle(CString title) const {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].HasTitle(title))
-            return static_cast<int>(i) + 1;
-    }
-    return 0;
+    if (m_titleIndex.Ready())
+        return m_titleIndex.FirstEqual(title.str());
+    return Walk(false, [&](const std::string& text) { return text == title.str(); });
 }
 
 int CUrlStore::FindUrl(CString url) const {
+    if (m_urlIndex.Ready())
+        return m_urlIndex.FirstEqual(url.str());
+    return Walk(true, [&](const std::string& text) { return text == url.str(); });
+}
+
+int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
+    const CPrefixIndex& index = bUrl ? m_urlIndex : m_titleIndex;
+    if (index.Ready())
+        return index.FirstWithPrefix(prefix.str());
+    return Walk(bUrl, [&](const std::string& text) {
+        return !text.empty() && text.starts_with(prefix.str());
+    });
+}
+
+// The first position whose URL (bUrl) or title matches; 0 when none does.
+template <typename Matches> int CUrlStore::Walk(bool bUrl, const Matches& matches) const {
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].HasUrl(url))
+        if (matches((bUrl ? m_entries[i].Url() : m_entries[i].Title()).str()))
             return static_cast<int>(i) + 1;
     }
     return 0;
 }
 
-int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
-    auto text = [&](size_t i) -> const std::string& {
-        return (bUrl ? m_entries[i].Url() : m_entries[i].Title()).str();
-    };
-    // Each text must be read, and they lie apart on the heap: the one a few entries ahead
-    // is fetched while this one is compared, so that a long list is read at memory speed
-    // rather than one cache miss at a time.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (i + kAhead < m_entries.size())
-            __builtin_prefetch(text(i + kAhead).data());
-        if (!text(i).empty() && text(i).starts_with(prefix.str()))
-            return static_cast<int>(i) + 1;
-    }
-    return 0;
+void CUrlStore::WaitForIndexes() {
+    m_titleIndex.Wait();
+    m_urlIndex.Wait();
 }
 
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
@@ -125,25 +127,47 @@ CString CUrlStore::OneLine(CString text) {
 }
 
 void CUrlStore::Append(CString title, CString url) {
+    WaitForIndexes();
     m_entries.emplace_back(OneLine(std::move(title)), OneLine(std::move(url)));
+    m_titleIndex.Add(GetCount());
+    m_urlIndex.Add(GetCount());
 }
 
 void CUrlStore::Prepend(CString title, CString url) {
+    WaitForIndexes();
     m_entries.emplace(m_entries.begin(), OneLine(std::move(title)), OneLine(std::move(url)));
+    for (CPrefixIndex* index : {&m_titleIndex, &m_urlIndex}) {
+        index->Shift(1, 1);
+        index->Add(1);
+    }
 }
 
 void CUrlStore::Modify(CString title, CString url, int i) {
+    WaitForIndexes();
+    m_titleIndex.Remove(i);
+    m_urlIndex.Remove(i);
     m_entries[i - 1].SetTitle(OneLine(std::move(title)));
     m_entries[i - 1].SetUrl(OneLine(std::move(url)));
+    m_titleIndex.Add(i);
+    m_urlIndex.Add(i);
 }
 
 void CUrlStore::Delete(int i) {
+    WaitForIndexes();
+    m_titleIndex.Remove(i);
+    m_urlIndex.Remove(i);
     m_entries.erase(m_entries.begin() + (i - 1));
+    m_titleIndex.Shift(i + 1, -1);
+    m_urlIndex.Shift(i + 1, -1);
 }
 
 void CUrlStore::SwapEntries(int a, int b) {
-    if (a != b)
-        std::swap(m_entries[a - 1], m_entries[b - 1]);
+    if (a == b)
+        return;
+    WaitForIndexes();
+    std::swap(m_entries[a - 1], m_entries[b - 1]);
+    m_titleIndex.Swapped(a, b);
+    m_urlIndex.Swapped(a, b);
 }
 
 void CUrlStore::Load(FileSelector file) {
@@ -177,7 +201,7 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
     if (bMayWriteDefaults)
         WriteDefaults(file);
     else if (file == FILE_LIST)
-        m_entries.clear();
+        TakeEntries({});
 }
 
 // What the file holds is taken over only once all of it was read.
@@ -248,7 +272,14 @@ void CUrlStore::ReadList(CStdioFile& file) {
         entries.emplace_back(std::move(title), std::move(url));
     }
     RequireReadWhole(file);
+    TakeEntries(std::move(entries));
+}
+
+void CUrlStore::TakeEntries(std::vector<CUrlEntry> entries) {
+    WaitForIndexes();
     m_entries = std::move(entries);
+    m_titleIndex.Rebuild();
+    m_urlIndex.Rebuild();
 }
 
 void CUrlStore::Save(FileSelector file) {

@@ -3,6 +3,7 @@
 #include "platform/FileSignature.h"
 #include "platform/FileStatus.h"
 #include "platform/String.h"
+#include "store/PrefixIndex.h"
 #include "store/UrlEntry.h"
 
 #include <span>
@@ -42,6 +43,9 @@ public:
     void SwapEntries(int a, int b);
     // The text as the list stores it: line feeds and 0x1A become blanks.
     static CString OneLine(CString text);
+    // Returns once the finds' indexes of a list just loaded are built; the finds walk the
+    // list until then, and every change of the list waits for them first.
+    void WaitForIndexes();
 
     // File operations raise CFileException on failure.
     void Load(FileSelector file);
@@ -81,11 +85,17 @@ private:
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
+    void TakeEntries(std::vector<CUrlEntry> entries); // the whole list replaced
+    template <typename Matches> int Walk(bool bUrl, const Matches& matches) const;
     CString& PathOf(FileSelector file);
     const CString& PathOf(FileSelector file) const;
     void AddLoadProblem(const CFileException& error);
 
     std::vector<CUrlEntry> m_entries;
+    // Every change of the list is told to both, in the same step. Finds walk the list while
+    // they are being built.
+    CPrefixIndex m_titleIndex{m_entries, &CUrlEntry::Title};
+    CPrefixIndex m_urlIndex{m_entries, &CUrlEntry::Url};
     CString m_strListPath;
     CString m_strBrowser;
     CString m_strHomePage;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "store/UrlEntry.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// One text of every entry of a list (the titles, or the URLs) in byte order, each with its
+// position, in blocks that know their smallest position: type-ahead's answer, the
+// first entry in list order whose text begins with the typed text, without reading every
+// entry. The list tells the index of each change, in the steps its operations take.
+//
+// Sorting a million texts takes a good part of a second, so a rebuild runs on a thread of its
+// own while the program goes on: until it is Ready the list answers by walking its entries,
+// and it Waits for it before it changes any entry.
+class CPrefixIndex {
+public:
+    using TextOf = const CString& (CUrlEntry::*)() const;
+    CPrefixIndex(const std::vector<CUrlEntry>& entries, TextOf textOf);
+
+    void Rebuild(); // after the whole list was replaced: starts building afresh
+    bool Ready() const;
+    void Wait();
+
+    void Add(int pos);               // entry pos is new, or has just been given a new text
+    void Remove(int pos);            // before entry pos goes or is given a new text
+    void Shift(int from, int delta); // entries from position `from` on have moved by delta
+    void Swapped(int a, int b);      // entries a and b have just exchanged their texts
+
+    // Once Ready: the first position whose text is not empty and begins with prefix; 0 when
+    // none.
+    int FirstWithPrefix(std::string_view prefix) const;
+    // Once Ready: the first position whose text equals text; 0 when none.
+    int FirstEqual(std::string_view text) const;
+
+private:
+    // A run of positions in text order; the blocks in turn hold all of them in that order.
+    struct Block {
+        std::vector<std::uint32_t> positions;
+        std::uint32_t smallest = 0;
+    };
+    struct Slot {
+        size_t block;
+        size_t offset;
+    };
+
+    std::string_view Text(std::uint32_t pos) const;
+    template <typename Before> Slot FirstNot(const Before& before) const;
+    template <typename Texts> Slot SlotOf(std::uint32_t pos, const Texts& textOf) const;
+    void RemoveAt(Slot slot);
+    std::vector<Block> Built() const;
+
+    const std::vector<CUrlEntry>& m_entries;
+    TextOf m_textOf;
+    std::vector<Block> m_blocks; // positions by text, then by position
+    std::atomic<bool> m_bReady = true;
+    std::jthread m_builder; // last, so that it has ended before the rest goes
+};

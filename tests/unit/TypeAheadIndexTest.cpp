@@ -1,0 +1,160 @@
+// The store answers type-ahead and exact finds from its indexes; the answers must be those of
+// a walk over the list in order, whatever the list went through.
+#include "TempFolder.h"
+#include "store/UrlStore.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TypeAheadIndexTest = TempFolderTest;
+
+// Pieces that share first bytes, so that texts share prefixes and repeat: ASCII, UTF-8
+// Japanese, CP932 double-byte characters (one with the trail byte 0x5C, "\"), lone lead
+// bytes, the highest bytes and a blank.
+const char* const kPieces[] = {"a", "ab",   "b",        "日本",     "日",   "語",
+                               " ", "\x7f", "\x82\xa0", "\x83\x5c", "\x83", "\xff"};
+
+class RandomTexts {
+public:
+    explicit RandomTexts(unsigned seed) : m_random(seed) {}
+
+    std::string Text() {
+        std::string text;
+        for (int n = Below(5); n > 0; --n)
+            text += kPieces[Below(std::size(kPieces))];
+        return text;
+    }
+    // What a user might type: a new text, or the first bytes of a stored one, cut anywhere.
+    std::string Typed(const CUrlStore& store, bool bUrl) {
+        if (store.GetCount() == 0 || Below(3) == 0)
+            return Text();
+        const int i = 1 + Below(store.GetCount());
+        const std::string text = (bUrl ? store.GetUrl(i) : store.GetTitle(i)).str();
+        return text.substr(0, Below(static_cast<int>(text.size()) + 1));
+    }
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+private:
+    std::mt19937 m_random;
+};
+
+int WalkPrefix(const CUrlStore& store, bool bUrl, const std::string& prefix) {
+    for (int i = 1; i <= store.GetCount(); ++i) {
+        const std::string text = (bUrl ? store.GetUrl(i) : store.GetTitle(i)).str();
+        if (!text.empty() && text.starts_with(prefix))
+            return i;
+    }
+    return 0;
+}
+
+int WalkEqual(const CUrlStore& store, bool bUrl, const std::string& wanted) {
+    for (int i = 1; i <= store.GetCount(); ++i) {
+        if ((bUrl ? store.GetUrl(i) : store.GetTitle(i)).str() == wanted)
+            return i;
+    }
+    return 0;
+}
+
+void ExpectAnswersOfTheWalk(const CUrlStore& store, RandomTexts& random, int nTries) {
+    for (int n = 0; n < nTries; ++n) {
+        for (const bool bUrl : {false, true}) {
+            const std::string typed = random.Typed(store, bUrl);
+            ASSERT_EQ(store.FindPrefix(bUrl, CString(typed)), WalkPrefix(store, bUrl, typed))
+                << (bUrl ? "URL " : "title ") << '"' << typed << '"';
+            const int equal = WalkEqual(store, bUrl, typed);
+            ASSERT_EQ(bUrl ? store.FindUrl(CString(typed)) : store.FindTitle(CString(typed)), equal)
+                << (bUrl ? "URL " : "title ") << '"' << typed << '"';
+        }
+    }
+}
+
+// Each round changes the list as the dialogs do, then types and looks up at random.
+TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomTexts random(seed);
+        CUrlStore store;
+        // Some lists long enough to span many of the index's blocks.
+        for (int n = seed <= 2 ? 1500 + random.Below(1500) : random.Below(200); n > 0; --n)
+            store.Append(CString(random.Text()), CString(random.Text()));
+        ExpectAnswersOfTheWalk(store, random, 50);
+        for (int round = 0; round < 300; ++round) {
+            const int count = store.GetCount();
+            const int i = count > 0 ? 1 + random.Below(count) : 0;
+            switch (count > 0 ? random.Below(6) : random.Below(2)) {
+            case 0:
+                store.Append(CString(random.Text()), CString(random.Text()));
+                break;
+            case 1:
+                store.Prepend(CString(random.Text()), CString(random.Text()));
+                break;
+            case 2:
+                store.Modify(CString(random.Text()), CString(random.Text()), i);
+                break;
+            case 3:
+                store.Delete(i);
+                break;
+            case 4:
+                store.SwapEntries(i, i < count ? i + 1 : i - (count > 1));
+                break;
+            default:
+                store.SwapEntries(i, 1 + random.Below(count));
+                break;
+            }
+            ExpectAnswersOfTheWalk(store, random, 3);
+        }
+        // Loaded from the file it was saved to, and reloaded.
+        store.Save(CUrlStore::FILE_LIST);
+        CUrlStore loaded;
+        ExpectAnswersOfTheWalk(loaded, random, 100);
+        loaded.Reload(CUrlStore::FILE_LIST);
+        ExpectAnswersOfTheWalk(loaded, random, 100);
+    }
+}
+
+// A long list is indexed while the program goes on: finds meanwhile, and changes that wait
+// for the index, answer as the walk does.
+TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
+    RandomTexts random(99);
+    {
+        CUrlStore store;
+        for (int n = 0; n < 120'000; ++n)
+            store.Append(CString(random.Text() + random.Text()), CString(random.Text()));
+        store.Save(CUrlStore::FILE_LIST);
+    }
+    CUrlStore store;
+    ExpectAnswersOfTheWalk(store, random, 20);
+    store.Modify("ab", "b", 1000);
+    store.Prepend("b", "ab");
+    ExpectAnswersOfTheWalk(store, random, 20);
+    store.Reload(CUrlStore::FILE_LIST);
+    store.Delete(60'000);
+    store.SwapEntries(1, 2);
+    ExpectAnswersOfTheWalk(store, random, 20);
+}
+
+TEST_F(TypeAheadIndexTest, LongSharedStretchesAndEmptyTextsSortAsTheWalkFinds) {
+    CUrlStore store;
+    const std::string stretch(5000, 'a');
+    for (int n = 0; n < 300; ++n) {
+        store.Append(CString(stretch + std::to_string(n % 37)), CString());
+        store.Append(CString(), CString(stretch.substr(0, n)));
+    }
+    store.Save(CUrlStore::FILE_LIST);
+    store.Reload(CUrlStore::FILE_LIST);
+    for (const std::string& typed : {stretch, stretch + "3", stretch + "36", stretch.substr(0, 299),
+                                     std::string("a"), std::string("b")}) {
+        for (const bool bUrl : {false, true}) {
+            EXPECT_EQ(store.FindPrefix(bUrl, CString(typed)), WalkPrefix(store, bUrl, typed));
+            EXPECT_EQ(bUrl ? store.FindUrl(CString(typed)) : store.FindTitle(CString(typed)),
+                      WalkEqual(store, bUrl, typed));
+        }
+    }
+    EXPECT_EQ(store.FindTitle(CString()), 2);
+    EXPECT_EQ(store.FindUrl(CString()), 1);
+}
+
+} // namespace
