@@ -184,6 +184,10 @@ void CPrefixIndex::RemoveAt(Slot slot) {
 
 void CPrefixIndex::Shift(int from, int delta) {
     Wait();
+    // No position is past the list's length plus one: deleting the last entry shifts
+    // nothing, so that emptying a list from its end stays cheap.
+    if (from > static_cast<int>(m_entries.size()) + 1)
+        return;
     const auto moved = [&](std::uint32_t& pos) {
         if (pos >= static_cast<std::uint32_t>(from))
             pos = static_cast<std::uint32_t>(static_cast<int>(pos) + delta);
