@@ -6,6 +6,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr std::string_view kSuffix = ".tmp";
+// A save takes seconds at most; an hour leaves room for clocks of synced machines that
+// differ.
+constexpr time_t kStaleSeconds = 60 * 60;
 
 // The process that made "<file>.<pid>-<random hex>.tmp", our new file beside the file; 0
 // when the name is not of that form.
@@ -40,7 +44,9 @@ pid_t TempFileOwner(std::string_view name, std::string_view file) {
 
 // A save killed between making its new file and the rename leaves that file behind. The
 // next save of the same file removes those of processes that are gone (and of this one:
-// it makes one new file at a time), when they are ours.
+// it makes one new file at a time), when they are ours and old. A sync tool brings in the
+// new files of saves on other machines, whose process ids mean nothing here; such a file is
+// fresh, and its save may be renaming it over the list right now.
 void RemoveStaleTempFiles(const CFolderEntry& entry) {
     const int folder = ::openat(entry.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = folder >= 0 ? ::fdopendir(folder) : nullptr;
@@ -54,7 +60,8 @@ void RemoveStaleTempFiles(const CFolderEntry& entry) {
         struct stat status;
         if (owner > 0 && (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH)) &&
             ::fstatat(entry.Folder(), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            status.st_mtime < ::time(nullptr) - kStaleSeconds)
             ::unlinkat(entry.Folder(), item->d_name, 0);
     }
     ::closedir(listing);

@@ -15,7 +15,7 @@
 // is replaced. The replaced file keeps its mode, its owner and group where the user may
 // give them (root), and its extended attributes, ACLs included; a missing file is created.
 // The new file is readable by its owner alone until it is complete. A new file left by a
-// save that was killed is removed by the next save of the same file.
+// save that was killed is removed by a save of the same file an hour later.
 class CReplaceFile {
 public:
     // Sees the file to be replaced, open for reading at its start (null when there is none

@@ -11,6 +11,7 @@ namespace {
 
 using CrashTest = StoreFolderTest;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int kKills = 300;
@@ -44,8 +45,9 @@ TEST_F(CrashTest, AKilledSaveLeavesEachFileWholeAndTheNextSaveClearsItsNewFile) 
         whole += bWhole;
         EXPECT_TRUE(bWhole) << "kill " << kill << ": list of " << fs::file_size("url.qvl")
                             << " bytes, settings of " << fs::file_size("url.ini") << " bytes";
-        // A kill inside a save leaves that save's new file; the next save of the same file
-        // removes it, so there is never more than one for each file.
+        // A kill inside a save leaves that save's new file; a save of the same file an hour
+        // later removes it, so there is never more than one for each file once the hour has
+        // passed, as it does here between kills.
         const std::vector<std::string> others = OtherFiles();
         insideASave += !others.empty();
         const auto isNewFileOf = [&](const char* file) {
@@ -56,6 +58,8 @@ TEST_F(CrashTest, AKilledSaveLeavesEachFileWholeAndTheNextSaveClearsItsNewFile) 
         EXPECT_EQ(std::count_if(others.begin(), others.end(), isNewFileOf("url.")),
                   static_cast<long>(others.size()))
             << testing::PrintToString(others);
+        for (const std::string& name : others)
+            fs::last_write_time(m_folder / name, fs::file_time_type::clock::now() - 2h);
     }
     ASSERT_EQ(ChildProcess::Run({QM_STORE_CHILD, "both", "1"}, m_folder), 0);
     EXPECT_TRUE(OtherFiles().empty()) << testing::PrintToString(OtherFiles());

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 #include "tests/unit/TempFolder.h"
 
+#include <chrono>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ pid_t EndedProcess() {
     return pid;
 }
 
-TEST_F(StaleTempFileTest, ASaveRemovesOnlyNewFilesOfItsFileLeftByEndedProcesses) {
+TEST_F(StaleTempFileTest, ASaveRemovesOnlyOldNewFilesOfItsFileLeftByEndedProcesses) {
     const std::string ended = std::to_string(EndedProcess());
     const std::string self = std::to_string(getpid());
     const std::string running = std::to_string(getppid());
@@ -38,16 +39,29 @@ TEST_F(StaleTempFileTest, ASaveRemovesOnlyNewFilesOfItsFileLeftByEndedProcesses)
         "list.qvl.x" + ended + "-0.tmp",
         "list.qvl-" + ended + "-0.tmp",
     };
-    for (const std::string& name : kept)
+    // Old enough to be left by a killed save, not one that a sync tool is bringing in.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const std::string& name : kept) {
         WriteBytes(name, "kept");
+        fs::last_write_time(name, old);
+    }
     for (const std::string& name : {"list.qvl." + ended + "-0.tmp", "list.qvl." + ended + "-7.tmp",
-                                    "list.qvl." + self + "-0.tmp"})
+                                    "list.qvl." + self + "-0.tmp"}) {
         WriteBytes(name, "stale");
+        fs::last_write_time(name, old);
+    }
+    // Written a moment ago on another machine, whose process ids mean nothing here.
+    const std::set<std::string> recent = {"list.qvl." + ended + "-a.tmp",
+                                          "list.qvl." + self + "-b.tmp"};
+    for (const std::string& name : recent)
+        WriteBytes(name, "arriving");
+    std::set<std::string> left = kept;
+    left.insert(recent.begin(), recent.end());
 
     CReplaceFile file("list.qvl");
     file.WriteString("new\n");
     file.Commit();
-    EXPECT_EQ(Names(m_folder), kept);
+    EXPECT_EQ(Names(m_folder), left);
     EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
 }
 
