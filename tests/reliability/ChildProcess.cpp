@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -45,6 +46,15 @@ bool ChildProcess::WaitForByte() {
         count = ::read(m_output, &byte, 1);
     } while (count < 0 && errno == EINTR);
     return count == 1;
+}
+
+std::string ChildProcess::ReadOutput() {
+    std::string output;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(m_output, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        output.append(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+    return output;
 }
 
 int ChildProcess::Wait() {

@@ -17,6 +17,8 @@ public:
 
     // Blocks until the child writes a byte; false when it ended first.
     bool WaitForByte();
+    // Blocks until the child closes its standard output, and gives what it wrote.
+    std::string ReadOutput();
     // The exit code, or 128 + the signal that ended it.
     int Wait();
     int Kill();

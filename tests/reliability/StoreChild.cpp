@@ -3,9 +3,10 @@
 // number of times or until it is killed. It writes nothing else: fault injection counts
 // its system calls.
 //
-//   qm_store_child [--ready] list|settings|both COUNT|forever
+//   qm_store_child [--ready] [--tally] list|settings|both COUNT|forever
 //
-// --ready writes one byte to standard output once the store is loaded. The exit code is 0
+// --ready writes one byte to standard output once the store is loaded; --tally writes
+// "SAVED FAILED", the number of saves of each kind, once all are done. The exit code is 0
 // when every save succeeded, else 10 * n + cause for the first failed save n (n at most 9),
 // or kMemoryChanged when a failed save changed the store's memory.
 #include "Generation.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     const bool bReady = !args.empty() && args.front() == "--ready";
     if (bReady)
         args.erase(args.begin());
+    const bool bTally = !args.empty() && args.front() == "--tally";
+    if (bTally)
+        args.erase(args.begin());
     if (args.size() != 2)
         return kUsage;
     std::vector<CUrlStore::FileSelector> files;
@@ -46,19 +50,29 @@ int main(int argc, char** argv) {
     if (bReady && ::write(STDOUT_FILENO, "r", 1) != 1)
         return kUsage;
     int firstFailure = 0;
+    long saved = 0;
+    long failed = 0;
     for (long n = 1; bForever || n <= count; ++n) {
         const int generation = n % 2 ? 1 : 2;
         generation::Fill(store, generation);
         for (const CUrlStore::FileSelector file : files) {
             try {
                 store.Save(file);
+                ++saved;
             } catch (const CFileException& error) {
+                ++failed;
                 if (!generation::Holds(store, generation))
                     return kMemoryChanged;
                 if (firstFailure == 0)
                     firstFailure = 10 * static_cast<int>(std::min(n, 9L)) + error.m_cause;
             }
         }
+    }
+    if (bTally) {
+        const std::string tally = std::to_string(saved) + " " + std::to_string(failed) + "\n";
+        if (::write(STDOUT_FILENO, tally.data(), tally.size()) !=
+            static_cast<ssize_t>(tally.size()))
+            return kUsage;
     }
     return firstFailure;
 }

@@ -1,0 +1,67 @@
+// The second user of the race test, run as another user in a folder both can write. Until
+// a file named "stop" appears there, it flips LIST between a list of its own and links to
+// each VICTIM, tries to read every new file the program makes beside LIST, and exchanges
+// those it may with a link to the first victim. Then it writes "flips F swaps S reads R looks L"
+// to the file "report": R counts new files of the program that it could open for reading.
+//
+//   qm_swapper LIST VICTIM...
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return 2;
+    const std::string list = argv[1];
+    const std::vector<std::string> victims(argv + 2, argv + argc);
+    long flips = 0;
+    long swaps = 0;
+    long reads = 0;
+    long looks = 0;
+    while (::access("stop", F_OK) != 0) {
+        if (FILE* decoy = std::fopen("decoy.tmp", "wb")) {
+            std::fputs("[QUIVERMARK LIST]\r\nchosen by another user\r\nhttp://decoy/\r\n", decoy);
+            std::fclose(decoy);
+            flips += ::rename("decoy.tmp", list.c_str()) == 0;
+        }
+        // Long enough for a save to begin on the decoy.
+        ::usleep(200);
+        for (const std::string& victim : victims) {
+            ::unlink("link.tmp");
+            if (::symlink(victim.c_str(), "link.tmp") == 0)
+                flips += ::rename("link.tmp", list.c_str()) == 0;
+        }
+        DIR* folder = ::opendir(".");
+        if (!folder)
+            return 3;
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string_view name = entry->d_name;
+            struct stat status;
+            if (!name.starts_with(list + ".") || !name.ends_with(".tmp") ||
+                ::lstat(entry->d_name, &status) != 0 || status.st_uid == ::getuid())
+                continue;
+            ++looks;
+            const int fd = ::open(entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            if (fd >= 0) {
+                ++reads;
+                ::close(fd);
+            }
+            ::unlink("swap.tmp");
+            if (::symlink(victims.front().c_str(), "swap.tmp") == 0)
+                swaps += ::renameat2(AT_FDCWD, "swap.tmp", AT_FDCWD, entry->d_name,
+                                     RENAME_EXCHANGE) == 0;
+        }
+        ::closedir(folder);
+    }
+    FILE* report = std::fopen("report", "w");
+    if (!report)
+        return 4;
+    std::fprintf(report, "flips %ld swaps %ld reads %ld looks %ld\n", flips, swaps, reads, looks);
+    std::fclose(report);
+    return 0;
+}
