@@ -1,4 +1,5 @@
 #include "platform/DialogLayout.h"
+#include "platform/AccessKeys.h"
 #include "platform/ComboItems.h"
 #include "platform/DialogFont.h"
 #include "platform/DialogTemplate.h"
@@ -46,6 +47,7 @@ private:
 // Every field holds text of any length; Qt's would cut it at 32,767 characters.
 void PrepareField(QLineEdit* edit) {
     edit->setMaxLength(std::numeric_limits<int>::max());
+    KeepAccessKeysOutOf(edit);
 }
 
 QLineEdit* MakeEdit(const ControlTemplate& row) {
@@ -77,6 +79,8 @@ QComboBox* MakeComboBox() {
     UseComboItems(combo);
     combo->setEditable(true);
     PrepareField(combo->lineEdit());
+    // The box hands its keys to its field directly, past the field's own filters.
+    KeepAccessKeysOutOf(combo);
     // Typed text is never added as an item, and completion is the program's own.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);

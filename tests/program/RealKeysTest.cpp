@@ -1,0 +1,47 @@
+// The built program under a real X server, driven by real key events: X11 key events reach
+// the widgets by another path than test events do.
+
+#include "ProgramFolder.h"
+#include "XServer.h"
+
+namespace {
+
+using RealKeys = ProgramFolder;
+
+// The list file once it holds bytes other than these, or them after 10 s.
+std::string waitForChange(const fs::path& file, const std::string& before) {
+    std::string now = before;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         now == before && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms))
+        now = readFile(file);
+    return now;
+}
+
+// Alt+J with Jump disabled, and in quick add Alt+Q (no control has it) and Alt+A with
+// "登録(&A)" disabled, each typed its letter into the focused field.
+TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    const std::string list = "[QUIVERMARK LIST]\r\nAlpha\r\nhttp://alpha.example/\r\n";
+    writeFile(m_dir / "url.qvl", list);
+    start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("key alt+j");
+    x.xdotool("type x");
+    x.xdotool("key alt+a"); // quick add, offering "x" as the title
+    ASSERT_TRUE(x.focusWindow("追加・修正"));
+    x.xdotool("key End");
+    x.xdotool("type T");
+    x.xdotool("key alt+q alt+a Tab");
+    x.xdotool("type x.example");
+    x.xdotool("key Return");
+
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
+              "[QUIVERMARK LIST]\r\nxT\r\nhttp://x.example/\r\nAlpha\r\nhttp://alpha.example/\r\n");
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Alt+letter is an access key only: it never types into a field or the title box, whether a
+// control carries the letter or not, enabled or not.
+
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListEditFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using AccessKeyTest = ListEditFixture;
+
+// The issue as a user met it: in modify mode "登録(&A)" is disabled until an edit, so Alt+A
+// typed "a" over the selected title, and a second Alt+A confirmed it.
+TEST_F(AccessKeyTest, AltLettersInTheEntryDialogTypeNothing) {
+    load(numbered(2));
+    const std::string before = listBytes();
+    UiScript script;
+    script
+        .then([](QWidget* w) {
+            clickItem(control(w, IDC_TITLE_LIST), 0);
+            click(control(w, IDC_MODIFY));
+            click(control(w, IDOK));
+        })
+        .then([](QWidget* entry) {
+            QWidget* title = control(entry, IDC_ENTRY_TITLE);
+            QWidget* url = control(entry, IDC_ENTRY_URL);
+            for (QWidget* field : {title, url}) {
+                for (Qt::Key key : {Qt::Key_A, Qt::Key_Q}) {
+                    SCOPED_TRACE(testing::Message() << "field " << field->objectName().toStdString()
+                                                    << ", Alt+" << char(key));
+                    pressKey(field, key, Qt::AltModifier);
+                    EXPECT_EQ(textBytes(title), "T01");
+                    EXPECT_EQ(textBytes(url), "http://T01.example/");
+                    EXPECT_FALSE(isEnabled(control(entry, IDOK)));
+                }
+            }
+            // Once OK is enabled, Alt+A presses it.
+            typeText(title, "x");
+            pressKey(title, Qt::Key_A, Qt::AltModifier);
+        });
+    EXPECT_EQ(run(script), IDOK);
+    EXPECT_EQ(storeTitles(), (QStringList{"T01x", "T02"}));
+    EXPECT_NE(listBytes(), before);
+}
+
+// Alt+J with an empty title box: Jump is disabled, so the key reached the box and was typed.
+TEST_F(AccessKeyTest, AltLettersInTheTitleBoxTypeNothing) {
+    load(numbered(2));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            for (Qt::Key key : {Qt::Key_J, Qt::Key_Q}) {
+                pressKey(titleBox, key, Qt::AltModifier);
+                EXPECT_EQ(textBytes(titleBox), "") << "Alt+" << char(key);
+                EXPECT_FALSE(isEnabled(control(w, IDC_JUMP)));
+            }
+            typeText(titleBox, "T0");
+            pressKey(titleBox, Qt::Key_Q, Qt::AltModifier);
+            EXPECT_EQ(textBytes(titleBox), "T01");
+            pressKey(titleBox, Qt::Key_A, Qt::AltModifier); // quick add, with the box's text
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* entry) {
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), "");
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_URL)), "http://");
+            pressKey(control(entry, IDC_ENTRY_TITLE), Qt::Key_A, Qt::AltModifier);
+            EXPECT_EQ(textBytes(control(entry, IDC_ENTRY_TITLE)), "");
+            pressKey(entry, Qt::Key_C, Qt::AltModifier); // "ｷｬﾝｾﾙ(&C)"
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+} // namespace
