@@ -184,8 +184,10 @@ void CReplaceFile::WriteString(const CString& text) {
 
 void CReplaceFile::Commit() {
     try {
-        KeepAttributes();
         m_file.Flush();
+        // Only once the content is whole: this may give the file to another owner. The
+        // folder's sync below makes these changes durable along with the rename.
+        KeepAttributes();
         m_signature = m_file.GetSignature();
         m_file.Close();
         ConfirmNames();

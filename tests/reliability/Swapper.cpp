@@ -2,7 +2,8 @@
 // a file named "stop" appears there, it flips LIST between a list of its own and links to
 // each VICTIM, tries to read every new file the program makes beside LIST, and exchanges
 // those it may with a link to the first victim. Then it writes "flips F swaps S reads R looks L"
-// to the file "report": R counts new files of the program that it could open for reading.
+// to the file "report": R counts new files of the program that it could open for reading
+// while they were still the program's.
 //
 //   qm_swapper LIST VICTIM...
 #include <cstdio>
@@ -46,9 +47,11 @@ int main(int argc, char** argv) {
                 ::lstat(entry->d_name, &status) != 0 || status.st_uid == ::getuid())
                 continue;
             ++looks;
+            // A file that the program has given to this user (the owner of the list it
+            // replaces), complete, is no read of the program's file.
             const int fd = ::open(entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
             if (fd >= 0) {
-                ++reads;
+                reads += ::fstat(fd, &status) == 0 && status.st_uid != ::getuid();
                 ::close(fd);
             }
             ::unlink("swap.tmp");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -186,6 +187,34 @@ TEST_F(Settings, SwitchingToAnExistingListAndABrowserAppliesBoth) {
     EXPECT_EQ(readFile(cwd.file("url.ini")), settingsFile(cwd.file("browser").string(), HOME));
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
     EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
+}
+
+// A pipe chosen as the list used to stop the program for good in its open.
+TEST_F(Settings, SwitchingToAPipeTellsTheUserAndWaitsForNothing) {
+    useBrowser("");
+    ASSERT_EQ(mkfifo(cwd.file("pipe.qvl").c_str(), 0666), 0);
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) { chooseFile(chooser, path("pipe.qvl")); })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(messageText(box).toStdString(),
+                      "ファイル \"" + cwd.file("pipe.qvl").string() +
+                          "\" : 通常のファイルではない (フォルダー、デバイス、パイプなど) "
+                          "ため、読み書きしません。");
+            answer(box, IDOK);
+        })
+        .run([&] { dlg.DoModal(); });
+
+    EXPECT_TRUE(fs::is_fifo(cwd.file("pipe.qvl")));
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
 }
 
 } // namespace
