@@ -15,14 +15,28 @@ std::int64_t MtimeNs(const struct stat& status) {
 
 } // namespace
 
+// XXH3 hashes at memory speed: the check before a save costs little beside the save.
+struct CContentHash::State {
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> xxh3{XXH3_createState(),
+                                                                  &XXH3_freeState};
+};
+
+CContentHash::CContentHash() : m_pState(std::make_unique<State>()) {
+    XXH3_64bits_reset(m_pState->xxh3.get());
+}
+
+CContentHash::~CContentHash() = default;
+
+void CContentHash::Add(const char* data, std::size_t size) {
+    XXH3_64bits_update(m_pState->xxh3.get(), data, size);
+}
+
+std::uint64_t CContentHash::Value() const {
+    return XXH3_64bits_digest(m_pState->xxh3.get());
+}
+
 CFileSignature CFileSignature::OfOpenFile(int fd) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
-    // XXH3 hashes at memory speed: the check before a save costs little beside the save.
-    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
-                                                                   &XXH3_freeState);
-    XXH3_64bits_reset(state.get());
+    CContentHash hash;
     constexpr size_t kChunk = 1 << 16;
     const auto buffer = std::make_unique<char[]>(kChunk);
     for (off_t offset = 0;;) {
@@ -31,12 +45,18 @@ CFileSignature CFileSignature::OfOpenFile(int fd) {
             return {};
         if (got == 0)
             break;
-        XXH3_64bits_update(state.get(), buffer.get(), static_cast<size_t>(got));
+        hash.Add(buffer.get(), static_cast<size_t>(got));
         offset += got;
     }
+    return OfWrittenFile(fd, hash);
+}
+
+CFileSignature CFileSignature::OfWrittenFile(int fd, const CContentHash& hash) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::uint64_t>(status.st_size), MtimeNs(status),
-            XXH3_64bits_digest(state.get())};
+            static_cast<std::uint64_t>(status.st_size), MtimeNs(status), hash.Value()};
 }
 
 CFileSignature CFileSignature::OfPath(const CString& path) {

@@ -2,7 +2,25 @@
 
 #include "platform/String.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+
+// A hash of a file's bytes, given in order.
+class CContentHash {
+public:
+    CContentHash();
+    ~CContentHash();
+    CContentHash(const CContentHash&) = delete;
+    CContentHash& operator=(const CContentHash&) = delete;
+
+    void Add(const char* data, std::size_t size);
+    std::uint64_t Value() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_pState;
+};
 
 // One version of a file: which file it is (device and inode), its size, its modification
 // time to the nanosecond and a hash of its bytes. Another program's write changes one of
@@ -20,6 +38,8 @@ struct CFileSignature {
     // Of an open file, read from its start without moving its position; no file when it
     // is not a regular file or cannot be read.
     static CFileSignature OfOpenFile(int fd);
+    // Of an open file whose every byte went through hash as it was written: nothing to read.
+    static CFileSignature OfWrittenFile(int fd, const CContentHash& hash);
     // Of the file at path now: no file when it is missing; without the hash when it cannot
     // be read.
     static CFileSignature OfPath(const CString& path);

@@ -162,15 +162,15 @@ CReplaceFile::~CReplaceFile() {
 void CReplaceFile::MakeTempFile() {
     for (int attempt = 0;; ++attempt) {
         m_tempName = TempName(m_entry.Name());
-        // Read as well as written: the signature of what was written is read back from it.
         m_tempFd = ::openat(m_entry.Folder(), m_tempName.c_str(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_tempFd >= 0)
             break;
         if (errno != EEXIST || attempt == 100)
             CFileException::ThrowOsError(errno, m_entry.Path());
     }
     m_file.Attach(m_tempFd, m_entry.Path());
+    m_file.HashWrites(&m_hash);
     m_written = m_file.GetStatus().m_identity;
 }
 
@@ -188,7 +188,7 @@ void CReplaceFile::Commit() {
         // Only once the content is whole: this may give the file to another owner. The
         // folder's sync below makes these changes durable along with the rename.
         KeepAttributes();
-        m_signature = m_file.GetSignature();
+        m_signature = CFileSignature::OfWrittenFile(m_tempFd, m_hash);
         m_file.Close();
         ConfirmNames();
     } catch (const CFileException& error) {

@@ -49,7 +49,8 @@ private:
     struct stat m_replaced {}; // the file checked; st_ino 0 when there is none
     std::vector<std::pair<std::string, std::string>> m_attributes; // its extended attributes
     std::string m_tempName;
-    int m_tempFd = -1; // owned by m_file
+    int m_tempFd = -1;   // owned by m_file
+    CContentHash m_hash; // of what m_file writes
     CStdioFile m_file;
     CFileIdentity m_written; // the new file
     CFileSignature m_signature;

@@ -144,6 +144,8 @@ void CStdioFile::WriteBuffer() {
             ThrowLastError();
         written += static_cast<size_t>(count);
     }
+    if (m_pWriteHash)
+        m_pWriteHash->Add(m_writeBuffer.data(), m_writeBuffer.size());
     m_writeBuffer.clear();
 }
 

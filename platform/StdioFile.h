@@ -46,6 +46,8 @@ public:
     // Closes without writing what is buffered and without raising.
     void Abort();
 
+    // Every byte written from now on also goes to hash, which must outlive the file.
+    void HashWrites(CContentHash* pHash) { m_pWriteHash = pHash; }
     // The open file's version, whatever has been read or written of it so far.
     CFileSignature GetSignature() const;
     // The absolute path of the open file.
@@ -67,4 +69,5 @@ private:
     bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
     std::string m_lineBuffer;
     std::string m_writeBuffer;
+    CContentHash* m_pWriteHash = nullptr;
 };
