@@ -2,6 +2,7 @@
 #include "platform/DialogTemplate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -82,6 +83,35 @@ void ConnectEditUpdates(QComboBox* combo, std::function<void()> fn) {
     new EventHook(edit, watch);
 }
 
+// The user's choice of an item: a pick (a click, Return) or an arrow key in the open list,
+// which moves the selection and the field's text along with the highlight. The mouse passing
+// over the list only highlights. A list opened with nothing selected has no current item
+// either, so that the first Down selects the first item; Qt keeps one on a row of its own.
+void ConnectSelectionChanges(QComboBox* combo, std::function<void()> fn) {
+    QObject::connect(combo, &QComboBox::activated, combo, fn);
+    auto bByKey = std::make_shared<bool>(false);
+    QAbstractItemView* view = combo->view();
+    const auto watch = [combo, view, bByKey](QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            *bByKey = true;
+        } else if (event->type() == QEvent::MouseMove) {
+            *bByKey = false;
+        } else if (event->type() == QEvent::Show) {
+            *bByKey = false;
+            if (combo->currentIndex() < 0)
+                view->setCurrentIndex({}); // set, so that focusing the list sets none
+        }
+    };
+    new EventHook(view, watch);
+    new EventHook(view->viewport(), watch);
+    QObject::connect(combo, &QComboBox::highlighted, combo, [combo, bByKey, fn](int index) {
+        if (!*bByKey || index == combo->currentIndex())
+            return;
+        combo->setCurrentIndex(index);
+        fn();
+    });
+}
+
 } // namespace
 
 void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nCode,
@@ -102,7 +132,7 @@ void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nC
         break;
     case CBN_SELCHANGE:
         if (combo)
-            QObject::connect(combo, &QComboBox::activated, combo, fn);
+            ConnectSelectionChanges(combo, std::move(fn));
         break;
     case CBN_EDITUPDATE:
         if (combo)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -150,6 +151,35 @@ TEST(TitleBox, PickingAnItemShowsItsFirstEntryAndKeepsThePreviousText) {
             perform(titleBox, {END, BACKSPACE});
             EXPECT_EQ(textOf(titleBox), "Apple");
             EXPECT_EQ(selectedText(titleBox), "e");
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// In the open list the arrow keys change the selection, as a pick does; Return closes the list.
+TEST(TitleBox, ArrowKeysInTheOpenListChangeTheSelectionAndTheFieldsFollow) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            QWidget* display = control(w, IDC_DISPLAY);
+            pressKey(titleBox, Qt::Key_Down, Qt::AltModifier);
+            for (const auto& [key, title, url] :
+                 {std::tuple{Qt::Key_Down, "", ""},
+                  std::tuple{Qt::Key_Down, "Apple", "http://apple.example/"},
+                  std::tuple{Qt::Key_Down, "abc", "http://abc.example/"},
+                  std::tuple{Qt::Key_Up, "Apple", "http://apple.example/"}}) {
+                pressKeyInOpenList(titleBox, key);
+                EXPECT_EQ(textBytes(titleBox), title);
+                EXPECT_EQ(textBytes(display), url);
+                EXPECT_TRUE(isEnabled(control(w, IDC_JUMP)));
+            }
+            pressKeyInOpenList(titleBox, Qt::Key_Return);
+            EXPECT_EQ(textBytes(titleBox), "Apple");
+            EXPECT_EQ(textBytes(display), "http://apple.example/");
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });

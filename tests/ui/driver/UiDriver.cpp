@@ -306,6 +306,13 @@ void selectComboItem(QWidget* combo, int index) {
     QTest::keyClick(view, Qt::Key_Return);
 }
 
+void pressKeyInOpenList(QWidget* combo, int key) {
+    QAbstractItemView* view = qobject_cast<QComboBox*>(combo)->view();
+    if (!view->isVisible())
+        ADD_FAILURE() << "The box's list is not open";
+    QTest::keyClick(view, static_cast<Qt::Key>(key));
+}
+
 void replaceText(QWidget* edit, const QString& text) {
     pressKey(edit, Qt::Key_A, Qt::ControlModifier);
     pressKey(edit, Qt::Key_Backspace);

@@ -68,7 +68,8 @@ void click(QWidget* widget); // a mouse click in its middle
 void doubleClick(QWidget* widget);
 void doubleClickItem(QWidget* list, int row);
 void clickItem(QWidget* list, int row);
-void selectComboItem(QWidget* combo, int index); // as the user picks it from the drop-down
+void selectComboItem(QWidget* combo, int index);  // as the user picks it from the drop-down
+void pressKeyInOpenList(QWidget* combo, int key); // the box's list opened by Alt+Down
 // Pastes text from the clipboard at the field's cursor (Ctrl+V).
 void pasteText(QWidget* edit, const QString& text);
 // Selects all of a field's text and types text over it.
