@@ -2,6 +2,10 @@
 
 #include "ProgramFolder.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using Program = ProgramFolder;
@@ -32,6 +36,41 @@ TEST_F(Program, StartingLeavesExistingFilesAsTheyAre) {
     EXPECT_TRUE(stillRunning(start()));
     EXPECT_EQ(readFile(m_dir / "url.ini"), settings);
     EXPECT_EQ(readFile(m_dir / "url.qvl"), list);
+}
+
+// The most memory the process has held, in kB.
+long peakMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A pipe as the list used to stop the program in its open before its window came up, and a
+// link to /dev/zero filled its memory until it died. Both are refused and left as they are.
+TEST_F(Program, APipeOrADeviceAsTheListIsNeitherWaitedOnNorRead) {
+    const fs::path pipe = m_dir / "url.qvl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    const pid_t first = start();
+    EXPECT_TRUE(stillRunning(first));
+    // A writer that does not wait finds no reader: the program does not hold the pipe open.
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer < 0 ? errno : 0, ENXIO);
+    if (writer >= 0)
+        close(writer);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    kill(first, SIGTERM);
+
+    const fs::path other = makeTempFolder("qm-program");
+    fs::create_symlink("/dev/zero", other / "url.qvl");
+    const pid_t second = start(other);
+    EXPECT_TRUE(stillRunning(second));
+    EXPECT_LT(peakMemory(second), 200 * 1024);
+    EXPECT_TRUE(fs::is_symlink(other / "url.qvl"));
+    fs::remove_all(other);
 }
 
 } // namespace
