@@ -101,11 +101,12 @@ public:
     }
 
     // Nothing gives a new window the focus without a window manager: finds the visible window
-    // of that caption and focuses it, as the user's click would. False when there is none
-    // within 10 s.
-    bool focusWindow(const std::string& caption) const {
-        const std::string window =
-            firstLine("timeout 10 xdotool search --sync --onlyvisible --name '^" + caption + "$'");
+    // of that caption (of that process, when pid is given) and focuses it, as the user's
+    // click would. False when there is none within 10 s.
+    bool focusWindow(const std::string& caption, pid_t pid = 0) const {
+        const std::string ofProcess = pid ? " --all --pid " + std::to_string(pid) : "";
+        const std::string window = firstLine("timeout 10 xdotool search --sync --onlyvisible" +
+                                             ofProcess + " --name '^" + caption + "$'");
         if (window.empty())
             return false;
         xdotool("windowfocus --sync " + window);

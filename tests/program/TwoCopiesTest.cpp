@@ -1,0 +1,92 @@
+// Two copies of the program on one list file, under a real X server: neither loses what the
+// other wrote.
+
+#include "ProgramFolder.h"
+#include "XServer.h"
+
+namespace {
+
+using TwoCopies = ProgramFolder;
+
+const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+
+// The file once it holds bytes other than these, or them after 10 s.
+std::string waitForChange(const fs::path& file, const std::string& before) {
+    std::string now = before;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         now == before && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms))
+        now = readFile(file);
+    return now;
+}
+
+// The second copy runs in a folder of its own, whose list is a link to the first one's: one
+// program per folder, yet both on the same list.
+TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    const std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
+                                                    {"QT_QPA_PLATFORM", "xcb"}};
+    const std::string alpha = "Alpha\r\nhttp://alpha.example/\r\n";
+    writeFile(m_dir / "url.qvl", kHeader + alpha);
+    const fs::path other = makeTempFolder("qm-program-other");
+    fs::create_symlink(m_dir / "url.qvl", other / "url.qvl");
+
+    const pid_t first = start(m_dir, env);
+    const pid_t second = start(other, env);
+    // The first copy's entry dialog is open while the second copy adds and saves.
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK", first));
+    x.xdotool("key alt+a");
+    ASSERT_TRUE(x.focusWindow("追加・修正", first));
+    x.xdotool("type FromFirst");
+    x.xdotool("key Tab");
+    x.xdotool("type first.example");
+
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK", second));
+    x.xdotool("key alt+a");
+    ASSERT_TRUE(x.focusWindow("追加・修正", second));
+    x.xdotool("type FromSecond");
+    x.xdotool("key Tab");
+    x.xdotool("type second.example");
+    x.xdotool("key Return");
+    const std::string fromSecond = "FromSecond\r\nhttp://second.example/\r\n";
+    ASSERT_EQ(waitForChange(m_dir / "url.qvl", kHeader + alpha), kHeader + fromSecond + alpha);
+
+    ASSERT_TRUE(x.focusWindow("追加・修正", first));
+    x.xdotool("key Return");
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", kHeader + fromSecond + alpha),
+              kHeader + "FromFirst\r\nhttp://first.example/\r\n" + fromSecond + alpha);
+    EXPECT_TRUE(fs::is_symlink(other / "url.qvl"));
+    fs::remove_all(other);
+}
+
+// Another program (here the test) renames a new list over the file while the window waits.
+// A second later type-ahead completes "Syn" from the new list, so quick add offers no title
+// (it would offer "Syn" from the old one), and the entry joins the new list.
+TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsWithinASecondAndIsKept) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    writeFile(m_dir / "url.qvl", kHeader + "Alpha\r\nhttp://alpha.example/\r\n");
+    const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
+
+    const std::string arrived = kHeader + "Synced\r\nhttp://synced.example/\r\n";
+    writeFile(m_dir / ".url.qvl.incoming", arrived);
+    fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
+    std::this_thread::sleep_for(1s);
+    x.xdotool("type Syn");
+    x.xdotool("key alt+a");
+    ASSERT_TRUE(x.focusWindow("追加・修正", pid));
+    x.xdotool("type Mine");
+    x.xdotool("key Tab");
+    x.xdotool("type mine.example");
+    x.xdotool("key Return");
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", arrived),
+              kHeader + "Mine\r\nhttp://mine.example/\r\nSynced\r\nhttp://synced.example/\r\n");
+}
+
+} // namespace
