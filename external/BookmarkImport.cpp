@@ -57,7 +57,8 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
             if (titles.contains(title.str()) || urls.contains(url.str())) {
                 ++counts.m_nDuplicate;
             } else {
-                const auto& [takenTitle, takenUrl] = taken.emplace_back(title, url);
+                const auto& [takenTitle, takenUrl] =
+                    taken.emplace_back(std::move(title), std::move(url));
                 titles.insert(takenTitle.str());
                 urls.insert(takenUrl.str());
             }

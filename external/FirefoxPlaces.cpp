@@ -108,13 +108,8 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
     });
     // Each folder's children are one run of the sorted places.
     std::unordered_map<long long, std::pair<size_t, size_t>> children;
-    for (size_t i = 0; i < places.size(); ++i) {
-        auto [it, bNew] = children.try_emplace(places[i].m_parent, i, i + 1);
-        it->second.second = i + 1;
-    }
-    std::unordered_map<std::string, long long> roots;
-    for (const CPlace& place : places)
-        roots.emplace(place.m_strGuid, place.m_id);
+    for (size_t i = 0; i < places.size(); ++i)
+        children.try_emplace(places[i].m_parent, i, i).first->second.second = i + 1;
 
     CBookmarks bookmarks;
     // A damaged database may make a folder its own ancestor: each is walked once.
@@ -125,11 +120,13 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
             stack.push_back(run->second);
     };
     for (const char* guid : kRootGuids) {
-        const auto root = roots.find(guid);
-        if (root == roots.end())
+        const auto root = std::find_if(places.begin(), places.end(), [&](const CPlace& place) {
+            return place.m_strGuid == guid;
+        });
+        if (root == places.end())
             continue;
         std::vector<std::pair<size_t, size_t>> stack;
-        enter(stack, root->second);
+        enter(stack, root->m_id);
         while (!stack.empty()) {
             auto& [next, end] = stack.back();
             if (next == end) {
