@@ -89,4 +89,65 @@ TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsWithinASecondAndIsKept) {
               kHeader + "Mine\r\nhttp://mine.example/\r\nSynced\r\nhttp://synced.example/\r\n");
 }
 
+// Clicks a point of a window given in its template's dialog units, scaled by the window's
+// size over the template's.
+struct Template {
+    const char* caption;
+    int cx;
+    int cy;
+};
+const Template kMainWindow = {"QUIVERMARK", 299, 71};
+const Template kListEditor = {"リスト編集", 227, 201};
+
+void clickAt(const XServer& x, const Template& dialog, pid_t pid, double dluX, double dluY) {
+    const std::string window =
+        x.firstLine("xdotool search --onlyvisible --all --pid " + std::to_string(pid) +
+                    " --name '^" + dialog.caption + "$'");
+    const std::string geometry = x.output("xdotool getwindowgeometry --shell " + window);
+    const auto size = [&](const char* name) {
+        return std::stod(geometry.substr(geometry.find(name) + std::strlen(name)));
+    };
+    const int px = static_cast<int>(dluX * size("WIDTH=") / dialog.cx);
+    const int py = static_cast<int>(dluY * size("HEIGHT=") / dialog.cy);
+    x.xdotool("mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
+              " click 1");
+}
+
+// The list editor's 保存 after another program replaced the list: "いいえ" keeps what it
+// wrote and shows it, "はい" writes the editor's list over it.
+TEST_F(TwoCopies, TheListEditorAsksBeforeWritingOverAnotherProgramsChange) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    const auto list = [](const char* a, const char* b) {
+        return kHeader + a + "\r\nhttp://" + a + ".example/\r\n" + b + "\r\nhttp://" + b +
+               ".example/\r\n";
+    };
+    writeFile(m_dir / "url.qvl", list("Alpha", "Beta"));
+    const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
+    clickAt(x, kMainWindow, pid, 266, 42); // リスト編集(&E)
+    ASSERT_TRUE(x.focusWindow("リスト編集", pid));
+
+    const auto moveFirstDownThenReplace = [&](const std::string& arriving) {
+        clickAt(x, kListEditor, pid, 20, 12);  // the first line
+        clickAt(x, kListEditor, pid, 208, 14); // ↓
+        writeFile(m_dir / ".url.qvl.incoming", arriving);
+        fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
+        clickAt(x, kListEditor, pid, 195, 88); // 保存(&S)
+    };
+    moveFirstDownThenReplace(list("Gamma", "Delta"));
+    ASSERT_TRUE(x.focusWindow("確認", pid));
+    x.xdotool("key alt+n");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(readFile(m_dir / "url.qvl"), list("Gamma", "Delta"));
+
+    // The editor now shows the other program's list: its first line goes down.
+    moveFirstDownThenReplace(list("Epsilon", "Zeta"));
+    ASSERT_TRUE(x.focusWindow("確認", pid));
+    x.xdotool("key alt+y");
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", list("Epsilon", "Zeta")), list("Delta", "Gamma"));
+}
+
 } // namespace
