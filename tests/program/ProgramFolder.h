@@ -35,6 +35,16 @@ inline void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The file once it holds bytes other than these, or them after 10 s.
+inline std::string waitForChange(const fs::path& file, const std::string& before) {
+    std::string now = before;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         now == before && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms))
+        now = readFile(file);
+    return now;
+}
+
 inline fs::path makeTempFolder(const char* name) {
     std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
     if (!mkdtemp(pattern.data()))

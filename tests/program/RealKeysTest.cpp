@@ -8,16 +8,6 @@ namespace {
 
 using RealKeys = ProgramFolder;
 
-// The list file once it holds bytes other than these, or them after 10 s.
-std::string waitForChange(const fs::path& file, const std::string& before) {
-    std::string now = before;
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         now == before && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(50ms))
-        now = readFile(file);
-    return now;
-}
-
 // Alt+J with Jump disabled, and in quick add Alt+Q (no control has it) and Alt+A with
 // "登録(&A)" disabled, each typed its letter into the focused field.
 TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
