@@ -82,11 +82,13 @@ TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver)
         WriteBytes("url.qvl", generation::ListBytes(2));
         WriteBytes("url.ini", generation::SettingsBytes(2));
         const std::string name = file == std::string("list") ? "url.qvl" : "url.ini";
-        // -P counts only the reads of that one file.
-        const int result = ChildProcess::Run(
-            {"strace", "-f", "-qq", "-o", "/dev/null", "-P", (m_folder / name).string(), "-e",
-             "trace=read", "-e", "inject=read:error=EIO:when=2", QM_STORE_CHILD, file, "1"},
-            m_folder);
+        // -P counts only the reads of that one file. LeakSanitizer cannot work under a
+        // tracer; the sanitized build finds leaks in the untraced tests.
+        const int result =
+            ChildProcess::Run({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o",
+                               "/dev/null", "-P", (m_folder / name).string(), "-e", "trace=read",
+                               "-e", "inject=read:error=EIO:when=2", QM_STORE_CHILD, file, "1"},
+                              m_folder);
         EXPECT_EQ(result, 10 + CFileException::notSavedOver);
         EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(2));
         EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(2));
