@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -112,6 +115,22 @@ std::vector<fs::path> ChromiumProfileFolders(const fs::path& folder) {
     return folders;
 }
 
+// The names the user gave the profiles, which Chromium keeps in "Local State", by folder.
+std::map<std::string, std::string> ChromiumProfileNames(const fs::path& folder) {
+    std::map<std::string, std::string> names;
+    std::ifstream in(folder / "Local State", std::ios::binary);
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    try {
+        for (const auto& [dir, info] : state.at("profile").at("info_cache").items()) {
+            if (info.is_object() && info.contains("name") && info["name"].is_string())
+                names[dir] = info["name"];
+        }
+    } catch (const nlohmann::json::exception&) {
+        // Without it, or in a shape not known, the folders' own names serve.
+    }
+    return names;
+}
+
 } // namespace
 
 std::vector<CBrowserProfile> FindBrowserProfiles() {
@@ -131,9 +150,14 @@ std::vector<CBrowserProfile> FindBrowserProfiles() {
         }
     }
     for (const CBrowserPlace& place : ChromiumPlaces()) {
-        for (const fs::path& folder : ChromiumProfileFolders(place.m_folder))
+        const std::map<std::string, std::string> names = ChromiumProfileNames(place.m_folder);
+        for (const fs::path& folder : ChromiumProfileFolders(place.m_folder)) {
+            const auto name = names.find(folder.filename());
             add(CBrowserProfile::CHROMIUM,
-                std::string(place.m_pszName) + " (" + folder.filename().string() + ")", folder);
+                std::string(place.m_pszName) + " (" +
+                    (name != names.end() ? name->second : folder.filename().string()) + ")",
+                folder);
+        }
     }
     return profiles;
 }

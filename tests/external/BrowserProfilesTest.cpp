@@ -74,7 +74,12 @@ TEST_F(BrowserProfilesTest, FindsFirefoxProfilesInEachPlaceThenTheChromiumFamily
     Profile("snap/firefox/common/.mozilla/firefox/s.default", "places.sqlite");
 
     Profile(".config/chromium/Profile 1", "Bookmarks");
+    Profile(".config/chromium/Profile 2", "Bookmarks");
     Profile(".config/chromium/Default", "Bookmarks");
+    // The names the user gave them; one without a name keeps its folder's.
+    WriteBytes(".config/chromium/Local State",
+               R"({"profile": {"info_cache": {"Default": {"name": "個人"}, )"
+               R"("Profile 1": {"name": "Work & play", "avatar_icon": "x"}, "Gone": {}}}})");
     fs::create_directories(".config/chromium/Crashpad");
     Profile(".config/BraveSoftware/Brave-Browser/Default", "Bookmarks");
 
@@ -84,8 +89,9 @@ TEST_F(BrowserProfilesTest, FindsFirefoxProfilesInEachPlaceThenTheChromiumFamily
         {"Firefox (elsewhere)", "elsewhere"},
         {"Firefox (old)", ".mozilla/firefox/old.default"},
         {"Firefox (snap)", "snap/firefox/common/.mozilla/firefox/s.default"},
-        {"Chromium (Default)", ".config/chromium/Default"},
-        {"Chromium (Profile 1)", ".config/chromium/Profile 1"},
+        {"Chromium (個人)", ".config/chromium/Default"},
+        {"Chromium (Work & play)", ".config/chromium/Profile 1"},
+        {"Chromium (Profile 2)", ".config/chromium/Profile 2"},
         {"Brave (Default)", ".config/BraveSoftware/Brave-Browser/Default"},
     };
     EXPECT_EQ(Found(), expected);
@@ -95,6 +101,7 @@ TEST_F(BrowserProfilesTest, FollowsXdgConfigHome) {
     setenv("XDG_CONFIG_HOME", (m_folder / "cfg").c_str(), 1);
     Profile(".config/chromium/Default", "Bookmarks");
     Profile("cfg/google-chrome/Default", "Bookmarks");
+    WriteBytes("cfg/google-chrome/Local State", "{\"profile\": ");
     EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
                            {"Google Chrome (Default)", "cfg/google-chrome/Default"}}));
 }

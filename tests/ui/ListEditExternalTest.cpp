@@ -161,6 +161,8 @@ TEST_F(ListEditExternalTest, ExportWritesTheListAsItStandsAndAsksBeforeReplacing
 TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing) {
     fs::create_directories(cwd.file(".config/chromium/Default"));
     writeFile(cwd.file(".config/chromium/Default/Bookmarks"), "{\"roots\": {");
+    writeFile(cwd.file(".config/chromium/Local State"),
+              R"({"profile": {"info_cache": {"Default": {"name": "Work & play"}}}})");
     load(numbered(1));
     UiScript script;
     script
@@ -171,7 +173,10 @@ TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing
             openMenu(w);
             pressKey(w, Qt::Key_Escape); // nothing changed: no question
         })
-        .then([&](QWidget* menu) { chooseMenuItem(menu, "Chromium (Default) から取り込む"); })
+        .then([&](QWidget* menu) {
+            // An ampersand in a profile's name is no access key.
+            chooseMenuItem(menu, "Chromium (Work && play) から取り込む");
+        })
         .then([&](QWidget* box) {
             EXPECT_EQ(windowCaption(box), "メッセージ");
             EXPECT_TRUE(messageText(box).startsWith("ブックマーク（"))
