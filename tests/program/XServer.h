@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -35,9 +34,14 @@ public:
             _exit(127);
         }
         close(pipeFds[1]);
-        char number[16] = {};
-        if (m_pid > 0 && read(pipeFds[0], number, sizeof number - 1) > 0)
-            m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+        // Xvfb writes the number and its line end in two writes and dies when the second
+        // finds the pipe closed: read up to the line end.
+        std::string number;
+        char c;
+        while (m_pid > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        if (!number.empty())
+            m_display = ":" + number;
         close(pipeFds[0]);
     }
     ~XServer() {
