@@ -6,50 +6,53 @@
 
 namespace {
 
-using TwoCopies = ProgramFolder;
-
 const std::string kHeader = "[QUIVERMARK LIST]\r\n";
 
-// The file once it holds bytes other than these, or them after 10 s.
-std::string waitForChange(const fs::path& file, const std::string& before) {
-    std::string now = before;
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         now == before && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(50ms))
-        now = readFile(file);
-    return now;
-}
+class TwoCopies : public ProgramFolder {
+protected:
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+            GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+        ASSERT_FALSE(x.display().empty());
+    }
+
+    pid_t startOnX(const fs::path& folder) {
+        return start(folder, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    }
+
+    // Quick add from the program's main window, its entry dialog left open.
+    void typeQuickAdd(pid_t pid, const std::string& title, const std::string& url) {
+        ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
+        x.xdotool("key alt+a");
+        ASSERT_TRUE(x.focusWindow("追加・修正", pid));
+        x.xdotool("type " + title);
+        x.xdotool("key Tab");
+        x.xdotool("type " + url);
+    }
+
+    // Puts a new list in place as sync tools do: written beside it, then renamed over it.
+    void replaceList(const std::string& bytes) {
+        writeFile(m_dir / ".url.qvl.incoming", bytes);
+        fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
+    }
+
+    const XServer x;
+};
 
 // The second copy runs in a folder of its own, whose list is a link to the first one's: one
 // program per folder, yet both on the same list.
 TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
-    const XServer x;
-    ASSERT_FALSE(x.display().empty());
-    const std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
-                                                    {"QT_QPA_PLATFORM", "xcb"}};
     const std::string alpha = "Alpha\r\nhttp://alpha.example/\r\n";
     writeFile(m_dir / "url.qvl", kHeader + alpha);
     const fs::path other = makeTempFolder("qm-program-other");
     fs::create_symlink(m_dir / "url.qvl", other / "url.qvl");
 
-    const pid_t first = start(m_dir, env);
-    const pid_t second = start(other, env);
+    const pid_t first = startOnX(m_dir);
+    const pid_t second = startOnX(other);
     // The first copy's entry dialog is open while the second copy adds and saves.
-    ASSERT_TRUE(x.focusWindow("QUIVERMARK", first));
-    x.xdotool("key alt+a");
-    ASSERT_TRUE(x.focusWindow("追加・修正", first));
-    x.xdotool("type FromFirst");
-    x.xdotool("key Tab");
-    x.xdotool("type first.example");
-
-    ASSERT_TRUE(x.focusWindow("QUIVERMARK", second));
-    x.xdotool("key alt+a");
-    ASSERT_TRUE(x.focusWindow("追加・修正", second));
-    x.xdotool("type FromSecond");
-    x.xdotool("key Tab");
-    x.xdotool("type second.example");
+    typeQuickAdd(first, "FromFirst", "first.example");
+    typeQuickAdd(second, "FromSecond", "second.example");
     x.xdotool("key Return");
     const std::string fromSecond = "FromSecond\r\nhttp://second.example/\r\n";
     ASSERT_EQ(waitForChange(m_dir / "url.qvl", kHeader + alpha), kHeader + fromSecond + alpha);
@@ -66,24 +69,15 @@ TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
 // A second later type-ahead completes "Syn" from the new list, so quick add offers no title
 // (it would offer "Syn" from the old one), and the entry joins the new list.
 TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsWithinASecondAndIsKept) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
-    const XServer x;
-    ASSERT_FALSE(x.display().empty());
     writeFile(m_dir / "url.qvl", kHeader + "Alpha\r\nhttp://alpha.example/\r\n");
-    const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const pid_t pid = startOnX(m_dir);
     ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
 
     const std::string arrived = kHeader + "Synced\r\nhttp://synced.example/\r\n";
-    writeFile(m_dir / ".url.qvl.incoming", arrived);
-    fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
+    replaceList(arrived);
     std::this_thread::sleep_for(1s);
     x.xdotool("type Syn");
-    x.xdotool("key alt+a");
-    ASSERT_TRUE(x.focusWindow("追加・修正", pid));
-    x.xdotool("type Mine");
-    x.xdotool("key Tab");
-    x.xdotool("type mine.example");
+    typeQuickAdd(pid, "Mine", "mine.example");
     x.xdotool("key Return");
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", arrived),
               kHeader + "Mine\r\nhttp://mine.example/\r\nSynced\r\nhttp://synced.example/\r\n");
@@ -116,16 +110,12 @@ void clickAt(const XServer& x, const Template& dialog, pid_t pid, double dluX, d
 // The list editor's 保存 after another program replaced the list: "いいえ" keeps what it
 // wrote and shows it, "はい" writes the editor's list over it.
 TEST_F(TwoCopies, TheListEditorAsksBeforeWritingOverAnotherProgramsChange) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
-    const XServer x;
-    ASSERT_FALSE(x.display().empty());
     const auto list = [](const char* a, const char* b) {
         return kHeader + a + "\r\nhttp://" + a + ".example/\r\n" + b + "\r\nhttp://" + b +
                ".example/\r\n";
     };
     writeFile(m_dir / "url.qvl", list("Alpha", "Beta"));
-    const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const pid_t pid = startOnX(m_dir);
     ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
     clickAt(x, kMainWindow, pid, 266, 42); // リスト編集(&E)
     ASSERT_TRUE(x.focusWindow("リスト編集", pid));
@@ -133,8 +123,7 @@ TEST_F(TwoCopies, TheListEditorAsksBeforeWritingOverAnotherProgramsChange) {
     const auto moveFirstDownThenReplace = [&](const std::string& arriving) {
         clickAt(x, kListEditor, pid, 20, 12);  // the first line
         clickAt(x, kListEditor, pid, 208, 14); // ↓
-        writeFile(m_dir / ".url.qvl.incoming", arriving);
-        fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
+        replaceList(arriving);
         clickAt(x, kListEditor, pid, 195, 88); // 保存(&S)
     };
     moveFirstDownThenReplace(list("Gamma", "Delta"));

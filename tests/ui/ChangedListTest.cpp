@@ -18,13 +18,6 @@ const Entries ARRIVED = {{"Gamma", "http://gamma.example/"},
                          {"Alpha", "http://alpha.example/"},
                          {"Beta", "ftp://beta.example/new"}};
 
-// As sync tools and editors replace a file: written beside it, then renamed over it.
-void replaceByRename(const fs::path& path, const std::string& bytes) {
-    const fs::path incoming = path.parent_path() / ".incoming";
-    writeFile(incoming, bytes);
-    fs::rename(incoming, path);
-}
-
 Entries with(Entries entries, bool bAtEnd, std::pair<std::string, std::string> entry) {
     entries.insert(bAtEnd ? entries.end() : entries.begin(), std::move(entry));
     return entries;

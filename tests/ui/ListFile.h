@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -40,4 +42,12 @@ inline QStringList titlesOf(const Entries& entries) {
 
 inline void PrintTo(const CString& text, std::ostream* os) {
     *os << '"' << text.str() << '"';
+}
+
+// Puts bytes in place as sync tools and editors replace a file: written beside it, then
+// renamed over it.
+inline void replaceByRename(const std::filesystem::path& path, const std::string& bytes) {
+    const std::filesystem::path incoming = path.parent_path() / ".incoming";
+    std::ofstream(incoming, std::ios::binary) << bytes;
+    std::filesystem::rename(incoming, path);
 }

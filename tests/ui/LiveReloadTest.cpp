@@ -21,13 +21,6 @@ const Entries ARRIVED = {{"Gamma", "http://gamma.example/"},
                          {"Alpha", "http://alpha.example/"},
                          {"Beta", "ftp://beta.example/"}};
 
-// Written beside the file and renamed over it, as sync tools and editors replace files.
-void replaceByRename(const fs::path& path, const std::string& bytes) {
-    const fs::path incoming = path.parent_path() / ".incoming";
-    writeFile(incoming, bytes);
-    fs::rename(incoming, path);
-}
-
 // Lets the window run for up to ms; true as soon as done() holds.
 bool waitFor(const std::function<bool()>& done, int ms = 1000) {
     QElapsedTimer timer;
