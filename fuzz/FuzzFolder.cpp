@@ -61,6 +61,11 @@ std::string WithoutLineEnds(const std::string& bytes) {
     return text;
 }
 
+bool IsRefusal(const CFileException& error) {
+    return error.m_cause == CFileException::notOurFile ||
+           error.m_cause == CFileException::notSavedOver;
+}
+
 void Check(bool bHolds, const char* promise) {
     if (bHolds)
         return;

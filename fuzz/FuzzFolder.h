@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileException.h"
 #include "store/UrlStore.h"
 
 #include <string>
@@ -16,6 +17,10 @@ void WriteFile(const char* name, const std::string& bytes);
 std::vector<std::pair<std::string, std::string>> EntriesOf(const CUrlStore& store);
 // What a text file says: its bytes up to a 0x1A, without LF and the CR before each LF.
 std::string WithoutLineEnds(const std::string& bytes);
+
+// A save refused because the file is not ours: a foreign first line, or bytes after a 0x1A
+// in the middle that loading would not take.
+bool IsRefusal(const CFileException& error);
 
 // Ends the process, which libFuzzer reports with the input, when a promise is broken.
 void Check(bool bHolds, const char* promise);

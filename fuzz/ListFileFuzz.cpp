@@ -12,16 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile("url.qvl", input);
     CUrlStore store;
-    // The only problem loading may report is a file that is not ours.
+    // The only problem loading may report is a file that is not ours or not read whole.
     const bool bProblems = !store.TakeLoadProblems().IsEmpty();
     const auto entries = fuzz::EntriesOf(store);
     try {
         store.Save(CUrlStore::FILE_LIST);
     } catch (const CFileException& error) {
-        fuzz::Check(error.m_cause == CFileException::notOurFile, "only a foreign file is refused");
-        fuzz::Check(bProblems, "loading reports a foreign file");
-        fuzz::Check(entries.empty(), "nothing is read from a foreign file");
-        fuzz::Check(fuzz::ReadFile("url.qvl") == input, "a foreign file is left as it was");
+        fuzz::Check(fuzz::IsRefusal(error), "only a file that is not ours is refused");
+        fuzz::Check(bProblems, "loading reports a file that is not ours");
+        fuzz::Check(entries.empty(), "nothing is taken from a file that is not ours");
+        fuzz::Check(fuzz::ReadFile("url.qvl") == input,
+                    "a file that is not ours is left as it was");
         return 0;
     }
     fuzz::Check(!bProblems, "any list file that is ours loads");
