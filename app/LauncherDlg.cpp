@@ -41,7 +41,6 @@ bool CLauncherDlg::OnInitDialog() {
     UpdateData(false);
 
     ShowLoadProblems();
-    ShowConflictCopies();
     WatchFiles();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/LauncherDlg.h"
 
+// The watch looks once as soon as the window waits: conflict copies already there are named
+// over the window.
 void CLauncherDlg::WatchFiles() {
     m_watch.OnChanged([this] { OnFilesChanged(); });
     m_watch.Watch({m_pStore->GetSettingsPath(), m_pStore->GetListPath()});

@@ -30,7 +30,6 @@ void CLauncherDlg::OnSettings() {
             m_pStore->Reload(CUrlStore::FILE_LIST);
             FillTitleBox();
             ShowLoadProblems();
-            ShowConflictCopies();
             WatchFiles();
         }
     }

@@ -139,4 +139,25 @@ TEST_F(LiveReloadTest, AConflictCopyBesideTheListIsNamedOnceAndKept) {
     run(script);
 }
 
+// Named over the window once it waits, not before it is shown.
+TEST_F(LiveReloadTest, AConflictCopyThereAtStartIsNamedOnceTheWindowIsShown) {
+    const fs::path copy = cwd.file("url.sync-conflict-20261220-101500-ABCDEFG.qvl");
+    writeFile(copy, listFile(ARRIVED));
+    int told = 0;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            EXPECT_TRUE(waitFor([&] { return told == 1; }));
+            EXPECT_FALSE(waitFor([&] { return told > 1; }, 500));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* box) {
+            ++told;
+            EXPECT_TRUE(box->parentWidget() && box->parentWidget()->isVisible());
+            EXPECT_TRUE(messageText(box).contains(QString::fromStdString(copy)));
+            answer(box, IDOK);
+        });
+    run(script);
+}
+
 } // namespace
