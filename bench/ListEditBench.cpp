@@ -1,6 +1,6 @@
 // The list editor at a list's size: opening it, moving the last entry ten places, a
-// confirmed delete, Save, and closing it, each until the windows have painted the change.
-// The benchmarks that change the list work in a folder of their own.
+// confirmed delete, add and modify, Save, and closing it, each until the windows have painted the
+// change. The benchmarks that change the list work in a folder of their own.
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
 #include "res/Resource.h"
@@ -28,7 +28,7 @@ void TimeClick(benchmark::State& state, QWidget* button) {
 
 void SelectLast(QWidget* editor) {
     QWidget* list = control(editor, IDC_TITLE_LIST);
-    clickItem(list, static_cast<int>(items(list).size()) - 1);
+    clickItem(list, rowCount(list) - 1);
 }
 
 // From the click on リスト編集 until the editor is shown.
@@ -91,12 +91,51 @@ void BM_ListEditDelete(benchmark::State& state) {
     WithListEditor(state, [&](QWidget* editor) {
         QWidget* list = control(editor, IDC_TITLE_LIST);
         for (auto _ : state) {
-            clickItem(list, static_cast<int>(items(list).size()) / 2);
+            clickItem(list, rowCount(list) / 2);
             const auto start = BenchClock::now();
             ClickOpening(state, control(editor, IDC_DELETE),
                          [](QWidget* box) { answer(box, IDOK); });
             settle();
             state.SetIterationTime(SecondsSince(start));
+        }
+    });
+}
+
+// Button opens the entry dialog, fill types into it untimed; timed is everything from the click
+// on its OK until the editor shows the change.
+void TimeEntryDialog(benchmark::State& state, QWidget* button,
+                     const std::function<void(QWidget* dialog)>& fill) {
+    BenchClock::time_point start;
+    ClickOpening(state, button, [&](QWidget* dialog) {
+        fill(dialog);
+        start = BenchClock::now();
+        click(control(dialog, IDOK));
+    });
+    settle();
+    state.SetIterationTime(SecondsSince(start));
+}
+
+// 登録 in the editor: a new title and URL at the head of the list.
+void BM_ListEditAdd(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        int nAdded = 0;
+        for (auto _ : state) {
+            const QString number = QString::number(++nAdded);
+            TimeEntryDialog(state, control(editor, IDC_LIST_ADD), [&](QWidget* dialog) {
+                replaceText(control(dialog, IDC_ENTRY_TITLE), "Added " + number);
+                replaceText(control(dialog, IDC_ENTRY_URL), "http://added.example/" + number);
+            });
+        }
+    });
+}
+
+// 修正 on the middle entry, confirmed as it stands.
+void BM_ListEditModify(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        QWidget* list = control(editor, IDC_TITLE_LIST);
+        for (auto _ : state) {
+            clickItem(list, rowCount(list) / 2);
+            TimeEntryDialog(state, control(editor, IDC_MODIFY), [](QWidget*) {});
         }
     });
 }
@@ -118,6 +157,8 @@ BENCHMARK(BM_ListEditClose) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditUpTen) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditDownTen) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditDelete) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditAdd) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditModify) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditSave) QM_LIST_SIZES;
 
 } // namespace

@@ -18,9 +18,11 @@ CString EntryUrl(const CEntryDlg& dlg) {
     return CAddressRules().Complete(dlg.m_strUrl);
 }
 
-void AddConfirmedEntry(CUrlStore& store, const CEntryDlg& dlg) {
-    if (dlg.m_strAddAtEnd == "true")
-        store.Append(EntryTitle(dlg), EntryUrl(dlg));
-    else
+int AddConfirmedEntry(CUrlStore& store, const CEntryDlg& dlg) {
+    if (dlg.m_strAddAtEnd != "true") {
         store.Prepend(EntryTitle(dlg), EntryUrl(dlg));
+        return 1;
+    }
+    store.Append(EntryTitle(dlg), EntryUrl(dlg));
+    return store.GetCount();
 }

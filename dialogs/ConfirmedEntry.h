@@ -8,5 +8,5 @@ CString EntryTitle(const CEntryDlg& dlg);
 CString EntryUrl(const CEntryDlg& dlg);
 
 // Adds the entry of a confirmed add-mode dialog at the head of the list, or at its tail when
-// the user ticked "リストの最後に追加".
-void AddConfirmedEntry(CUrlStore& store, const CEntryDlg& dlg);
+// the user ticked "リストの最後に追加"; gives its position.
+int AddConfirmedEntry(CUrlStore& store, const CEntryDlg& dlg);

@@ -32,13 +32,20 @@ void CListEditDlg::EditEntry(CString title, CString url, bool bModify, int nInde
     dlg.m_strUrl = url;
     dlg.m_strWork = bModify ? WORK_MODIFY : WORK_ADD;
     if (dlg.DoModal() == IDOK) {
-        if (dlg.m_strWork == WORK_ADD)
-            AddConfirmedEntry(*m_pStore, dlg);
-        else
+        // Only the entry's own line changes; no line is selected afterwards, as after a
+        // refill.
+        if (dlg.m_strWork == WORK_ADD) {
+            const int p = AddConfirmedEntry(*m_pStore, dlg);
+            m_listTitles.InsertString(p - 1, m_pStore->GetTitle(p));
+        } else {
             m_pStore->Modify(EntryTitle(dlg), EntryUrl(dlg), nIndex);
+            m_listTitles.SetText(nIndex - 1, m_pStore->GetTitle(nIndex));
+        }
+        m_listTitles.SetCurSel(-1);
         m_bModified = true;
         m_strUrl.Empty();
-        FillList();
+        m_nCount = m_listTitles.GetCount();
+        UpdateData(false);
     }
     UpdateButtons();
 }

@@ -1,6 +1,6 @@
-#include "platform/ComboItems.h"
 #include "platform/ControlText.h"
 #include "platform/TextConvert.h"
+#include "platform/TextItems.h"
 #include "platform/Wnd.h"
 
 #include <QComboBox>
@@ -19,13 +19,13 @@ QComboBox* Combo(QWidget* widget) {
 // must leave both the selection and the field as they were.
 void Insert(QComboBox* combo, int index, int nCount, const TextSource& textAt) {
     if (combo->count() > 0) {
-        InsertComboItems(combo, index, nCount, textAt);
+        InsertTextItems(combo->model(), index, nCount, textAt);
         return;
     }
     QLineEdit* edit = combo->lineEdit();
     const QString fieldText = edit->text();
     const int cursor = edit->cursorPosition();
-    InsertComboItems(combo, index, nCount, textAt);
+    InsertTextItems(combo->model(), index, nCount, textAt);
     combo->setCurrentIndex(-1);
     edit->setText(fieldText);
     edit->setCursorPosition(cursor);

@@ -7,7 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 
 #include <memory>
@@ -119,7 +119,7 @@ void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nC
     auto* button = qobject_cast<QAbstractButton*>(control);
     auto* edit = qobject_cast<QLineEdit*>(control);
     auto* combo = qobject_cast<QComboBox*>(control);
-    auto* list = qobject_cast<QListWidget*>(control);
+    auto* list = qobject_cast<QListView*>(control);
     auto* label = qobject_cast<QLabel*>(control);
     switch (nCode) {
     case BN_CLICKED:
@@ -139,12 +139,17 @@ void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nC
             ConnectEditUpdates(combo, std::move(fn));
         break;
     case LBN_SELCHANGE:
+        // As the list's own signal would be: not while the list's signals are blocked.
         if (list)
-            QObject::connect(list, &QListWidget::itemSelectionChanged, list, fn);
+            QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list,
+                             [list, fn] {
+                                 if (!list->signalsBlocked())
+                                     fn();
+                             });
         break;
     case LBN_DBLCLK:
         if (list)
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, fn);
+            QObject::connect(list, &QAbstractItemView::doubleClicked, list, fn);
         break;
     case STN_CLICKED:
         if (label && (row.style & CS_NOTIFY))

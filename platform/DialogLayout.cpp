@@ -1,10 +1,10 @@
 #include "platform/DialogLayout.h"
 #include "platform/AccessKeys.h"
-#include "platform/ComboItems.h"
 #include "platform/DialogFont.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
 #include "platform/ListBox.h"
+#include "platform/TextItems.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -76,7 +75,7 @@ QPushButton* MakeButton(const ControlTemplate& row) {
 
 QComboBox* MakeComboBox() {
     auto* combo = new QComboBox;
-    UseComboItems(combo);
+    combo->setModel(NewTextItems(combo));
     combo->setEditable(true);
     PrepareField(combo->lineEdit());
     // The box hands its keys to its field directly, past the field's own filters.
@@ -93,8 +92,10 @@ QComboBox* MakeComboBox() {
     return combo;
 }
 
-QListWidget* MakeListBox(const ControlTemplate& row) {
-    auto* list = new QListWidget;
+QListView* MakeListBox(const ControlTemplate& row) {
+    auto* list = new QListView;
+    list->setModel(NewTextItems(list));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setTextElideMode(Qt::ElideNone);

@@ -1,23 +1,23 @@
 #include "platform/ListBox.h"
-#include "platform/ControlText.h"
-#include "platform/TextConvert.h"
+#include "platform/TextItems.h"
 #include "platform/Wnd.h"
 
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QSignalBlocker>
 
-// Changes made here raise no LBN_SELCHANGE: the list's signals are blocked meanwhile.
+// Changes made here raise no LBN_SELCHANGE: the list's signals are blocked meanwhile. Its
+// lines are the list's own texts (TextItems), not a widget item each.
 
 namespace {
 
-QListWidget* List(QWidget* widget) {
-    return qobject_cast<QListWidget*>(widget);
+QListView* List(QWidget* widget) {
+    return qobject_cast<QListView*>(widget);
 }
 
-void SelectNone(QListWidget* list) {
-    list->setCurrentRow(-1);
-    list->clearSelection();
+void SelectNone(QListView* list) {
+    list->selectionModel()->clearCurrentIndex();
+    list->selectionModel()->clearSelection();
 }
 
 class EndKeys : public QObject {
@@ -60,15 +60,15 @@ void SelectEndsByKey(QAbstractItemView* list) {
 
 int CListBox::GetCount() const {
     auto* list = List(m_pWidget);
-    return list ? list->count() : 0;
+    return list ? list->model()->rowCount() : 0;
 }
 
 int CListBox::GetCurSel() const {
     auto* list = List(m_pWidget);
     if (!list)
         return -1;
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void CListBox::SetCurSel(int nIndex) {
@@ -76,41 +76,37 @@ void CListBox::SetCurSel(int nIndex) {
     if (!list)
         return;
     const QSignalBlocker blocker(list);
-    if (nIndex >= 0 && nIndex < list->count())
-        list->setCurrentRow(nIndex);
+    if (nIndex >= 0 && nIndex < GetCount())
+        list->selectionModel()->setCurrentIndex(list->model()->index(nIndex, 0),
+                                                QItemSelectionModel::ClearAndSelect);
     else
         SelectNone(list);
 }
 
 void CListBox::GetText(int nIndex, CString& text) const {
     auto* list = List(m_pWidget);
-    QListWidgetItem* item = list ? list->item(nIndex) : nullptr;
-    if (!item) {
+    if (!list || nIndex < 0 || nIndex >= GetCount()) {
         text.Empty();
         return;
     }
-    text = ItemText(item->data(kItemBytesRole), item->text());
+    text = TextItem(list->model(), nIndex);
 }
 
 void CListBox::SetText(int nIndex, const CString& text) {
     auto* list = List(m_pWidget);
-    QListWidgetItem* item = list ? list->item(nIndex) : nullptr;
-    if (!item)
+    if (!list || nIndex < 0 || nIndex >= GetCount())
         return;
     const QSignalBlocker blocker(list);
-    item->setText(ToQString(text));
-    item->setData(kItemBytesRole, ItemBytes(text, item->text()));
+    SetTextItem(list->model(), nIndex, text);
 }
 
 int CListBox::InsertString(int nIndex, const CString& text) {
     auto* list = List(m_pWidget);
-    if (!list || nIndex > list->count())
+    if (!list || nIndex > GetCount())
         return -1;
     const QSignalBlocker blocker(list);
-    const int index = nIndex < 0 ? list->count() : nIndex;
-    auto* item = new QListWidgetItem(ToQString(text));
-    item->setData(kItemBytesRole, ItemBytes(text, item->text()));
-    list->insertItem(index, item);
+    const int index = nIndex < 0 ? GetCount() : nIndex;
+    InsertTextItems(list->model(), index, 1, [&](int) -> const CString& { return text; });
     return index;
 }
 
@@ -119,34 +115,25 @@ void CListBox::AddStrings(int nCount, const TextSource& textAt) {
     if (!list)
         return;
     const QSignalBlocker blocker(list);
-    QStringList shown;
-    shown.reserve(nCount);
-    for (int i = 0; i < nCount; ++i)
-        shown.append(ToQString(textAt(i)));
-    const int first = list->count();
-    list->addItems(shown);
-    for (int i = 0; i < nCount; ++i) {
-        if (QVariant bytes = ItemBytes(textAt(i), shown[i]); bytes.isValid())
-            list->item(first + i)->setData(kItemBytesRole, bytes);
-    }
+    InsertTextItems(list->model(), GetCount(), nCount, textAt);
 }
 
 int CListBox::DeleteString(int nIndex) {
     auto* list = List(m_pWidget);
-    if (!list || nIndex < 0 || nIndex >= list->count())
+    if (!list || nIndex < 0 || nIndex >= GetCount())
         return -1;
     const QSignalBlocker blocker(list);
     const bool wasSelected = GetCurSel() == nIndex;
-    delete list->takeItem(nIndex);
+    list->model()->removeRow(nIndex);
     // Qt would move the selection to a neighbour; a deleted selection leaves none.
     if (wasSelected)
         SelectNone(list);
-    return list->count();
+    return GetCount();
 }
 
 void CListBox::ResetContent() {
     if (auto* list = List(m_pWidget)) {
         const QSignalBlocker blocker(list);
-        list->clear();
+        list->model()->removeRows(0, GetCount());
     }
 }

@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,7 +31,7 @@ const char* ExpectedClass(ControlKind kind) {
     case ControlKind::ComboBox:
         return "QComboBox";
     case ControlKind::ListBox:
-        return "QListWidget";
+        return "QListView";
     case ControlKind::Label:
     case ControlKind::Icon:
         break;

@@ -14,7 +14,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -83,10 +83,10 @@ QPoint ClickPoint(QWidget* widget) {
     return widget->rect().center();
 }
 
-QPoint ItemPoint(QListWidget* list, int row) {
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);
-    return list->visualItemRect(item).center();
+QPoint ItemPoint(QAbstractItemView* list, int row) {
+    const QModelIndex item = list->model()->index(row, 0);
+    list->scrollTo(item);
+    return list->visualRect(item).center();
 }
 
 // An access key presses its button as Qt animates it: down at once, clicked a moment later.
@@ -278,7 +278,7 @@ void click(QWidget* widget) {
 }
 
 void clickItem(QWidget* list, int row) {
-    auto* view = qobject_cast<QListWidget*>(list);
+    auto* view = qobject_cast<QAbstractItemView*>(list);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, row));
 }
 
@@ -294,7 +294,7 @@ void doubleClick(QWidget* widget) {
 }
 
 void doubleClickItem(QWidget* list, int row) {
-    auto* view = qobject_cast<QListWidget*>(list);
+    auto* view = qobject_cast<QAbstractItemView*>(list);
     DoubleClickAt(view->viewport(), ItemPoint(view, row));
 }
 
@@ -348,9 +348,16 @@ QString selectedText(QWidget* combo) {
 }
 
 int currentRow(QWidget* list) {
-    auto* view = qobject_cast<QListWidget*>(list);
-    const QList<QListWidgetItem*> selected = view->selectedItems();
-    return selected.isEmpty() ? -1 : view->row(selected.first());
+    auto* view = qobject_cast<QAbstractItemView*>(list);
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int rowCount(QWidget* listOrCombo) {
+    if (auto* combo = qobject_cast<QComboBox*>(listOrCombo))
+        return combo->count();
+    auto* view = qobject_cast<QAbstractItemView*>(listOrCombo);
+    return view ? view->model()->rowCount() : 0;
 }
 
 QStringList items(QWidget* listOrCombo) {
@@ -358,9 +365,9 @@ QStringList items(QWidget* listOrCombo) {
     if (auto* combo = qobject_cast<QComboBox*>(listOrCombo)) {
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
-    } else if (auto* list = qobject_cast<QListWidget*>(listOrCombo)) {
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
+    } else if (auto* list = qobject_cast<QAbstractItemView*>(listOrCombo)) {
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            texts << list->model()->index(i, 0).data().toString();
     }
     return texts;
 }

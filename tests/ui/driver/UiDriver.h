@@ -82,6 +82,7 @@ bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);
 QStringList items(QWidget* listOrCombo);
+int rowCount(QWidget* listOrCombo); // without reading the items' texts
 
 // Popup menus: the items' texts (a separator's is empty), and a click on the item of text.
 QStringList menuItems(QWidget* menu);
