@@ -124,11 +124,14 @@ bool CStdioFile::FillBuffer() {
 }
 
 void CStdioFile::WriteString(const CString& text) {
-    for (const char ch : text.str()) {
-        if (ch == '\n')
-            m_writeBuffer += '\r';
-        m_writeBuffer += ch;
+    // The bytes between line feeds are copied as they stand, each "\n" as CR LF.
+    std::string_view rest = text.str();
+    for (size_t lineFeed; (lineFeed = rest.find('\n')) != std::string_view::npos;) {
+        m_writeBuffer.append(rest.data(), lineFeed);
+        m_writeBuffer += "\r\n";
+        rest.remove_prefix(lineFeed + 1);
     }
+    m_writeBuffer.append(rest);
     if (m_writeBuffer.size() >= kBufferSize)
         WriteBuffer();
 }
