@@ -13,8 +13,9 @@ const ControlTemplate kControls[] = {
     {IDC_HOME_PAGE, Icon, nullptr, 7, 41, 20, 20, CS_NOTIFY, IDR_MAINFRAME},
     {IDC_STATIC, Label, "", 30, 43, 101, 8},
     {IDC_STATIC, Label, "", 30, 53, 103, 8},
-    {IDC_STATIC, Label, "リスト総数", 138, 52, 31, 8},
-    {IDC_COUNT, Edit, nullptr, 173, 52, 11, 12, CS_READONLY | CS_RIGHT | CS_NOBORDER},
+    // The count shows up to 7 digits: its field and label were moved left for them.
+    {IDC_STATIC, Label, "リスト総数", 116, 52, 31, 8},
+    {IDC_COUNT, Edit, nullptr, 151, 52, 33, 12, CS_READONLY | CS_RIGHT | CS_NOBORDER},
     {IDC_LIST_EDIT, PushButton, "リスト編集(&E)", 241, 35, 51, 14, CS_TABSTOP},
     {IDC_SETTINGS, PushButton, "設定(&C)", 191, 49, 50, 14, CS_TABSTOP},
     {ID_APP_EXIT, PushButton, "終了(&E)", 241, 49, 51, 14, CS_TABSTOP},

@@ -18,8 +18,10 @@ const ControlTemplate kControls[] = {
     {IDOK, PushButton, "OK", 170, 141, 50, 14, CS_TABSTOP},
     {IDCANCEL, PushButton, "ｷｬﾝｾﾙ", 170, 156, 50, 14, CS_DEFAULT | CS_TABSTOP},
     {IDC_LIST_URL, Edit, nullptr, 7, 180, 213, 14, CS_READONLY | CS_NOBORDER, 0, "ＵＲＬ"},
-    {IDC_STATIC, Label, "リスト総数", 168, 128, 31, 8},
-    {IDC_LIST_COUNT, Edit, nullptr, 200, 128, 18, 12, CS_READONLY | CS_NOBORDER | CS_RIGHT},
+    // The count shows up to 7 digits: its field was widened and its label moved left, into
+    // the space beside the list, for them.
+    {IDC_STATIC, Label, "リスト総数", 157, 128, 31, 8},
+    {IDC_LIST_COUNT, Edit, nullptr, 189, 128, 33, 12, CS_READONLY | CS_NOBORDER | CS_RIGHT},
 };
 
 } // namespace

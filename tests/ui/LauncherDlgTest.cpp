@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <filesystem>
 
@@ -71,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "5"},
                     OpeningCase{"CountWithoutSeparators", numbered(1234), {}, "1234"}),
     [](const auto& info) { return info.param.name; });
+
+// Up to 7 digits show whole; the label beside the field moves left with it.
+TEST(MainWindow, CountFieldShowsTheWholeNumber) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(numbered(10000)));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* count = control(w, IDC_COUNT);
+            EXPECT_EQ(textOf(count), "10000");
+            EXPECT_TRUE(showsWhole(count, "10000"));
+            EXPECT_TRUE(showsWhole(count, "8888888"));
+            for (QLabel* label : w->findChildren<QLabel*>()) {
+                if (label->text() == "リスト総数") {
+                    EXPECT_LT(label->geometry().right(), count->geometry().left());
+                }
+            }
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
 
 // Each way out ends the window with Cancel and writes neither file.
 struct EndingCase {

@@ -2,6 +2,7 @@
 #include "tests/ui/ListEditFixture.h"
 
 #include <QKeySequence>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,25 @@ TEST_F(ListEditDlgTest, OpensWithStoreOrderNothingSelectedAndEditingButtonsDisab
         });
         EXPECT_EQ(run(script), IDCANCEL);
     }
+}
+
+TEST_F(ListEditDlgTest, CountFieldShowsTheWholeNumber) {
+    load(numbered(10000));
+    UiScript script;
+    script.then([&](QWidget* w) {
+        QWidget* count = control(w, IDC_LIST_COUNT);
+        EXPECT_EQ(textOf(count), "10000");
+        EXPECT_TRUE(showsWhole(count, "10000"));
+        EXPECT_TRUE(showsWhole(count, "8888888"));
+        for (QLabel* label : w->findChildren<QLabel*>()) {
+            if (label->text() == "リスト総数") {
+                EXPECT_LT(label->geometry().right(), count->geometry().left());
+                EXPECT_GT(label->geometry().left(), control(w, IDC_TITLE_LIST)->geometry().right());
+            }
+        }
+        pressKey(w, Qt::Key_Escape);
+    });
+    run(script);
 }
 
 TEST_F(ListEditDlgTest, SelectionShowsUrlAndEnablesMovesAwayFromTheEnds) {

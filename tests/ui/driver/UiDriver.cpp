@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -336,6 +337,20 @@ QString textOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
     return widget->windowTitle();
+}
+
+bool showsWhole(QWidget* edit, const QString& text) {
+    auto* field = qobject_cast<QLineEdit*>(edit);
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    constexpr int kFieldMargin = 2; // Qt's line edit keeps this much free on either side
+    return field->fontMetrics().horizontalAdvance(text) <=
+           contents.width() - margins.left() - margins.right() - 2 * kFieldMargin;
 }
 
 bool isEnabled(QWidget* widget) {

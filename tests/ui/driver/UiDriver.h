@@ -78,6 +78,7 @@ void replaceText(QWidget* edit, const QString& text);
 // Reading what the user sees.
 std::string textBytes(QWidget* widget); // textOf as UTF-8, to compare with stored bytes
 QString textOf(QWidget* widget);        // line edit, combo's field, label, button text
+bool showsWhole(QWidget* edit, const QString& text); // a line edit wide enough for text
 bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);
