@@ -62,16 +62,17 @@ CFileSignature CFileSignature::OfWrittenFile(int fd, const CContentHash& hash) {
 CFileSignature CFileSignature::OfPath(const CString& path) {
     // Never blocks on a pipe put in the file's place.
     const int fd = ::open(path.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // There but not readable: which file it is still tells one version from the next.
-        struct stat status;
-        if (::stat(path.GetString(), &status) != 0)
-            return {};
-        return {static_cast<std::uint64_t>(status.st_dev),
-                static_cast<std::uint64_t>(status.st_ino),
-                static_cast<std::uint64_t>(status.st_size), MtimeNs(status), 0};
+    if (fd >= 0) {
+        const CFileSignature signature = OfOpenFile(fd);
+        ::close(fd);
+        if (signature.Exists())
+            return signature;
     }
-    const CFileSignature signature = OfOpenFile(fd);
-    ::close(fd);
-    return signature;
+    // There but not a file that can be read: which it is still tells one version from the
+    // next.
+    struct stat status;
+    if (::stat(path.GetString(), &status) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::uint64_t>(status.st_size), MtimeNs(status), 0};
 }

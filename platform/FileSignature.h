@@ -40,7 +40,7 @@ struct CFileSignature {
     static CFileSignature OfOpenFile(int fd);
     // Of an open file whose every byte went through hash as it was written: nothing to read.
     static CFileSignature OfWrittenFile(int fd, const CContentHash& hash);
-    // Of the file at path now: no file when it is missing; without the hash when it cannot
-    // be read.
+    // Of the file at path now: no file when nothing is there; without the hash when it is
+    // not a file that can be read.
     static CFileSignature OfPath(const CString& path);
 };

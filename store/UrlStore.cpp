@@ -339,7 +339,7 @@ bool CUrlStore::ReloadIfChanged(FileSelector file) {
     try {
         LoadFile(file, false);
     } catch (const CFileException& error) {
-        AddLoadProblem(error);
+        Refuse(file, error);
         // Told once: until the file changes again, there is nothing new to say.
         m_signatures[file] = CFileSignature::OfPath(PathOf(file));
     }

@@ -1,11 +1,14 @@
 // What the store notices of other programs' writes to its files.
 
 #include "TempFolder.h"
+#include "platform/FileException.h"
 #include "store/UrlStore.h"
 
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,28 @@ TEST_F(UrlStoreChangesTest, AFileThatBecameForeignKeepsTheStoreAndIsToldOnce) {
     EXPECT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetBrowser(), "/usr/bin/true");
     EXPECT_EQ(store.GetHomePage(), "http://home/");
+}
+
+// A pipe or a folder put in the list's place cannot be read: told once, and never saved over.
+TEST_F(UrlStoreChangesTest, AListThatCannotBeReadIsToldOnceAndNotSavedOver) {
+    for (const bool bPipe : {true, false}) {
+        SCOPED_TRACE(bPipe ? "pipe" : "folder");
+        WriteBytes("url.qvl", kList);
+        CUrlStore store;
+        fs::remove("url.qvl");
+        if (bPipe)
+            ASSERT_EQ(mkfifo("url.qvl", 0600), 0);
+        else
+            fs::create_directory("url.qvl");
+        EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+        EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
+        EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+        EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+        EXPECT_EQ(store.GetCount(), 1);
+        EXPECT_THROW(store.Save(CUrlStore::FILE_LIST), CFileException);
+        EXPECT_EQ(fs::is_fifo("url.qvl"), bPipe);
+        fs::remove("url.qvl");
+    }
 }
 
 TEST_F(UrlStoreChangesTest, ChangedSettingsAreReadAgainAndTheListStays) {
