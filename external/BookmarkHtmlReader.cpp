@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kChunkSize = 64 * 1024;
 
-// The link being read: its address, and its text so far.
+// What the parser has read: the links so far, and the one still open.
 struct CReading {
     CBookmarks m_bookmarks;
     std::optional<CBookmark> m_link;

@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -143,20 +145,47 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
     return bookmarks;
 }
 
+// A file's size and time of last change, or nothing for a missing file.
+std::pair<uintmax_t, fs::file_time_type> Stamp(const fs::path& path) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    return error ? std::pair(uintmax_t(0), fs::file_time_type::min())
+                 : std::pair(size, fs::last_write_time(path, error));
+}
+
+// The database and its log as they stand at one moment, which is a state SQLite can read: a
+// copy during which the browser wrote to either may hold half of a checkpoint, and is taken
+// again.
+void CopyWhole(const fs::path& database, const fs::path& folder) {
+    constexpr int kAttempts = 20;
+    const fs::path log = fs::path(database) += "-wal";
+    for (int attempt = 1;; ++attempt) {
+        const auto stamps = std::pair(Stamp(database), Stamp(log));
+        std::error_code error;
+        const auto options = fs::copy_options::overwrite_existing;
+        fs::copy_file(database, folder / "places.sqlite", options, error);
+        if (error)
+            FailReading(database.string(), error.message());
+        // Without a log beside it, everything is in the database itself.
+        fs::remove(folder / "places.sqlite-wal", error);
+        fs::copy_file(log, folder / "places.sqlite-wal", options, error);
+        if (error && fs::exists(log))
+            FailReading(log.string(), error.message());
+        if (std::pair(Stamp(database), Stamp(log)) == stamps)
+            return;
+        if (attempt == kAttempts)
+            FailReading(database.string(), "Firefoxが書き込み続けています。しばらくしてから"
+                                           "もう一度取り込んでください。");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
 
 CBookmarks ReadFirefoxPlaces(const std::string& profileFolder) {
     const fs::path database = fs::path(profileFolder) / "places.sqlite";
     const CTempFolder copy;
-    std::error_code error;
-    fs::copy_file(database, copy.Path() / "places.sqlite", error);
-    if (error)
-        FailReading(database.string(), error.message());
-    // Without a log beside it, everything is in the database itself.
-    const fs::path log = fs::path(database) += "-wal";
-    fs::copy_file(log, copy.Path() / "places.sqlite-wal", error);
-    if (error && fs::exists(log))
-        FailReading(log.string(), error.message());
+    CopyWhole(database, copy.Path());
     std::vector<CPlace> places;
     {
         const CDatabase db(copy.Path() / "places.sqlite");
