@@ -5,7 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +65,28 @@ void BM_Construct(benchmark::State& state) {
     }
 }
 
+// What a save cannot beat: the list file's bytes written to a new file in one go, and synced.
+void BM_WriteSyncFloor(benchmark::State& state) {
+    const fs::path file = SharedListFolder(static_cast<int>(state.range(0))).ListFile();
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const fs::path copy = file.parent_path() / "floor.tmp";
+    for (auto _ : state) {
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (size_t written = 0; written < bytes.size();) {
+            const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (count <= 0) {
+                state.SkipWithError("write failed");
+                break;
+            }
+            written += static_cast<size_t>(count);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    fs::remove(copy);
+}
+
 void BM_Save(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     CUrlStore store;
@@ -100,6 +127,7 @@ BENCHMARK(BM_GetlineFloor) QM_STORE_SIZES;
 BENCHMARK(BM_Load) QM_STORE_SIZES;
 BENCHMARK(BM_LoadIndexed) QM_STORE_SIZES;
 BENCHMARK(BM_Construct) QM_STORE_SIZES;
+BENCHMARK(BM_WriteSyncFloor) QM_STORE_SIZES;
 BENCHMARK(BM_Save) QM_STORE_SIZES;
 BENCHMARK(BM_FindTitleNoMatch) QM_STORE_SIZES;
 BENCHMARK(BM_FindUrlNoMatch) QM_STORE_SIZES;

@@ -182,6 +182,14 @@ void CReplaceFile::WriteString(const CString& text) {
     }
 }
 
+void CReplaceFile::WriteLine(const CString& text) {
+    try {
+        m_file.WriteLine(text);
+    } catch (const CFileException& error) {
+        Rethrow(error);
+    }
+}
+
 void CReplaceFile::Commit() {
     try {
         m_file.Flush();

@@ -31,6 +31,7 @@ public:
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void WriteString(const CString& text); // in text mode, as CStdioFile
+    void WriteLine(const CString& text);
     // Raises CFileException and keeps the old file, also when the name came to stand for
     // another file than the one checked. Once it returns the new file is on disk, the
     // folder's entry included.

@@ -64,6 +64,20 @@ void CStdioFile::Attach(int fd, const CString& path) {
 bool CStdioFile::ReadString(CString& line) {
     if (!m_readBuffer)
         m_readBuffer = std::make_unique<char[]>(kBufferSize);
+    // Most lines lie whole in the buffer before any 0x1A: copied straight from it.
+    if (!m_bEndedByControlZ && m_readPos < m_controlZ) {
+        const char* start = m_readBuffer.get() + m_readPos;
+        const auto* lineFeed =
+            static_cast<const char*>(std::memchr(start, '\n', m_controlZ - m_readPos));
+        const size_t length = lineFeed ? static_cast<size_t>(lineFeed - start) : 0;
+        if (lineFeed) {
+            m_readPos += length + 1;
+            line =
+                CString(start, static_cast<int>(length > 0 && start[length - 1] == '\r' ? length - 1
+                                                                                        : length));
+            return true;
+        }
+    }
     // Lines gather in a buffer that keeps its capacity; the line itself is one exact copy.
     std::string& text = m_lineBuffer;
     text.clear();
@@ -119,21 +133,34 @@ bool CStdioFile::FillBuffer() {
         ThrowLastError();
     m_readPos = 0;
     m_readEnd = static_cast<size_t>(count);
+    const auto* controlZ =
+        static_cast<const char*>(std::memchr(m_readBuffer.get(), kEndOfFileByte, m_readEnd));
+    m_controlZ = controlZ ? static_cast<size_t>(controlZ - m_readBuffer.get()) : m_readEnd;
     m_bEndOfFile = count == 0;
     return count > 0;
 }
 
 void CStdioFile::WriteString(const CString& text) {
-    // The bytes between line feeds are copied as they stand, each "\n" as CR LF.
-    std::string_view rest = text.str();
-    for (size_t lineFeed; (lineFeed = rest.find('\n')) != std::string_view::npos;) {
-        m_writeBuffer.append(rest.data(), lineFeed);
-        m_writeBuffer += "\r\n";
-        rest.remove_prefix(lineFeed + 1);
-    }
-    m_writeBuffer.append(rest);
+    Translate(text.str());
     if (m_writeBuffer.size() >= kBufferSize)
         WriteBuffer();
+}
+
+void CStdioFile::WriteLine(const CString& text) {
+    Translate(text.str());
+    m_writeBuffer += "\r\n";
+    if (m_writeBuffer.size() >= kBufferSize)
+        WriteBuffer();
+}
+
+// Into the write buffer: the bytes between line feeds as they stand, each "\n" as CR LF.
+void CStdioFile::Translate(std::string_view text) {
+    for (size_t lineFeed; (lineFeed = text.find('\n')) != std::string_view::npos;) {
+        m_writeBuffer.append(text.data(), lineFeed);
+        m_writeBuffer += "\r\n";
+        text.remove_prefix(lineFeed + 1);
+    }
+    m_writeBuffer.append(text);
 }
 
 void CStdioFile::WriteBuffer() {
@@ -156,7 +183,7 @@ void CStdioFile::SeekToBegin() {
     WriteBuffer();
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         ThrowLastError();
-    m_readPos = m_readEnd = 0;
+    m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
 }
 
@@ -186,7 +213,7 @@ void CStdioFile::Abort() {
         ::close(m_fd);
     m_fd = -1;
     m_writeBuffer.clear();
-    m_readPos = m_readEnd = 0;
+    m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
 }
 

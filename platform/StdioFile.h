@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A file in text mode as the Windows original wrote it: "\n" is written as CR LF, LF or
 // CR LF ends a line when reading, and a byte 0x1A ends the file. Every other byte passes
@@ -39,6 +40,7 @@ public:
     // and 0x1A, which reading left out. Reads the rest of the file to tell.
     bool TextAfterEnd();
     void WriteString(const CString& text);
+    void WriteLine(const CString& text); // as WriteString(text + "\n"), without joining them
     void SeekToBegin();
     // Writes what is buffered and waits until the file's content is on disk.
     void Flush();
@@ -58,6 +60,7 @@ public:
 private:
     bool FillBuffer();
     void WriteBuffer();
+    void Translate(std::string_view text);
     [[noreturn]] void ThrowLastError() const;
 
     int m_fd = -1;
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<char[]> m_readBuffer;
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
+    size_t m_controlZ = 0; // the buffer's first 0x1A, or m_readEnd when it holds none
     bool m_bEndOfFile = false;
     bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
     std::string m_lineBuffer;

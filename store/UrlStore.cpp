@@ -308,10 +308,8 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries)
     } else {
         output.WriteString(kListHeader + "\n");
         for (const CUrlEntry& entry : entries) {
-            output.WriteString(entry.Title());
-            output.WriteString("\n");
-            output.WriteString(entry.Url());
-            output.WriteString("\n");
+            output.WriteLine(entry.Title());
+            output.WriteLine(entry.Url());
         }
     }
     output.Commit();
