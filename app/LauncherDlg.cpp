@@ -39,10 +39,13 @@ bool CLauncherDlg::OnInitDialog() {
     m_nCount = m_cbTitle.GetCount();
     m_cbTitle.SetFocus();
     UpdateData(false);
-
-    ShowLoadProblems();
     WatchFiles();
     return true;
+}
+
+// What loading found is shown over the window, not alone before it.
+void CLauncherDlg::OnFirstShown() {
+    ShowLoadProblems();
 }
 
 // Files the store could not open or will not overwrite: each told once.

@@ -25,6 +25,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::span<const MessageEntry> GetMessageMap() const override;
     bool OnInitDialog() override;
+    void OnFirstShown() override;
 
     // Opening (LauncherOpen.cpp)
     void OnJump();
@@ -44,6 +45,7 @@ protected:
     // The list editor (LauncherListEdit.cpp) and the settings (LauncherSettings.cpp)
     void OnListEdit();
     void OnSettings();
+    void SwitchList(const CString& path);
 
     // Other programs' changes to the files (LauncherReload.cpp)
     void WatchFiles();

@@ -12,4 +12,5 @@ void CLauncherDlg::OnListEdit() {
     FillTitleBox();
     UpdateJumpButton();
     UpdateData(false);
+    ShowLoadProblems(); // a file that the editor's No could not read again
 }

@@ -18,18 +18,30 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
 // The dialog window: Enter and Cancel (Escape, the close box) go to the dialog's own rules.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(QWidget* pParent, std::function<void()> onEnter, std::function<void()> onCancel)
-        : QDialog(pParent), m_onEnter(std::move(onEnter)), m_onCancel(std::move(onCancel)) {}
+    DialogWindow(QWidget* pParent, std::function<void()> onEnter, std::function<void()> onCancel,
+                 std::function<void()> onFirstShown)
+        : QDialog(pParent), m_onEnter(std::move(onEnter)), m_onCancel(std::move(onCancel)),
+          m_onFirstShown(std::move(onFirstShown)) {}
 
     void reject() override { m_onCancel(); }
 
 protected:
+    // Painting means the window is on screen (mapped and exposed); the call waits until the
+    // paint is done.
+    void paintEvent(QPaintEvent* event) override {
+        QDialog::paintEvent(event);
+        if (std::exchange(m_bShown, true))
+            return;
+        QMetaObject::invokeMethod(this, m_onFirstShown, Qt::QueuedConnection);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         const bool bEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -43,6 +55,8 @@ protected:
 private:
     std::function<void()> m_onEnter;
     std::function<void()> m_onCancel;
+    std::function<void()> m_onFirstShown;
+    bool m_bShown = false;
 };
 
 std::unique_ptr<CWnd> MakeHandle(ControlKind kind) {
@@ -202,7 +216,8 @@ int CDialog::DoModal() {
         return -1;
     DialogWindow window(
         QApplication::activeModalWidget(), [&d] { d.PressEnter(); },
-        [this, &d] { d.Run([this] { OnCancel(); }); });
+        [this, &d] { d.Run([this] { OnCancel(); }); },
+        [this, &d] { d.Run([this] { OnFirstShown(); }); });
     LayOutDialog(&window, *d.m_pTemplate);
     d.m_pWindow = &window;
     Attach(&window);

@@ -78,6 +78,9 @@ protected:
     OnInitDialog();          // writes the members into the controls; true: focus the first tab stop
     virtual void OnOK();     // reads the controls, ends with IDOK
     virtual void OnCancel(); // ends with IDCANCEL, reads nothing
+    // Once the window is on screen (first painted), run as a handler: what it shows
+    // appears over the window.
+    virtual void OnFirstShown() {}
 
 private:
     friend void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);

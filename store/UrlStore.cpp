@@ -127,6 +127,7 @@ CString CUrlStore::OneLine(CString text) {
 }
 
 void CUrlStore::Append(CString title, CString url) {
+    m_bListChanged = true;
     WaitForIndexes();
     m_entries.emplace_back(OneLine(std::move(title)), OneLine(std::move(url)));
     m_titleIndex.Add(GetCount());
@@ -134,6 +135,7 @@ void CUrlStore::Append(CString title, CString url) {
 }
 
 void CUrlStore::Prepend(CString title, CString url) {
+    m_bListChanged = true;
     WaitForIndexes();
     m_entries.emplace(m_entries.begin(), OneLine(std::move(title)), OneLine(std::move(url)));
     for (CPrefixIndex* index : {&m_titleIndex, &m_urlIndex}) {
@@ -143,6 +145,7 @@ void CUrlStore::Prepend(CString title, CString url) {
 }
 
 void CUrlStore::Modify(CString title, CString url, int i) {
+    m_bListChanged = true;
     WaitForIndexes();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
@@ -153,6 +156,7 @@ void CUrlStore::Modify(CString title, CString url, int i) {
 }
 
 void CUrlStore::Delete(int i) {
+    m_bListChanged = true;
     WaitForIndexes();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
@@ -164,6 +168,7 @@ void CUrlStore::Delete(int i) {
 void CUrlStore::SwapEntries(int a, int b) {
     if (a == b)
         return;
+    m_bListChanged = true;
     WaitForIndexes();
     std::swap(m_entries[a - 1], m_entries[b - 1]);
     m_titleIndex.Swapped(a, b);
@@ -171,10 +176,32 @@ void CUrlStore::SwapEntries(int a, int b) {
 }
 
 void CUrlStore::Load(FileSelector file) {
-    LoadFile(file, true);
+    CFileException problem;
+    if (!LoadFile(file, true, problem))
+        Refuse(file, problem);
 }
 
-void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
+// A file that cannot be taken leaves the store on the list it had.
+bool CUrlStore::SwitchList(CString path) {
+    CString oldPath = std::exchange(m_strListPath, std::move(path));
+    const bool bWasRefused = m_bRefused[FILE_LIST];
+    const CFileSignature oldSignature = m_signatures[FILE_LIST];
+    CFileException problem;
+    try {
+        if (LoadFile(FILE_LIST, true, problem))
+            return true;
+    } catch (const CFileException& error) {
+        problem = error;
+    }
+    m_strListPath = std::move(oldPath);
+    m_bRefused[FILE_LIST] = bWasRefused;
+    m_signatures[FILE_LIST] = oldSignature;
+    AddLoadProblem(problem);
+    m_strLoadProblems += "データファイルは切り替えませんでした。";
+    return false;
+}
+
+bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileException& problem) {
     CString& path = PathOf(file);
     CStdioFile input;
     CFileException error;
@@ -193,36 +220,42 @@ void CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults) {
     CString firstLine;
     try {
         if (input.ReadString(firstLine) || HoldsBytes(input))
-            return TakeFile(file, input, firstLine);
+            return TakeFile(file, input, firstLine, problem);
     } catch (const CFileException&) {
-        return Refuse(file, CFileException(CFileException::notReadWhole, 0, path));
+        problem = CFileException(CFileException::notReadWhole, 0, path);
+        return false;
     }
     input.Close();
     if (bMayWriteDefaults)
-        WriteDefaults(file);
-    else if (file == FILE_LIST)
+        return WriteDefaults(file, problem);
+    if (file == FILE_LIST)
         TakeEntries({});
+    return true;
 }
 
 // What the file holds is taken over only once all of it was read.
-void CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine) {
-    if (!BeginsOurFile(file, firstLine))
-        Refuse(file, CFileException(CFileException::notOurFileRead, 0, input.GetFilePath()));
-    else if (file == FILE_SETTINGS)
+bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
+                         CFileException& problem) {
+    if (!BeginsOurFile(file, firstLine)) {
+        problem = CFileException(CFileException::notOurFileRead, 0, input.GetFilePath());
+        return false;
+    }
+    if (file == FILE_SETTINGS)
         ReadSettings(input);
     else
         ReadList(input);
+    return true;
 }
 
-void CUrlStore::WriteDefaults(FileSelector file) {
+bool CUrlStore::WriteDefaults(FileSelector file, CFileException& problem) {
     if (file == FILE_SETTINGS) {
         Save(FILE_SETTINGS);
-    } else {
-        // Read once more, but never write again: a header that did not reach the file must
-        // not start another round.
-        WriteEmptyList();
-        LoadFile(FILE_LIST, false);
+        return true;
     }
+    // Read once more, but never write again: a header that did not reach the file must not
+    // start another round.
+    WriteEmptyList();
+    return LoadFile(FILE_LIST, false, problem);
 }
 
 // Not read, or not read whole: the store keeps what it held, and no save replaces the file
@@ -280,10 +313,13 @@ void CUrlStore::TakeEntries(std::vector<CUrlEntry> entries) {
     m_entries = std::move(entries);
     m_titleIndex.Rebuild();
     m_urlIndex.Rebuild();
+    m_bListChanged = false;
 }
 
 void CUrlStore::Save(FileSelector file) {
     WriteFile(file, m_entries);
+    if (file == FILE_LIST)
+        m_bListChanged = false;
 }
 
 void CUrlStore::WriteEmptyList() {
@@ -335,7 +371,9 @@ bool CUrlStore::ReloadIfChanged(FileSelector file) {
     if (!ChangedOnDisk(file))
         return false;
     try {
-        LoadFile(file, false);
+        CFileException problem;
+        if (!LoadFile(file, false, problem))
+            Refuse(file, problem);
     } catch (const CFileException& error) {
         Refuse(file, error);
         // Told once: until the file changes again, there is nothing new to say.
@@ -367,6 +405,14 @@ CString CUrlStore::GetSettingsPath() const {
 void CUrlStore::SetListPath(CString path) {
     m_strListPath = std::move(path);
     m_bRefused[FILE_LIST] = false;
+}
+
+bool CUrlStore::HasUnsavedEntries() const {
+    return m_bListChanged;
+}
+
+bool CUrlStore::RefusesSave(FileSelector file) const {
+    return m_bRefused[file];
 }
 
 CString CUrlStore::TakeLoadProblems() {

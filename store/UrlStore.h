@@ -52,6 +52,10 @@ public:
     void Save(FileSelector file);
     void WriteEmptyList();
     void Reload(FileSelector file);
+    // Points the store at another list file and loads it. When that file cannot be opened
+    // or taken, the store stays on the list it had, records the problem for
+    // TakeLoadProblems and returns false.
+    bool SwitchList(CString path);
 
     // Whether another program changed the file since the store last read or wrote it. A
     // missing file is waited for up to a second, as sync tools delete the old file before
@@ -73,13 +77,19 @@ public:
     // written, a file that is not ours), in Japanese; empty when nothing did. Cleared by
     // the call so that each problem is shown once.
     CString TakeLoadProblems();
+    // The list changed since it was last read from or written to a file.
+    bool HasUnsavedEntries() const;
+    // Loading did not take the file, so no save replaces it.
+    bool RefusesSave(FileSelector file) const;
 
 private:
-    // Without bMayWriteDefaults a missing file is not created and an empty file is only
-    // read, never given its default content.
-    void LoadFile(FileSelector file, bool bMayWriteDefaults);
-    void TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine);
-    void WriteDefaults(FileSelector file);
+    // Reads the file into the store; false, with problem telling why, when it was opened but
+    // cannot be taken. Without bMayWriteDefaults a missing file is not created and an empty
+    // file is only read, never given its default content.
+    bool LoadFile(FileSelector file, bool bMayWriteDefaults, CFileException& problem);
+    bool TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
+                  CFileException& problem);
+    bool WriteDefaults(FileSelector file, CFileException& problem);
     void Refuse(FileSelector file, const CFileException& error);
     void TellOtherNames(const CStdioFile& file);
     void ReadSettings(CStdioFile& file);
@@ -106,4 +116,5 @@ private:
     // What the store last read from or wrote to each file, by selector.
     CFileSignature m_signatures[2];
     std::vector<CFileIdentity> m_toldLinked; // files with other names, already told
+    bool m_bListChanged = false;
 };

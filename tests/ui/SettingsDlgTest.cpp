@@ -208,7 +208,7 @@ TEST_F(Settings, SwitchingToAPipeTellsTheUserAndWaitsForNothing) {
             EXPECT_EQ(messageText(box).toStdString(),
                       "ファイル \"" + cwd.file("pipe.qvl").string() +
                           "\" : 通常のファイルではない (フォルダー、デバイス、パイプなど) "
-                          "ため、読み書きしません。");
+                          "ため、読み書きしません。データファイルは切り替えませんでした。");
             answer(box, IDOK);
         })
         .run([&] { dlg.DoModal(); });

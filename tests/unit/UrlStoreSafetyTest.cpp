@@ -212,6 +212,38 @@ TEST_F(UrlStoreSafetyTest, AListWithOtherNamesIsToldOnceAndSavedUnderItsOwnName)
     EXPECT_EQ(ReadBytes("backup.qvl"), old);
 }
 
+// The old list was not read whole, so it stays refused when the switch away from it fails.
+TEST_F(UrlStoreSafetyTest, ASwitchToAFileThatCannotBeTakenKeepsTheOldList) {
+    const std::string spoilt = "[QUIVERMARK LIST]\r\nA\r\nu\r\n\x1A"
+                               "B\r\nv\r\n";
+    WriteBytes("url.qvl", spoilt);
+    WriteBytes("foreign.qvl", "notes\r\n");
+    CUrlStore store;
+    store.TakeLoadProblems();
+    store.Append("kept", "http://kept/");
+    const CString listPath = store.GetListPath();
+    for (const char* path : {"foreign.qvl", "gone/url.qvl"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(store.SwitchList(path));
+        EXPECT_EQ(store.GetListPath(), listPath);
+        ASSERT_EQ(store.GetCount(), 1);
+        EXPECT_EQ(store.GetTitle(1), CString("kept"));
+        EXPECT_TRUE(store.HasUnsavedEntries());
+        EXPECT_TRUE(store.RefusesSave(CUrlStore::FILE_LIST));
+        const std::string problems = store.TakeLoadProblems().str();
+        EXPECT_NE(problems.find((m_folder / path).string()), std::string::npos) << problems;
+        EXPECT_NE(problems.find("データファイルは切り替えませんでした。"), std::string::npos);
+    }
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notSavedOver);
+    EXPECT_EQ(ReadBytes("url.qvl"), spoilt);
+
+    EXPECT_TRUE(store.SwitchList("new.qvl"));
+    EXPECT_EQ(store.GetCount(), 0);
+    EXPECT_FALSE(store.HasUnsavedEntries());
+    EXPECT_FALSE(store.RefusesSave(CUrlStore::FILE_LIST));
+    EXPECT_EQ(ReadBytes("new.qvl"), "[QUIVERMARK LIST]\r\n");
+}
+
 TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
     // A current folder that no longer exists: neither file can be created.
     const fs::path gone = m_folder / "gone";

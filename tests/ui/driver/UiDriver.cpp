@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <list>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -136,16 +137,19 @@ void UiScript::run(const std::function<void()>& body) {
         bool bRunning;
     };
     std::list<Binding> bindings;
+    std::set<QWidget*> looking; // windows a posted look is about to give a step
     size_t next = 0;
     bool bTimedOut = false;
 
+    // A popup menu takes the steps before the window it opened over.
+    const auto current = [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup ? popup : QApplication::activeModalWidget();
+    };
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // A popup menu takes the steps before the window it opened over.
-        QWidget* window = QApplication::activePopupWidget();
-        if (!window)
-            window = QApplication::activeModalWidget();
+        QWidget* window = current();
         if (!window || !window->isVisible())
             return;
         if (bTimedOut) {
@@ -156,6 +160,8 @@ void UiScript::run(const std::function<void()>& body) {
             if (binding.window == window && binding.bRunning)
                 return;
         }
+        if (looking.contains(window))
+            return;
         if (next == m_steps.size()) {
             ADD_FAILURE() << "A window that no step expects: " << Describe(window);
             CloseWindow(window);
@@ -163,13 +169,19 @@ void UiScript::run(const std::function<void()>& body) {
         }
         // The step runs from a posted call, not inside this timer's own callback: Qt does not
         // fire a timer again while its callback runs, and a step may open a nested window.
-        Binding& binding = bindings.emplace_back(Binding{window, true});
-        Step& step = m_steps[next++];
+        // The call first lets the window finish opening, so that what it shows at once (a
+        // warning over it) takes this step, and the window itself the one after.
+        looking.insert(window);
         QMetaObject::invokeMethod(
             &poll,
-            [&binding, &step] {
-                if (binding.window)
-                    step(binding.window);
+            [&, window, guarded = QPointer<QWidget>(window)] {
+                settle();
+                looking.erase(window);
+                if (bTimedOut || !guarded || guarded != current() || !guarded->isVisible() ||
+                    next == m_steps.size())
+                    return; // the poll looks again
+                Binding& binding = bindings.emplace_back(Binding{guarded, true});
+                m_steps[next++](guarded);
                 binding.bRunning = false;
             },
             Qt::QueuedConnection);
