@@ -1,5 +1,6 @@
 #include "dialogs/ListEditDlg.h"
 #include "dialogs/ChangedList.h"
+#include "dialogs/MessageQuote.h"
 
 #include "res/Resource.h"
 
@@ -112,8 +113,8 @@ void CListEditDlg::OnDelete() {
     if (p == 0)
         return;
     // Joined, never formatted: a "%" in a stored text is shown as it stands.
-    const CString text = "タイトル：" + m_pStore->GetTitle(p) + "\nＵＲＬ　：" +
-                         m_pStore->GetUrl(p) + "\n\n上記の登録を削除しますか？";
+    const CString text = "タイトル：" + QuoteInMessage(m_pStore->GetTitle(p)) + "\nＵＲＬ　：" +
+                         QuoteInMessage(m_pStore->GetUrl(p)) + "\n\n上記の登録を削除しますか？";
     if (MessageBox(text, "登録項目の削除確認", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
     m_bModified = true;

@@ -42,6 +42,22 @@ CString CString::Right(int nCount) const {
     return CString(m_str.substr(m_str.size() - count));
 }
 
+CString CString::LeftChars(int nCount) const {
+    size_t end = 0;
+    for (int nChars = 0; nChars < nCount && end < m_str.size(); ++nChars) {
+        const auto byte = static_cast<unsigned char>(m_str[end++]);
+        if (g_codePage == CodePage::Cp932) {
+            if (IsCp932LeadByte(byte) && end < m_str.size())
+                ++end;
+        } else {
+            // UTF-8 trail bytes are 10xxxxxx.
+            while (end < m_str.size() && (static_cast<unsigned char>(m_str[end]) & 0xC0) == 0x80)
+                ++end;
+        }
+    }
+    return CString(m_str.substr(0, end));
+}
+
 int CString::Find(char ch) const {
     // In UTF-8 every byte of a multibyte character is 0x80 or above, so a byte search is exact.
     if (g_codePage == CodePage::Utf8 || static_cast<unsigned char>(ch) >= 0x80) {

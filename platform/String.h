@@ -25,6 +25,8 @@ public:
     // The first or last nCount bytes (all of them when the text is shorter).
     CString Left(int nCount) const;
     CString Right(int nCount) const;
+    // The first nCount characters of the code page (all of them when the text is shorter).
+    CString LeftChars(int nCount) const;
 
     // Byte position of the first character equal to ch, walking by characters of the
     // code page so that a trail byte is never taken for ch; -1 when there is none.

@@ -193,6 +193,41 @@ TEST_F(ListEditDlgTest, DeleteShowsStoredTextsVerbatimAndAsksFirst) {
     EXPECT_EQ(listBytes(), listFile({}));
 }
 
+// A long text is quoted by its first 200 characters, so that the question appears at once and
+// fits on the screen.
+TEST_F(ListEditDlgTest, DeleteQuotesAtMostTheFirst200CharactersOfEachText) {
+    std::string kana;
+    for (int i = 0; i < 200; ++i)
+        kana += "あ";
+    const std::string longUrl = "http://x.example/" + std::string(100000, 'a');
+    struct Case {
+        std::string title, url, shownTitle, shownUrl;
+    };
+    const Case cases[] = {
+        {kana, "http://x.example/", kana, "http://x.example/"},
+        {kana + "い", longUrl, kana + "…", longUrl.substr(0, 200) + "…"},
+        {std::string(100000, 't'), "u", std::string(200, 't') + "…", "u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownTitle.substr(0, 10));
+        load(Entries{{c.title, c.url}});
+        UiScript script;
+        script
+            .then([](QWidget* w) {
+                clickItem(control(w, IDC_TITLE_LIST), 0);
+                click(control(w, IDC_DELETE));
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([&](QWidget* box) {
+                EXPECT_EQ(messageText(box).toStdString(), "タイトル：" + c.shownTitle +
+                                                              "\nＵＲＬ　：" + c.shownUrl +
+                                                              "\n\n上記の登録を削除しますか？");
+                answer(box, IDCANCEL);
+            });
+        run(script);
+    }
+}
+
 TEST_F(ListEditDlgTest, SaveWritesTheListAndCancelAfterwardsAsksNothing) {
     Entries entries = numbered(3);
     load(entries);

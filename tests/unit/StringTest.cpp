@@ -41,6 +41,36 @@ TEST(StringTest, TrimsTheSixWhiteSpaceBytesOnly) {
     EXPECT_TRUE(blanks.TrimRight().IsEmpty());
 }
 
+TEST_F(CodePageTest, LeftCharsCountsCharactersOfTheCodePage) {
+    struct Case {
+        CodePage codePage;
+        const char* text;
+        int nChars;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CodePage::Utf8, "ab日本", 3, "ab日"},
+        {CodePage::Utf8, "ab日本", 9, "ab日本"},
+        {CodePage::Utf8, "ab", 0, ""},
+        // A stray trail byte goes with the character before it; a cut never splits one.
+        {CodePage::Utf8,
+         "a\x80\x80"
+         "b",
+         1, "a\x80\x80"},
+        {CodePage::Cp932,
+         "a\x82\xA0"
+         "b",
+         2, "a\x82\xA0"},
+        {CodePage::Cp932, "\x82\xA0\x82\xA2", 1, "\x82\xA0"},
+        {CodePage::Cp932, "a\x82", 5, "a\x82"}, // a lead byte that ends the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetCodePage(c.codePage);
+        EXPECT_EQ(CString(c.text).LeftChars(c.nChars), CString(c.expected));
+    }
+}
+
 TEST_F(CodePageTest, FindWalksByCharactersOfTheCodePage) {
     struct Case {
         CodePage codePage;
