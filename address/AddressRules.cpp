@@ -1,9 +1,10 @@
 #include "address/AddressRules.h"
 
+#include <string>
+
 namespace {
 
 const CString kHttp("http://");
-const CString kHttps("https://");
 const CString kFtp("ftp:");
 const CString kMailto("mailto:");
 
@@ -15,9 +16,25 @@ bool EndsWith(const CString& text, const CString& ending) {
     return text.Right(ending.GetLength()) == ending;
 }
 
+// Where the host begins: after a scheme's "://" (lower-case letters, digits, "+", "-", "."
+// before it), or after "ftp:"; npos when the text begins with neither.
+size_t HostStart(const CString& text) {
+    const std::string& bytes = text.str();
+    const size_t schemeEnd = bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.");
+    if (schemeEnd != 0 && schemeEnd != std::string::npos && bytes.compare(schemeEnd, 3, "://") == 0)
+        return schemeEnd + 3;
+    return BeginsWith(text, kFtp) ? kFtp.GetLength() : std::string::npos;
+}
+
 bool HasScheme(const CString& text) {
-    return BeginsWith(text, kHttp) || BeginsWith(text, kHttps) || BeginsWith(text, kFtp) ||
-           BeginsWith(text, kMailto);
+    return HostStart(text) != std::string::npos || BeginsWith(text, kMailto);
+}
+
+// A path, query or fragment after the host. These bytes are never part of a double-byte
+// character, in UTF-8 or in CP932.
+bool SomethingFollowsHost(const CString& text) {
+    const size_t host = HostStart(text);
+    return host != std::string::npos && text.str().find_first_of("/?#", host) != std::string::npos;
 }
 
 } // namespace
@@ -37,11 +54,12 @@ CString CAddressRules::Complete(CString text) const {
     const bool bNoFinalSlash = EndsWith(text, "  ");
     text.TrimLeft();
     text.TrimRight();
-    if (!HasScheme(text) && text.Find('@') >= 0)
+    if (!HasScheme(text) && text.Find('/') < 0 && text.Find('@') >= 0)
         text = kMailto + text;
     if (!HasScheme(text))
         text = kHttp + text;
-    if (!bNoFinalSlash && !NamesPage(text) && !BeginsWith(text, kMailto) && !EndsWith(text, "/"))
+    if (!bNoFinalSlash && !NamesPage(text) && !BeginsWith(text, kMailto) &&
+        !SomethingFollowsHost(text) && !EndsWith(text, "/"))
         text += "/";
     return text;
 }

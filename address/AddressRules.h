@@ -8,11 +8,12 @@ public:
     CAddressRules();
     virtual ~CAddressRules() = default;
 
-    // True when the text begins with a known scheme; the text is tested untrimmed.
+    // True when the text begins with a scheme and "://", with "ftp:" or with "mailto:"; the
+    // text is tested untrimmed.
     bool IsAddress(CString text) const;
     // The trimmed text with "mailto:" or "http://" put in front where needed, and a final
-    // "/" for a site or folder (not for a page, an e-mail address, or a text that the user
-    // ended with two blanks).
+    // "/" after a host that nothing follows (not for a page, an e-mail address, or a text
+    // that the user ended with two blanks).
     CString Complete(CString text) const;
 
 private:

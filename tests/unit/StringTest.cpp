@@ -87,6 +87,14 @@ TEST_F(CodePageTest, FindWalksByCharactersOfTheCodePage) {
          "b",
          -1},
         {CodePage::Cp932, "\x81\x40user@host", 6},
+        // The ends of both lead-byte ranges hide the "@" after them; their neighbours do not.
+        {CodePage::Cp932, "\x9F\x40", -1},
+        {CodePage::Cp932, "\xE0\x40", -1},
+        {CodePage::Cp932, "\xFC\x40", -1},
+        {CodePage::Cp932, "\x80\x40", 1},
+        {CodePage::Cp932, "\xA0\x40", 1},
+        {CodePage::Cp932, "\xDF\x40", 1},
+        {CodePage::Cp932, "\xFD\x40", 1},
         // A lead byte as the last byte does not hide anything beyond the text.
         {CodePage::Cp932, "ab\x81", -1},
         // Single-byte katakana (0xA1-0xDF) are not lead bytes.
