@@ -38,6 +38,11 @@ void CLauncherDlg::OpenUrl(CString url) {
         MessageBox("このURLは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
         return;
     }
+    // No browser setting would help: the start itself cannot take it.
+    if (url.GetLength() > MAX_SHELL_PARAMETER) {
+        MessageBox("このURLは長すぎるため開けません。", "メッセージ", MB_ICONWARNING);
+        return;
+    }
 
     CString browser = m_pStore->GetBrowser();
     BeginWaitCursor();

@@ -1,9 +1,12 @@
 #include "platform/Shell.h"
 #include "platform/TextConvert.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstring>
 
@@ -14,8 +17,9 @@ constexpr std::intptr_t kStarted = 42;
 constexpr std::intptr_t kFileNotFound = 2;
 constexpr std::intptr_t kNoAssociation = 31;
 
-// GIO starts the handler and exits at once; a slower one counts as no handler.
-constexpr int kHandlerWaitMs = 30000;
+// GIO starts the handler and exits, its status telling whether there was one. A GIO that has
+// not answered after a few seconds is taken as having started it and left to finish.
+constexpr int kHandlerAnswerMs = 3000;
 
 // A program, detached, with the parameters as its one argument; no shell sees them.
 std::intptr_t StartProgram(const QString& program, const QString& parameters,
@@ -24,17 +28,29 @@ std::intptr_t StartProgram(const QString& program, const QString& parameters,
     return QProcess::startDetached(program, arguments, directory) ? kStarted : kFileNotFound;
 }
 
-// The desktop's handler for the URL's scheme. GIO's exit status tells whether there is one.
+// The desktop's handler for the URL's scheme. While GIO runs the windows keep painting; the
+// user's input waits until the start is settled, so that no command runs inside another.
 std::intptr_t OpenWithHandler(const QString& url) {
     // The tool would take a leading "-" for an option, and it knows no "--".
     if (url.startsWith(u'-'))
         return kNoAssociation;
-    QProcess gio;
-    gio.start(QStringLiteral("gio"), {QStringLiteral("open"), url});
-    if (!gio.waitForFinished(kHandlerWaitMs))
-        return kNoAssociation;
-    return gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0 ? kStarted
-                                                                           : kNoAssociation;
+    // Owned by the application, so that a GIO still running when the wait ends can finish.
+    auto* gio = new QProcess(QCoreApplication::instance());
+    gio->start(QStringLiteral("gio"), {QStringLiteral("open"), url});
+    if (gio->waitForStarted()) {
+        QEventLoop answer;
+        QObject::connect(gio, &QProcess::finished, &answer, &QEventLoop::quit);
+        QTimer::singleShot(kHandlerAnswerMs, &answer, &QEventLoop::quit);
+        answer.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (gio->state() != QProcess::NotRunning) {
+        QObject::connect(gio, &QProcess::finished, gio, &QObject::deleteLater);
+        return kStarted;
+    }
+    const bool bStarted = gio->error() == QProcess::UnknownError &&
+                          gio->exitStatus() == QProcess::NormalExit && gio->exitCode() == 0;
+    delete gio;
+    return bStarted ? kStarted : kNoAssociation;
 }
 
 } // namespace

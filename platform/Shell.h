@@ -6,6 +6,10 @@
 
 constexpr int SW_SHOW = 5;
 
+// The longest parameter, in bytes, that can be handed to a program: Linux holds one argument
+// in 32 pages of 4 KiB, its terminating NUL included.
+constexpr int MAX_SHELL_PARAMETER = 128 * 1024 - 1;
+
 // Opens pszFile with verb "open": a program is started with pszParameters as its one
 // argument (never through a shell); anything else goes to the desktop's handler for
 // its scheme. A result of 32 or less means that nothing could be started.

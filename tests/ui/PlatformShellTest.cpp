@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,21 @@ TEST_F(UrlHandlerTest, FailsWithoutAHandlerAndNeverPassesAnOption) {
         EXPECT_LE(OpenUrl(url), 32);
     }
     EXPECT_FALSE(fs::exists(m_cwd.file("handler.args")));
+}
+
+// A start that GIO does not answer: the event loop runs meanwhile, so the window keeps
+// painting, and after a few seconds the start counts as made; GIO is left to finish.
+TEST_F(UrlHandlerTest, AStartThatDoesNotAnswerIsTakenAsStartedAndTheLoopRunsMeanwhile) {
+    fs::create_directories(m_cwd.file("bin"));
+    WriteProgram(m_cwd.file("bin/gio"), "#!/bin/sh\ntouch \"$0.started\"\nexec sleep 60\n");
+    Set("PATH", m_cwd.file("bin").string() + ":" + getenv("PATH"));
+    int nTicks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&nTicks] { ++nTicks; });
+    tick.start(50);
+    EXPECT_GT(OpenUrl("qmtest://slow/"), 32);
+    EXPECT_GT(nTicks, 0);
+    EXPECT_TRUE(fs::exists(m_cwd.file("bin/gio.started")));
 }
 
 TEST(WaitCursorTest, AnEndWithoutABeginOnlyRestoresTheNormalCursor) {
