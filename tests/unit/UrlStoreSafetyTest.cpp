@@ -80,63 +80,55 @@ TEST_F(UrlStoreSafetyTest, AReadOnlyFileIsRefusedEvenForRoot) {
     EXPECT_EQ(FileCount(m_folder), 2);
 }
 
-TEST_F(UrlStoreSafetyTest, AForeignFileSurvivesSaveUntilTheStoreMovesToAnotherList) {
-    const std::string foreignList = "my own notes\r\nnot a list\r\n";
-    const std::string foreignSettings = "[settings]\r\nx=1\r\n";
-    WriteBytes("url.qvl", foreignList);
-    WriteBytes("url.ini", foreignSettings);
-    CUrlStore store;
-    // Both files are reported once, by name.
-    const std::string problems = store.TakeLoadProblems().str();
-    EXPECT_NE(problems.find("url.qvl"), std::string::npos) << problems;
-    EXPECT_NE(problems.find("url.ini"), std::string::npos) << problems;
-    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
+// A file that is not ours, or one with text after a 0x1A in the middle (which the next save
+// would lose), is reported once by its full path and survives every save until the store
+// moves to another list. The settings file never moves.
+TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesToAnotherList) {
+    struct Case {
+        const char* label;
+        std::string list;
+        std::string settings;
+        CFileException::Cause cause;
+    };
+    const Case cases[] = {
+        {"not ours", "my own notes\r\nnot a list\r\n", "[settings]\r\nx=1\r\n",
+         CFileException::notOurFile},
+        {"0x1A in the middle",
+         "[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n\x1A"
+         "b\r\nhttp://b/\r\n",
+         "[Browser]\r\n/usr/bin/b\r\n\x1A\r\n[HOME PAGE]\r\nhttp://h/\r\n",
+         CFileException::notSavedOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteBytes("url.qvl", c.list);
+        WriteBytes("url.ini", c.settings);
+        fs::remove("mine.qvl");
+        CUrlStore store;
+        EXPECT_EQ(store.GetCount(), 0);
+        EXPECT_TRUE(store.GetBrowser().IsEmpty());
+        EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
+        const std::string problems = store.TakeLoadProblems().str();
+        for (const char* name : {"url.qvl", "url.ini"})
+            EXPECT_NE(problems.find((m_folder / name).string() + "\""), std::string::npos)
+                << problems;
+        EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
 
-    store.Append("t", "u");
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notOurFile);
-    EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), CFileException::notOurFile);
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::notOurFile);
-    EXPECT_EQ(ReadBytes("url.qvl"), foreignList);
-    EXPECT_EQ(ReadBytes("url.ini"), foreignSettings);
+        store.Append("t", "u");
+        store.SetBrowser("/usr/bin/other");
+        EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), c.cause);
+        EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), c.cause);
+        EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), c.cause);
+        EXPECT_EQ(ReadBytes("url.qvl"), c.list);
+        EXPECT_EQ(ReadBytes("url.ini"), c.settings);
 
-    store.SetListPath("mine.qvl");
-    store.Reload(CUrlStore::FILE_LIST);
-    store.Append("t", "u");
-    store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\nt\r\nu\r\n");
-    EXPECT_EQ(ReadBytes("url.qvl"), foreignList);
-}
-
-// Text after a 0x1A in the middle of a file would be lost by the next save: the file is
-// left alone like one that is not ours.
-TEST_F(UrlStoreSafetyTest, AFileNotReadToItsEndIsReportedAndNeverSavedOver) {
-    const std::string list = "[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n\x1A"
-                             "b\r\nhttp://b/\r\n";
-    const std::string settings = "[Browser]\r\n/usr/bin/b\r\n\x1A\r\n[HOME PAGE]\r\nhttp://h/\r\n";
-    WriteBytes("url.qvl", list);
-    WriteBytes("url.ini", settings);
-    CUrlStore store;
-    EXPECT_EQ(store.GetCount(), 0);
-    EXPECT_TRUE(store.GetBrowser().IsEmpty());
-    EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
-    const std::string problems = store.TakeLoadProblems().str();
-    for (const char* name : {"url.qvl", "url.ini"})
-        EXPECT_NE(problems.find((m_folder / name).string() + "\""), std::string::npos) << problems;
-    EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
-
-    store.Append("t", "u");
-    store.SetBrowser("/usr/bin/other");
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notSavedOver);
-    EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), CFileException::notSavedOver);
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::notSavedOver);
-    EXPECT_EQ(ReadBytes("url.qvl"), list);
-    EXPECT_EQ(ReadBytes("url.ini"), settings);
-
-    store.SetListPath("mine.qvl");
-    store.Reload(CUrlStore::FILE_LIST);
-    store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\n");
-    EXPECT_EQ(ReadBytes("url.qvl"), list);
+        store.SetListPath("mine.qvl");
+        store.Reload(CUrlStore::FILE_LIST);
+        store.Append("t", "u");
+        store.Save(CUrlStore::FILE_LIST);
+        EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\nt\r\nu\r\n");
+        EXPECT_EQ(ReadBytes("url.qvl"), c.list);
+    }
 }
 
 TEST_F(UrlStoreSafetyTest, A0x1AThatOnlyEndsTheFileIsRead) {
