@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 
 #include <filesystem>
 
@@ -84,11 +83,7 @@ TEST(MainWindow, CountFieldShowsTheWholeNumber) {
             EXPECT_EQ(textOf(count), "10000");
             EXPECT_TRUE(showsWhole(count, "10000"));
             EXPECT_TRUE(showsWhole(count, "8888888"));
-            for (QLabel* label : w->findChildren<QLabel*>()) {
-                if (label->text() == "リスト総数") {
-                    EXPECT_LT(label->geometry().right(), count->geometry().left());
-                }
-            }
+            EXPECT_LT(label(w, "リスト総数")->geometry().right(), count->geometry().left());
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });

@@ -2,7 +2,7 @@
 #include "tests/ui/ListEditFixture.h"
 
 #include <QKeySequence>
-#include <QLabel>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +51,9 @@ TEST_F(ListEditDlgTest, CountFieldShowsTheWholeNumber) {
         EXPECT_EQ(textOf(count), "10000");
         EXPECT_TRUE(showsWhole(count, "10000"));
         EXPECT_TRUE(showsWhole(count, "8888888"));
-        for (QLabel* label : w->findChildren<QLabel*>()) {
-            if (label->text() == "リスト総数") {
-                EXPECT_LT(label->geometry().right(), count->geometry().left());
-                EXPECT_GT(label->geometry().left(), control(w, IDC_TITLE_LIST)->geometry().right());
-            }
-        }
+        const QRect caption = label(w, "リスト総数")->geometry();
+        EXPECT_LT(caption.right(), count->geometry().left());
+        EXPECT_GT(caption.left(), control(w, IDC_TITLE_LIST)->geometry().right());
         pressKey(w, Qt::Key_Escape);
     });
     run(script);

@@ -250,6 +250,15 @@ QWidget* control(QWidget* window, int nID) {
     return found;
 }
 
+QWidget* label(QWidget* window, const QString& text) {
+    for (QLabel* found : window->findChildren<QLabel*>()) {
+        if (found->text() == text)
+            return found;
+    }
+    ADD_FAILURE() << "No label \"" << text.toStdString() << "\" in the window";
+    return window;
+}
+
 void typeText(QWidget* widget, const QString& text) {
     Focus(widget);
     for (qsizetype i = 0; i < text.size();) {

@@ -55,6 +55,8 @@ void settle();
 
 // The widget of control id nID in a dialog window (its objectName is the id in decimal).
 QWidget* control(QWidget* window, int nID);
+// A label without an id, found by its text.
+QWidget* label(QWidget* window, const QString& text);
 
 // Typing: ASCII as key presses, anything else as an input method would (a preedit string,
 // then the commit string). The text goes to the widget, which gets the focus first.
