@@ -15,6 +15,7 @@
 #include "store/UrlStore.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +47,16 @@ int main(int argc, char** argv) {
     if (files.empty())
         return kUsage;
 
-    CUrlStore store;
+    // Killed at random moments, the child should spend its time saving; refilling a megabyte
+    // list each round took most of it under the sanitizers. Forever, each generation has a
+    // store of its own, filled once.
+    std::optional<CUrlStore> stores[2];
+    stores[0].emplace();
+    if (bForever) {
+        stores[1].emplace();
+        generation::Fill(*stores[0], 1);
+        generation::Fill(*stores[1], 2);
+    }
     if (bReady && ::write(STDOUT_FILENO, "r", 1) != 1)
         return kUsage;
     int firstFailure = 0;
@@ -54,7 +64,9 @@ int main(int argc, char** argv) {
     long failed = 0;
     for (long n = 1; bForever || n <= count; ++n) {
         const int generation = n % 2 ? 1 : 2;
-        generation::Fill(store, generation);
+        CUrlStore& store = bForever ? *stores[generation - 1] : *stores[0];
+        if (!bForever)
+            generation::Fill(store, generation);
         for (const CUrlStore::FileSelector file : files) {
             try {
                 store.Save(file);
