@@ -69,10 +69,8 @@ TEST_F(CrashTest, AKilledSaveLeavesEachFileWholeAndTheNextSaveClearsItsNewFile) 
     RecordProperty("kills", kKills);
     RecordProperty("whole", whole);
     RecordProperty("insideASave", insideASave);
-    // Kills that miss every save prove nothing. Refilling the store between saves keeps its
-    // index current entry by entry and takes most of each round, more so in the sanitized
-    // build, where about one kill in twelve lands inside a save.
-    EXPECT_GE(insideASave, kKills / 20);
+    // Kills that miss every save prove nothing.
+    EXPECT_GE(insideASave, kKills / 10);
 }
 
 } // namespace
