@@ -45,20 +45,27 @@ void BM_ListEditOpen(benchmark::State& state) {
     });
 }
 
+// Button opens a window and prepare acts on it untimed; timed is everything from the click on
+// the window's OK until what it changed has been painted.
+void TimeOk(benchmark::State& state, QWidget* button,
+            const std::function<void(QWidget* window)>& prepare) {
+    BenchClock::time_point start;
+    ClickOpening(state, button, [&](QWidget* window) {
+        prepare(window);
+        start = BenchClock::now();
+        click(control(window, IDOK));
+    });
+    settle();
+    state.SetIterationTime(SecondsSince(start));
+}
+
 // From the click on OK in the unchanged editor until the main window has refilled its
 // title box.
 void BM_ListEditClose(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
     WithMainWindow([&](QWidget* window) {
-        for (auto _ : state) {
-            BenchClock::time_point start;
-            ClickOpening(state, control(window, IDC_LIST_EDIT), [&](QWidget* editor) {
-                start = BenchClock::now();
-                click(control(editor, IDOK));
-            });
-            settle();
-            state.SetIterationTime(SecondsSince(start));
-        }
+        for (auto _ : state)
+            TimeOk(state, control(window, IDC_LIST_EDIT), [](QWidget*) {});
     });
 }
 
@@ -101,27 +108,14 @@ void BM_ListEditDelete(benchmark::State& state) {
     });
 }
 
-// Button opens the entry dialog, fill types into it untimed; timed is everything from the click
-// on its OK until the editor shows the change.
-void TimeEntryDialog(benchmark::State& state, QWidget* button,
-                     const std::function<void(QWidget* dialog)>& fill) {
-    BenchClock::time_point start;
-    ClickOpening(state, button, [&](QWidget* dialog) {
-        fill(dialog);
-        start = BenchClock::now();
-        click(control(dialog, IDOK));
-    });
-    settle();
-    state.SetIterationTime(SecondsSince(start));
-}
-
-// 登録 in the editor: a new title and URL at the head of the list.
+// 登録 in the editor: a new title and URL at the head of the list, from the click on the
+// entry dialog's OK.
 void BM_ListEditAdd(benchmark::State& state) {
     WithListEditor(state, [&](QWidget* editor) {
         int nAdded = 0;
         for (auto _ : state) {
             const QString number = QString::number(++nAdded);
-            TimeEntryDialog(state, control(editor, IDC_LIST_ADD), [&](QWidget* dialog) {
+            TimeOk(state, control(editor, IDC_LIST_ADD), [&](QWidget* dialog) {
                 replaceText(control(dialog, IDC_ENTRY_TITLE), "Added " + number);
                 replaceText(control(dialog, IDC_ENTRY_URL), "http://added.example/" + number);
             });
@@ -135,7 +129,7 @@ void BM_ListEditModify(benchmark::State& state) {
         QWidget* list = control(editor, IDC_TITLE_LIST);
         for (auto _ : state) {
             clickItem(list, rowCount(list) / 2);
-            TimeEntryDialog(state, control(editor, IDC_MODIFY), [](QWidget*) {});
+            TimeOk(state, control(editor, IDC_MODIFY), [](QWidget*) {});
         }
     });
 }

@@ -34,6 +34,7 @@ void BM_WrittenBytesHash(benchmark::State& state) {
 
 } // namespace
 
-#define QM_CHECK_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+#define QM_CHECK_SIZES                                                                             \
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_SaveCheck) QM_CHECK_SIZES;
 BENCHMARK(BM_WrittenBytesHash) QM_CHECK_SIZES;
