@@ -123,13 +123,17 @@ void BM_ListEditAdd(benchmark::State& state) {
     });
 }
 
-// 修正 on the middle entry, confirmed as it stands.
+// 修正 on the middle entry, given a new URL.
 void BM_ListEditModify(benchmark::State& state) {
     WithListEditor(state, [&](QWidget* editor) {
         QWidget* list = control(editor, IDC_TITLE_LIST);
+        int nModified = 0;
         for (auto _ : state) {
+            const QString number = QString::number(++nModified);
             clickItem(list, rowCount(list) / 2);
-            TimeOk(state, control(editor, IDC_MODIFY), [](QWidget*) {});
+            TimeOk(state, control(editor, IDC_MODIFY), [&](QWidget* dialog) {
+                replaceText(control(dialog, IDC_ENTRY_URL), "http://modified.example/" + number);
+            });
         }
     });
 }
