@@ -43,10 +43,10 @@ void TypeAheadNoMatch(benchmark::State& state, const char* typed) {
 BENCHMARK_CAPTURE(TypeAheadNoMatch, titles, "ブックマーク x")
     ->Arg(100000)
     ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(TypeAheadNoMatch, urls, "http://example.org/page/x")
     ->Arg(100000)
     ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
