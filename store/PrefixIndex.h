@@ -13,9 +13,10 @@
 // first entry in list order whose text begins with the typed text, without reading every
 // entry. The list tells the index of each change, in the steps its operations take.
 //
-// Sorting a million texts takes a good part of a second, so a rebuild runs on a thread of its
-// own while the program goes on: until it is Ready the list answers by walking its entries,
-// and it Waits for it before it changes any entry.
+// Only a long list keeps one. Sorting a million texts takes a good part of a second, so a
+// rebuild runs on a thread of its own while the program goes on: until the index is Ready
+// (and without one) the list answers by walking its entries, and it Waits for it before it
+// changes any entry.
 class CPrefixIndex {
 public:
     using TextOf = const CString& (CUrlEntry::*)() const;
@@ -56,6 +57,7 @@ private:
     const std::vector<CUrlEntry>& m_entries;
     TextOf m_textOf;
     std::vector<Block> m_blocks; // positions by text, then by position
-    std::atomic<bool> m_bReady = true;
+    bool m_bKept = false;        // the list is long enough for an index
+    std::atomic<bool> m_bReady = false;
     std::jthread m_builder; // last, so that it has ended before the rest goes
 };

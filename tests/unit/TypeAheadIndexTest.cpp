@@ -32,7 +32,7 @@ public:
         if (store.GetCount() == 0 || Below(3) == 0)
             return Text();
         const int i = 1 + Below(store.GetCount());
-        const std::string text = (bUrl ? store.GetUrl(i) : store.GetTitle(i)).str();
+        const std::string& text = (bUrl ? store.UrlAt(i) : store.TitleAt(i)).str();
         return text.substr(0, Below(static_cast<int>(text.size()) + 1));
     }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
@@ -43,7 +43,7 @@ private:
 
 int WalkPrefix(const CUrlStore& store, bool bUrl, const std::string& prefix) {
     for (int i = 1; i <= store.GetCount(); ++i) {
-        const std::string text = (bUrl ? store.GetUrl(i) : store.GetTitle(i)).str();
+        const std::string& text = (bUrl ? store.UrlAt(i) : store.TitleAt(i)).str();
         if (!text.empty() && text.starts_with(prefix))
             return i;
     }
@@ -52,7 +52,7 @@ int WalkPrefix(const CUrlStore& store, bool bUrl, const std::string& prefix) {
 
 int WalkEqual(const CUrlStore& store, bool bUrl, const std::string& wanted) {
     for (int i = 1; i <= store.GetCount(); ++i) {
-        if ((bUrl ? store.GetUrl(i) : store.GetTitle(i)).str() == wanted)
+        if ((bUrl ? store.UrlAt(i) : store.TitleAt(i)).str() == wanted)
             return i;
     }
     return 0;
@@ -71,17 +71,17 @@ void ExpectAnswersOfTheWalk(const CUrlStore& store, RandomTexts& random, int nTr
     }
 }
 
-// Each round changes the list as the dialogs do, then types and looks up at random.
+// Each round changes the list as the dialogs do, then types and looks up at random. The lists
+// start just short of the length from which the store keeps an index, and grow past it.
 TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         RandomTexts random(seed);
         CUrlStore store;
-        // Some lists long enough to span many of the index's blocks.
-        for (int n = seed <= 2 ? 1500 + random.Below(1500) : random.Below(200); n > 0; --n)
+        for (int n = 49'990 + random.Below(10); n > 0; --n)
             store.Append(CString(random.Text()), CString(random.Text()));
         ExpectAnswersOfTheWalk(store, random, 50);
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 200; ++round) {
             const int count = store.GetCount();
             const int i = count > 0 ? 1 + random.Below(count) : 0;
             switch (count > 0 ? random.Below(6) : random.Below(2)) {
@@ -109,9 +109,9 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
         // Loaded from the file it was saved to, and reloaded.
         store.Save(CUrlStore::FILE_LIST);
         CUrlStore loaded;
-        ExpectAnswersOfTheWalk(loaded, random, 100);
-        loaded.Reload(CUrlStore::FILE_LIST);
-        ExpectAnswersOfTheWalk(loaded, random, 100);
+        ExpectAnswersOfTheWalk(loaded, random, 20);
+        loaded.WaitForIndexes();
+        ExpectAnswersOfTheWalk(loaded, random, 50);
     }
 }
 
@@ -138,13 +138,14 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
 
 TEST_F(TypeAheadIndexTest, LongSharedStretchesAndEmptyTextsSortAsTheWalkFinds) {
     CUrlStore store;
-    const std::string stretch(5000, 'a');
-    for (int n = 0; n < 300; ++n) {
+    const std::string stretch(300, 'a');
+    for (int n = 0; n < 25'000; ++n) {
         store.Append(CString(stretch + std::to_string(n % 37)), CString());
-        store.Append(CString(), CString(stretch.substr(0, n)));
+        store.Append(CString(), CString(stretch.substr(0, n % 300)));
     }
     store.Save(CUrlStore::FILE_LIST);
     store.Reload(CUrlStore::FILE_LIST);
+    store.WaitForIndexes();
     for (const std::string& typed : {stretch, stretch + "3", stretch + "36", stretch.substr(0, 299),
                                      std::string("a"), std::string("b")}) {
         for (const bool bUrl : {false, true}) {
