@@ -38,7 +38,8 @@ struct CFileSignature {
     // Of an open file, read from its start without moving its position; no file when it
     // is not a regular file or cannot be read.
     static CFileSignature OfOpenFile(int fd);
-    // Of an open file whose every byte went through hash as it was written: nothing to read.
+    // Of an open file whose every byte went through hash as it was written or read: nothing
+    // to read.
     static CFileSignature OfWrittenFile(int fd, const CContentHash& hash);
     // Of the file at path now: no file when nothing is there; without the hash when it is
     // not a file that can be read.

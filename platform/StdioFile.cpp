@@ -2,18 +2,81 @@
 
 #include "platform/FolderEntry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Big blocks keep reading close to the speed of a plain line loop.
+// Big blocks keep writing close to the speed of one write.
 constexpr size_t kBufferSize = 64 * 1024;
+// Reading fills a larger one: ReadStrings hands its whole lines to several threads at a time.
+// Only the part a read fills is ever touched.
+constexpr size_t kReadBufferSize = 4 * 1024 * 1024;
+// A thread is started for no fewer bytes of lines than this: starting one costs about as
+// much as taking them.
+constexpr size_t kBytesPerThread = 524288;
 constexpr char kEndOfFileByte = 0x1A;
+
+size_t ThreadsFor(size_t nBytes) {
+    const size_t nCores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(nBytes / kBytesPerThread, 1, std::min<size_t>(nCores, 8));
+}
+
+// Runs work(k) for each k below n, the first on this thread and the others on threads of
+// their own, and raises the first exception any of them raised once all have ended.
+void RunParts(size_t n, const std::function<void(size_t)>& work) {
+    std::vector<std::exception_ptr> errors(n);
+    auto part = [&](size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 1; k < n; ++k)
+            threads.emplace_back(part, k);
+        part(0);
+    }
+    for (const std::exception_ptr& error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+}
+
+// Lines ended by line feeds, cut into n parts that each end at one.
+std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
+    std::vector<std::string_view> parts;
+    size_t begin = 0;
+    for (size_t k = 1; k <= n && begin < lines.size(); ++k) {
+        const size_t cut =
+            k == n ? lines.size() : lines.find('\n', std::max(begin, lines.size() * k / n));
+        const size_t end =
+            cut == std::string_view::npos ? lines.size() : std::min(cut + 1, lines.size());
+        parts.push_back(lines.substr(begin, end - begin));
+        begin = end;
+    }
+    return parts;
+}
+
+// memchr finds line feeds many bytes at a time, where a plain count looks at each byte.
+size_t CountLines(std::string_view lines) {
+    size_t nLines = 0;
+    for (const char *at = lines.data(), *end = at + lines.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at)
+        ++nLines;
+    return nLines;
+}
 
 int ToOpenFlags(unsigned nOpenFlags) {
     int flags = O_CLOEXEC;
@@ -59,11 +122,12 @@ void CStdioFile::Attach(int fd, const CString& path) {
     Abort();
     m_fd = fd;
     m_strFilePath = path;
+    m_pReadHash = std::make_unique<CContentHash>();
 }
 
 bool CStdioFile::ReadString(CString& line) {
     if (!m_readBuffer)
-        m_readBuffer = std::make_unique<char[]>(kBufferSize);
+        m_readBuffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
     // Most lines lie whole in the buffer before any 0x1A: copied straight from it.
     if (!m_bEndedByControlZ && m_readPos < m_controlZ) {
         const char* start = m_readBuffer.get() + m_readPos;
@@ -109,6 +173,62 @@ bool CStdioFile::ReadString(CString& line) {
     return bReadAny;
 }
 
+void CStdioFile::ReadStrings(const LineCounts& makeRoom, const LineTaker& take) {
+    size_t nLines = 0;
+    CString line;
+    // The lines that lie whole in the buffer go at once; ReadString takes the line that the
+    // buffer cuts, which fills it again, and the last line.
+    for (;;) {
+        nLines += TakeWholeLines(nLines, makeRoom, take);
+        if (!ReadString(line))
+            return;
+        makeRoom(nLines + 1, LinesLikely(nLines + 1));
+        take(nLines++, std::move(line));
+    }
+}
+
+// The lines that lie whole in the buffer before any 0x1A, numbered from nFirst: counted in
+// parts first, so that each part knows the number of its first line, then taken.
+size_t CStdioFile::TakeWholeLines(size_t nFirst, const LineCounts& makeRoom,
+                                  const LineTaker& take) {
+    if (!m_readBuffer)
+        return 0;
+    const char* start = m_readBuffer.get() + m_readPos;
+    const auto* lastLineFeed =
+        m_bEndedByControlZ ? nullptr
+                           : static_cast<const char*>(memrchr(start, '\n', m_controlZ - m_readPos));
+    if (!lastLineFeed)
+        return 0;
+    const std::string_view lines(start, static_cast<size_t>(lastLineFeed - start) + 1);
+    m_readPos += lines.size();
+    const std::vector<std::string_view> parts = PartsOf(lines, ThreadsFor(lines.size()));
+    std::vector<size_t> firsts(parts.size() + 1, 0);
+    RunParts(parts.size(), [&](size_t k) { firsts[k + 1] = CountLines(parts[k]); });
+    firsts[0] = nFirst;
+    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+    const size_t nLines = firsts.back() - nFirst;
+    makeRoom(firsts.back(), LinesLikely(firsts.back()));
+    RunParts(parts.size(), [&](size_t k) {
+        size_t nLine = firsts[k];
+        for (std::string_view rest = parts[k]; !rest.empty();) {
+            size_t length = rest.find('\n');
+            const size_t next = length + 1;
+            if (length > 0 && rest[length - 1] == '\r')
+                --length;
+            take(nLine++, CString(rest.data(), static_cast<int>(length)));
+            rest.remove_prefix(next);
+        }
+    });
+    return nLines;
+}
+
+// From the share of the file read so far.
+size_t CStdioFile::LinesLikely(size_t nLines) const {
+    const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
+    const size_t nRead = offset > 0 ? static_cast<size_t>(offset) - (m_readEnd - m_readPos) : 0;
+    return nRead == 0 ? nLines : nLines * GetStatus().m_size / nRead;
+}
+
 bool CStdioFile::TextAfterEnd() {
     if (!m_bEndedByControlZ)
         return false;
@@ -127,10 +247,12 @@ bool CStdioFile::FillBuffer() {
         return false;
     ssize_t count;
     do {
-        count = ::read(m_fd, m_readBuffer.get(), kBufferSize);
+        count = ::read(m_fd, m_readBuffer.get(), kReadBufferSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         ThrowLastError();
+    if (m_pReadHash)
+        m_pReadHash->Add(m_readBuffer.get(), static_cast<size_t>(count));
     m_readPos = 0;
     m_readEnd = static_cast<size_t>(count);
     const auto* controlZ =
@@ -185,6 +307,7 @@ void CStdioFile::SeekToBegin() {
         ThrowLastError();
     m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
+    m_pReadHash = std::make_unique<CContentHash>();
 }
 
 void CStdioFile::Flush() {
@@ -218,6 +341,8 @@ void CStdioFile::Abort() {
 }
 
 CFileSignature CStdioFile::GetSignature() const {
+    if (m_bEndOfFile && m_pReadHash)
+        return CFileSignature::OfWrittenFile(m_fd, *m_pReadHash);
     return CFileSignature::OfOpenFile(m_fd);
 }
 

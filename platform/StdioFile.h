@@ -5,6 +5,7 @@
 #include "platform/FileStatus.h"
 #include "platform/String.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ public:
 
     // The next line without its end. False, with line emptied, at the end of the file.
     bool ReadString(CString& line);
+    // Reads the rest of the file as ReadString would, handing line n (counted from 0) to take.
+    // Before each run of lines, makeRoom learns how many lines there are with it and about
+    // how many the whole file holds. The lines of a long run are taken on several threads at
+    // once, each line once.
+    using LineCounts = std::function<void(size_t nLines, size_t nLikely)>;
+    using LineTaker = std::function<void(size_t nLine, CString line)>;
+    void ReadStrings(const LineCounts& makeRoom, const LineTaker& take);
     // Once reading has ended: true when a 0x1A ended it before bytes other than line ends
     // and 0x1A, which reading left out. Reads the rest of the file to tell.
     bool TextAfterEnd();
@@ -50,7 +58,8 @@ public:
 
     // Every byte written from now on also goes to hash, which must outlive the file.
     void HashWrites(CContentHash* pHash) { m_pWriteHash = pHash; }
-    // The open file's version, whatever has been read or written of it so far.
+    // The open file's version, whatever has been read or written of it so far: of the bytes
+    // read, once they were all read from the start.
     CFileSignature GetSignature() const;
     // The absolute path of the open file.
     CString GetFilePath() const;
@@ -59,6 +68,8 @@ public:
 
 private:
     bool FillBuffer();
+    size_t TakeWholeLines(size_t nFirst, const LineCounts& makeRoom, const LineTaker& take);
+    size_t LinesLikely(size_t nLines) const;
     void WriteBuffer();
     void Translate(std::string_view text);
     [[noreturn]] void ThrowLastError() const;
@@ -74,4 +85,5 @@ private:
     std::string m_lineBuffer;
     std::string m_writeBuffer;
     CContentHash* m_pWriteHash = nullptr;
+    std::unique_ptr<CContentHash> m_pReadHash; // of the bytes read since the start
 };

@@ -7,6 +7,7 @@
 // One bookmark: a title and the URL it opens.
 class CUrlEntry {
 public:
+    CUrlEntry() = default;
     CUrlEntry(CString title, CString url);
     virtual ~CUrlEntry() = default;
     CUrlEntry(const CUrlEntry&) = default;

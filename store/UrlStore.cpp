@@ -16,6 +16,8 @@ const CString kBrowserHeader("[Browser]");
 const CString kHomePageHeader("[HOME PAGE]");
 const CString kListHeader("[QUIVERMARK LIST]");
 const CString kDefaultHomePage("https://example.com/");
+// Freeing a shorter list costs less than starting a thread.
+constexpr size_t kFreedAside = 50'000;
 
 bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     if (file == CUrlStore::FILE_SETTINGS)
@@ -214,17 +216,20 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     input.SeekToBegin();
     path = input.GetFilePath();
     m_bRefused[file] = false;
-    m_signatures[file] = input.GetSignature();
 
     TellOtherNames(input);
     CString firstLine;
+    bool bEmpty = false;
+    bool bTaken = false;
     try {
-        if (input.ReadString(firstLine) || HoldsBytes(input))
-            return TakeFile(file, input, firstLine, problem);
+        bEmpty = !input.ReadString(firstLine) && !HoldsBytes(input);
+        bTaken = bEmpty || TakeFile(file, input, firstLine, problem);
     } catch (const CFileException&) {
         problem = CFileException(CFileException::notReadWhole, 0, path);
-        return false;
     }
+    m_signatures[file] = input.GetSignature();
+    if (!bEmpty)
+        return bTaken;
     input.Close();
     if (bMayWriteDefaults)
         return WriteDefaults(file, problem);
@@ -295,22 +300,36 @@ void CUrlStore::ReadSettings(CStdioFile& file) {
     m_strHomePage = std::move(homePage);
 }
 
-// The pairs after the header line.
+// The pairs after the header line: line 2k is entry k's title, line 2k + 1 its URL (empty
+// when the file ends before it).
 void CUrlStore::ReadList(CStdioFile& file) {
     std::vector<CUrlEntry> entries;
-    CString title;
-    CString url;
-    while (file.ReadString(title)) {
-        file.ReadString(url);
-        entries.emplace_back(std::move(title), std::move(url));
-    }
+    file.ReadStrings(
+        [&](size_t nLines, size_t nLikely) {
+            const size_t nEntries = (nLines + 1) / 2;
+            // A little spare: the estimate may fall short of the file's end.
+            if (nEntries > entries.capacity())
+                entries.reserve(std::max(nLikely / 2 + nLikely / 16, 2 * entries.capacity()) + 1);
+            entries.resize(nEntries);
+        },
+        [&](size_t nLine, CString line) {
+            CUrlEntry& entry = entries[nLine / 2];
+            if (nLine % 2 == 0)
+                entry.SetTitle(std::move(line));
+            else
+                entry.SetUrl(std::move(line));
+        });
     RequireReadWhole(file);
     TakeEntries(std::move(entries));
 }
 
 void CUrlStore::TakeEntries(std::vector<CUrlEntry> entries) {
     WaitForIndexes();
-    m_entries = std::move(entries);
+    std::vector<CUrlEntry> old = std::exchange(m_entries, std::move(entries));
+    // A million entries take tens of milliseconds to free: a long list goes on a thread of
+    // its own, which the next one waits for.
+    if (old.size() >= kFreedAside)
+        m_oldEntries = std::jthread([old = std::move(old)] {});
     m_titleIndex.Rebuild();
     m_urlIndex.Rebuild();
     m_bListChanged = false;

@@ -7,6 +7,7 @@
 #include "store/UrlEntry.h"
 
 #include <span>
+#include <thread>
 #include <vector>
 
 class CFileException;
@@ -102,6 +103,7 @@ private:
     void AddLoadProblem(const CFileException& error);
 
     std::vector<CUrlEntry> m_entries;
+    std::jthread m_oldEntries; // frees the entries of the list before
     // Every change of the list is told to both, in the same step. Finds walk the list while
     // they are being built.
     CPrefixIndex m_titleIndex{m_entries, &CUrlEntry::Title};

@@ -1,6 +1,7 @@
 #include "platform/StdioFile.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,13 @@ using StdioFileTest = TempFolderTest;
 constexpr unsigned kRead = CStdioFile::modeRead | CStdioFile::typeText;
 constexpr unsigned kWrite = CStdioFile::modeWrite | CStdioFile::modeCreate | CStdioFile::typeText;
 
+using Lines = std::vector<std::string>;
+
 // The lines, and whether text followed the 0x1A that ended reading.
-std::pair<std::vector<std::string>, bool> ReadAllLines(const char* path) {
+std::pair<Lines, bool> ReadAllLines(const char* path) {
     CStdioFile file;
     EXPECT_TRUE(file.Open(path, kRead));
-    std::vector<std::string> lines;
+    Lines lines;
     CString line("stale");
     while (file.ReadString(line))
         lines.push_back(line.str());
@@ -23,8 +26,27 @@ std::pair<std::vector<std::string>, bool> ReadAllLines(const char* path) {
     return {lines, file.TextAfterEnd()};
 }
 
+// The same through ReadStrings, which takes the lines of each block on several threads.
+std::pair<Lines, bool> ReadAllStrings(const char* path) {
+    CStdioFile file;
+    EXPECT_TRUE(file.Open(path, kRead));
+    Lines lines;
+    std::vector<int> times;
+    file.ReadStrings(
+        [&](size_t nLines, size_t nLikely) {
+            EXPECT_GE(nLikely, nLines);
+            lines.resize(nLines);
+            times.resize(nLines);
+        },
+        [&](size_t nLine, CString line) {
+            lines[nLine] = line.str();
+            ++times[nLine];
+        });
+    EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(times.size()));
+    return {lines, file.TextAfterEnd()};
+}
+
 TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
-    using Lines = std::vector<std::string>;
     struct Case {
         std::string bytes;
         Lines lines;
@@ -60,15 +82,37 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
         WriteBytes("f.txt", c.bytes);
         EXPECT_EQ(ReadAllLines("f.txt"), std::make_pair(c.lines, c.bTextAfterEnd))
             << testing::PrintToString(c.bytes);
+        EXPECT_EQ(ReadAllStrings("f.txt"), std::make_pair(c.lines, c.bTextAfterEnd))
+            << testing::PrintToString(c.bytes);
     }
 }
 
 TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
-    const std::string longLine(3 * 1024 * 1024 + 7, 'x');
-    // The CR of a CR LF lands at the end of one block and the LF at the start of the next.
-    const std::string split(64 * 1024 - 1, 'y');
+    constexpr size_t kBlock = 4 * 1024 * 1024;
+    const std::string longLine(kBlock + 7, 'x');
+    // The CR of a CR LF lands at the end of the second block and the LF at the start of the
+    // third.
+    const std::string split(2 * kBlock - 1 - (longLine.size() + 2), 'y');
     WriteBytes("f.txt", longLine + "\r\n" + split + "\r\nend");
-    EXPECT_EQ(ReadAllLines("f.txt").first, (std::vector<std::string>{longLine, split, "end"}));
+    const Lines expected{longLine, split, "end"};
+    EXPECT_EQ(ReadAllLines("f.txt").first, expected);
+    EXPECT_EQ(ReadAllStrings("f.txt").first, expected);
+}
+
+// Blocks of many lines are cut into parts for threads at line ends: each line arrives once,
+// whole, with its number, whatever its length and wherever the blocks and parts end.
+TEST_F(StdioFileTest, ReadStringsTakesManyLinesAsReadStringDoes) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 13 * 1024 * 1024; ++i) {
+        bytes += std::string(static_cast<size_t>(i * 7919 % 97), static_cast<char>('a' + i % 26));
+        bytes += i % 5 == 0 ? "\n" : i % 3 == 0 ? "\r\r\n" : "\r\n";
+        if (i % 100'000 == 0)
+            bytes += std::string(300'000, 'L') + "\r\n";
+    }
+    for (const std::string& end : {std::string("last line"), std::string("x\x1A\r\nafter\n")}) {
+        WriteBytes("f.txt", bytes + end);
+        EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
+    }
 }
 
 TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {

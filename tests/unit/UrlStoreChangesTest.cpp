@@ -59,6 +59,23 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
     }
 }
 
+// A load remembers the version it read, whether the list spans many read blocks or ends
+// with a 0x1A, and the settings, which are read twice.
+TEST_F(UrlStoreChangesTest, WhatALoadReadIsNoChange) {
+    std::string longList = "[QUIVERMARK LIST]\r\n";
+    for (int i = 0; longList.size() < 9 * 1024 * 1024; ++i)
+        longList +=
+            "Title " + std::to_string(i) + "\r\nhttp://" + std::to_string(i) + ".example/\r\n";
+    for (const std::string& list : {kList, longList, kList + "\x1A"}) {
+        WriteBytes("url.qvl", list);
+        WriteBytes("url.ini", "[Browser]\r\n\r\n[HOME PAGE]\r\nhttp://h.example/\r\n");
+        CUrlStore store;
+        store.Reload(CUrlStore::FILE_LIST);
+        for (const auto file : {CUrlStore::FILE_LIST, CUrlStore::FILE_SETTINGS})
+            EXPECT_FALSE(store.ChangedOnDisk(file)) << list.size() << " " << file;
+    }
+}
+
 TEST_F(UrlStoreChangesTest, AListMissingDuringADeleteThenRenameIsWaitedFor) {
     WriteBytes("url.qvl", kList);
     CUrlStore store;
