@@ -18,9 +18,10 @@ namespace {
 
 // Big blocks keep writing close to the speed of one write.
 constexpr size_t kBufferSize = 64 * 1024;
-// Reading fills a larger one: ReadStrings hands its whole lines to several threads at a time.
-// Only the part a read fills is ever touched.
-constexpr size_t kReadBufferSize = 4 * 1024 * 1024;
+// Reading fills one of an eighth of the file, within these bounds: large enough that
+// ReadStrings hands its whole lines to several threads at a time, small beside the file.
+constexpr size_t kLeastReadBuffer = 64 * 1024;
+constexpr size_t kMostReadBuffer = 4 * 1024 * 1024;
 // A thread is started for no fewer bytes of lines than this: starting one costs about as
 // much as taking them.
 constexpr size_t kBytesPerThread = 524288;
@@ -126,8 +127,11 @@ void CStdioFile::Attach(int fd, const CString& path) {
 }
 
 bool CStdioFile::ReadString(CString& line) {
-    if (!m_readBuffer)
-        m_readBuffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
+    if (!m_readBuffer) {
+        m_nReadBufferSize =
+            std::clamp<size_t>(GetStatus().m_size / 8, kLeastReadBuffer, kMostReadBuffer);
+        m_readBuffer = std::make_unique_for_overwrite<char[]>(m_nReadBufferSize);
+    }
     // Most lines lie whole in the buffer before any 0x1A: copied straight from it.
     if (!m_bEndedByControlZ && m_readPos < m_controlZ) {
         const char* start = m_readBuffer.get() + m_readPos;
@@ -247,7 +251,7 @@ bool CStdioFile::FillBuffer() {
         return false;
     ssize_t count;
     do {
-        count = ::read(m_fd, m_readBuffer.get(), kReadBufferSize);
+        count = ::read(m_fd, m_readBuffer.get(), m_nReadBufferSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         ThrowLastError();

@@ -77,6 +77,7 @@ private:
     int m_fd = -1;
     CString m_strFilePath;
     std::unique_ptr<char[]> m_readBuffer;
+    size_t m_nReadBufferSize = 0;
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     size_t m_controlZ = 0; // the buffer's first 0x1A, or m_readEnd when it holds none

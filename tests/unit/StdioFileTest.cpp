@@ -88,13 +88,17 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
 }
 
 TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
-    constexpr size_t kBlock = 4 * 1024 * 1024;
+    // A file of 8 MiB is read a MiB at a time.
+    constexpr size_t kFile = 8 * 1024 * 1024;
+    constexpr size_t kBlock = kFile / 8;
     const std::string longLine(kBlock + 7, 'x');
     // The CR of a CR LF lands at the end of the second block and the LF at the start of the
     // third.
     const std::string split(2 * kBlock - 1 - (longLine.size() + 2), 'y');
-    WriteBytes("f.txt", longLine + "\r\n" + split + "\r\nend");
-    const Lines expected{longLine, split, "end"};
+    const std::string head = longLine + "\r\n" + split + "\r\n";
+    const std::string last(kFile - head.size(), 'z');
+    WriteBytes("f.txt", head + last);
+    const Lines expected{longLine, split, last};
     EXPECT_EQ(ReadAllLines("f.txt").first, expected);
     EXPECT_EQ(ReadAllStrings("f.txt").first, expected);
 }
