@@ -4,16 +4,12 @@
 
 #include <utility>
 
-// One bookmark: a title and the URL it opens.
+// One bookmark: a title and the URL it opens. No virtual functions: a million of them lie in
+// one array, where a table pointer would add 8 bytes to each.
 class CUrlEntry {
 public:
     CUrlEntry() = default;
     CUrlEntry(CString title, CString url);
-    virtual ~CUrlEntry() = default;
-    CUrlEntry(const CUrlEntry&) = default;
-    CUrlEntry(CUrlEntry&&) noexcept = default;
-    CUrlEntry& operator=(const CUrlEntry&) = default;
-    CUrlEntry& operator=(CUrlEntry&&) noexcept = default;
 
     CString GetTitle() const { return m_strTitle; }
     CString GetUrl() const { return m_strUrl; }
