@@ -43,10 +43,12 @@ bool CListEditDlg::OnInitDialog() {
     return true;
 }
 
+// The list shows the store's titles as they stand, without a copy: every change of the store
+// made here is told to the list in the same step.
 void CListEditDlg::FillList() {
-    m_listTitles.ResetContent();
-    m_listTitles.AddStrings(m_pStore->GetCount(),
-                            [&](int i) -> const CString& { return m_pStore->TitleAt(i + 1); });
+    m_listTitles.SetCount(m_pStore->GetCount(), [pStore = m_pStore](int i) -> const CString& {
+        return pStore->TitleAt(i + 1);
+    });
     m_nCount = m_listTitles.GetCount();
     UpdateData(false);
 }
@@ -99,13 +101,12 @@ int CListEditDlg::MoveSteps() {
     return m_chkMoveTen.GetCheck() ? 10 : 1;
 }
 
-// Entries p and p + 1 change places, in the store and in the list alike. The two lines take
+// Entries p and p + 1 change places, in the store and in the list alike. The two lines show
 // each other's texts: removing a line and inserting it again would have the list drop its
 // selection and lay out every line, twice a step.
 void CListEditDlg::SwapWithNext(int p) {
     m_pStore->SwapEntries(p, p + 1);
-    m_listTitles.SetText(p - 1, m_pStore->GetTitle(p));
-    m_listTitles.SetText(p, m_pStore->GetTitle(p + 1));
+    m_listTitles.LinesChanged(p - 1, p);
 }
 
 void CListEditDlg::OnDelete() {

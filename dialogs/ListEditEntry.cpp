@@ -36,10 +36,10 @@ void CListEditDlg::EditEntry(CString title, CString url, bool bModify, int nInde
         // refill.
         if (dlg.m_strWork == WORK_ADD) {
             const int p = AddConfirmedEntry(*m_pStore, dlg);
-            m_listTitles.InsertString(p - 1, m_pStore->GetTitle(p));
+            m_listTitles.LinesInserted(p - 1, 1);
         } else {
             m_pStore->Modify(EntryTitle(dlg), EntryUrl(dlg), nIndex);
-            m_listTitles.SetText(nIndex - 1, m_pStore->GetTitle(nIndex));
+            m_listTitles.LinesChanged(nIndex - 1, nIndex - 1);
         }
         m_listTitles.SetCurSel(-1);
         m_bModified = true;

@@ -78,6 +78,7 @@ void CListEditDlg::ImportHtml() {
 // modified, and Save, OK and Cancel treat them as any other change.
 void CListEditDlg::ImportBookmarks(const std::function<CBookmarks()>& read) {
     BeginWaitCursor();
+    const int nBefore = m_pStore->GetCount();
     CImportCounts counts;
     try {
         counts = AppendBookmarks(read(), *m_pStore);
@@ -89,7 +90,11 @@ void CListEditDlg::ImportBookmarks(const std::function<CBookmarks()>& read) {
     if (counts.m_nAdded > 0) {
         m_bModified = true;
         m_strUrl.Empty();
-        FillList();
+        // The list's new last lines; no line is selected afterwards, as after a refill.
+        m_listTitles.LinesInserted(nBefore, counts.m_nAdded);
+        m_listTitles.SetCurSel(-1);
+        m_nCount = m_listTitles.GetCount();
+        UpdateData(false);
     }
     UpdateButtons();
     EndWaitCursor();

@@ -93,16 +93,9 @@ QComboBox* MakeComboBox() {
 }
 
 QListView* MakeListBox(const ControlTemplate& row) {
-    auto* list = new QListView;
-    list->setModel(NewTextItems(list));
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setUniformItemSizes(true);
-    list->setTextElideMode(Qt::ElideNone);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QListView* list = NewListBoxView();
     if (row.style & CS_VSCROLL)
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SelectEndsByKey(list);
     return list;
 }
 

@@ -1,5 +1,5 @@
 #include "platform/ListBox.h"
-#include "platform/TextItems.h"
+#include "platform/ListLines.h"
 #include "platform/Wnd.h"
 
 #include <QKeyEvent>
@@ -7,18 +7,9 @@
 #include <QSignalBlocker>
 
 // Changes made here raise no LBN_SELCHANGE: the list's signals are blocked meanwhile. Its
-// lines are the list's own texts (TextItems), not a widget item each.
+// lines are read through ListLines, from the list's own texts or from its owner's.
 
 namespace {
-
-QListView* List(QWidget* widget) {
-    return qobject_cast<QListView*>(widget);
-}
-
-void SelectNone(QListView* list) {
-    list->selectionModel()->clearCurrentIndex();
-    list->selectionModel()->clearSelection();
-}
 
 class EndKeys : public QObject {
 public:
@@ -52,10 +43,31 @@ private:
     QAbstractItemView* m_list;
 };
 
+QListView* List(QWidget* widget) {
+    return qobject_cast<QListView*>(widget);
+}
+
+void SelectNone(QListView* list) {
+    list->selectionModel()->clearCurrentIndex();
+    list->selectionModel()->clearSelection();
+}
+
+bool IsLine(QListView* list, int nIndex) {
+    return list && nIndex >= 0 && nIndex < list->model()->rowCount();
+}
+
 } // namespace
 
-void SelectEndsByKey(QAbstractItemView* list) {
+QListView* NewListBoxView() {
+    auto* list = new QListView;
+    list->setModel(NewListLines(list));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     new EndKeys(list);
+    return list;
 }
 
 int CListBox::GetCount() const {
@@ -76,7 +88,7 @@ void CListBox::SetCurSel(int nIndex) {
     if (!list)
         return;
     const QSignalBlocker blocker(list);
-    if (nIndex >= 0 && nIndex < GetCount())
+    if (IsLine(list, nIndex))
         list->selectionModel()->setCurrentIndex(list->model()->index(nIndex, 0),
                                                 QItemSelectionModel::ClearAndSelect);
     else
@@ -85,19 +97,18 @@ void CListBox::SetCurSel(int nIndex) {
 
 void CListBox::GetText(int nIndex, CString& text) const {
     auto* list = List(m_pWidget);
-    if (!list || nIndex < 0 || nIndex >= GetCount()) {
+    if (IsLine(list, nIndex))
+        text = LineText(list->model(), nIndex);
+    else
         text.Empty();
-        return;
-    }
-    text = TextItem(list->model(), nIndex);
 }
 
 void CListBox::SetText(int nIndex, const CString& text) {
     auto* list = List(m_pWidget);
-    if (!list || nIndex < 0 || nIndex >= GetCount())
+    if (!IsLine(list, nIndex))
         return;
     const QSignalBlocker blocker(list);
-    SetTextItem(list->model(), nIndex, text);
+    SetOwnLine(list->model(), nIndex, text);
 }
 
 int CListBox::InsertString(int nIndex, const CString& text) {
@@ -106,7 +117,8 @@ int CListBox::InsertString(int nIndex, const CString& text) {
         return -1;
     const QSignalBlocker blocker(list);
     const int index = nIndex < 0 ? GetCount() : nIndex;
-    InsertTextItems(list->model(), index, 1, [&](int) -> const CString& { return text; });
+    if (!InsertOwnLines(list->model(), index, 1, [&](int) -> const CString& { return text; }))
+        return -1;
     return index;
 }
 
@@ -115,12 +127,12 @@ void CListBox::AddStrings(int nCount, const TextSource& textAt) {
     if (!list)
         return;
     const QSignalBlocker blocker(list);
-    InsertTextItems(list->model(), GetCount(), nCount, textAt);
+    InsertOwnLines(list->model(), GetCount(), nCount, textAt);
 }
 
 int CListBox::DeleteString(int nIndex) {
     auto* list = List(m_pWidget);
-    if (!list || nIndex < 0 || nIndex >= GetCount())
+    if (!IsLine(list, nIndex))
         return -1;
     const QSignalBlocker blocker(list);
     const bool wasSelected = GetCurSel() == nIndex;
@@ -136,4 +148,27 @@ void CListBox::ResetContent() {
         const QSignalBlocker blocker(list);
         list->model()->removeRows(0, GetCount());
     }
+}
+
+void CListBox::SetCount(int nCount, TextSource textAt) {
+    if (auto* list = List(m_pWidget)) {
+        const QSignalBlocker blocker(list);
+        ShowOwnersLines(list->model(), nCount, std::move(textAt));
+    }
+}
+
+void CListBox::LinesChanged(int nFirst, int nLast) {
+    auto* list = List(m_pWidget);
+    if (!IsLine(list, nFirst) || !IsLine(list, nLast) || nFirst > nLast)
+        return;
+    const QSignalBlocker blocker(list);
+    OwnersLinesChanged(list->model(), nFirst, nLast);
+}
+
+void CListBox::LinesInserted(int nIndex, int nCount) {
+    auto* list = List(m_pWidget);
+    if (!list || nIndex < 0 || nIndex > GetCount() || nCount <= 0)
+        return;
+    const QSignalBlocker blocker(list);
+    OwnersLinesInserted(list->model(), nIndex, nCount);
 }

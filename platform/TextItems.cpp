@@ -67,13 +67,6 @@ public:
         endInsertRows();
     }
 
-    void SetText(int row, const CString& text) {
-        m_nUnused += m_items[row].length;
-        m_items[row] = Append(text);
-        Compact();
-        emit dataChanged(index(row), index(row));
-    }
-
     CString Text(int row) const {
         return CString(m_bytes.data() + m_items[row].begin, static_cast<int>(m_items[row].length));
     }
@@ -84,7 +77,7 @@ private:
         std::uint32_t length;
     };
 
-    // A changed item's bytes go to the end of the buffer; its old bytes stay unused there.
+    // A new item's bytes go to the end of the buffer; a removed item's stay unused there.
     Item Append(const CString& text) {
         const Item item{static_cast<std::uint32_t>(m_bytes.size()),
                         static_cast<std::uint32_t>(text.GetLength())};
@@ -108,7 +101,7 @@ private:
         m_nUnused = 0;
     }
 
-    std::string m_bytes; // the items' bytes, and those that changed items left
+    std::string m_bytes; // the items' bytes, and those that removed items left
     std::vector<Item> m_items;
     size_t m_nUnused = 0;
 };
@@ -125,12 +118,4 @@ QAbstractItemModel* NewTextItems(QObject* parent) {
 
 void InsertTextItems(QAbstractItemModel* items, int row, int nCount, const TextSource& textAt) {
     Model(items)->Insert(row, nCount, textAt);
-}
-
-void SetTextItem(QAbstractItemModel* items, int row, const CString& text) {
-    Model(items)->SetText(row, text);
-}
-
-CString TextItem(const QAbstractItemModel* items, int row) {
-    return static_cast<const TextItemModel*>(items)->Text(row);
 }

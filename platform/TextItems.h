@@ -5,11 +5,9 @@
 class QAbstractItemModel;
 class QObject;
 
-// The items of a combo box or a list box, kept as our texts' bytes in one buffer and converted
-// for Qt only when a view shows one: a box of a million titles costs little more than their
-// bytes, filling it is one change, and changing, adding or removing an item touches that item
-// alone (and the row numbers after it).
+// The items of a combo box, kept as our texts' bytes in one buffer and converted for Qt only
+// when a view shows one: a box of a million titles costs little more than their bytes, filling
+// it is one change, and adding or removing an item touches that item alone (and the row
+// numbers after it).
 QAbstractItemModel* NewTextItems(QObject* parent);
 void InsertTextItems(QAbstractItemModel* items, int row, int nCount, const TextSource& textAt);
-void SetTextItem(QAbstractItemModel* items, int row, const CString& text);
-CString TextItem(const QAbstractItemModel* items, int row);

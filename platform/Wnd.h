@@ -42,8 +42,8 @@ protected:
     QWidget* m_pWidget = nullptr;
 };
 
-// Texts handed over one by one, for filling a box without a copy of them all: textAt(i) for
-// i from 0 to nCount - 1.
+// Texts handed over one by one, for filling a box without a copy of them all, or for a box
+// that shows its owner's texts: textAt(i) for i from 0 to nCount - 1.
 using TextSource = std::function<const CString&(int i)>;
 
 // Push button or check box.
@@ -79,4 +79,11 @@ public:
     void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
     int DeleteString(int nIndex);                          // returns the count left
     void ResetContent();
+    // As a list box without data of its own: nCount lines, line i read as textAt(i) whenever
+    // the box shows it, and no text kept. The owner tells the box of every change to those
+    // texts before the box may show them again: lines changed, inserted, or deleted
+    // (DeleteString). The box takes no texts of its own from then on.
+    void SetCount(int nCount, TextSource textAt);
+    void LinesChanged(int nFirst, int nLast); // their texts are read again
+    void LinesInserted(int nIndex, int nCount);
 };

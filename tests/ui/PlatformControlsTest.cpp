@@ -240,4 +240,37 @@ TEST(ListBoxTest, InsertsKeepTheirPlacesTextsAndEmptyingLeavesNothing) {
     });
 }
 
+// As a list box without data of its own: the lines are read from the owner's texts, which
+// the owner changes and then tells of.
+TEST(ListBoxTest, ShowsItsOwnersTextsAsTheyStandAndTakesNoneOfItsOwn) {
+    CProbeDlg dlg(IDD_LIST_EDIT_DIALOG);
+    dlg.Listen(IDC_TITLE_LIST, LBN_SELCHANGE);
+    WithDialog(dlg, [&](QWidget* w) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_TITLE_LIST));
+        list->InsertString(-1, "own");
+        std::vector<CString> owner = {"a", kNotUtf8, "c"};
+        list->SetCount(3, [&](int i) -> const CString& { return owner[i]; });
+        EXPECT_EQ(list->GetCount(), 3);
+        EXPECT_EQ(Text(list, 1), kNotUtf8);
+        list->SetCurSel(2);
+
+        owner.insert(owner.begin(), "new");
+        list->LinesInserted(0, 1);
+        EXPECT_EQ(list->GetCurSel(), 3) << "the selected line moves with its text";
+        owner[1] = "changed";
+        list->LinesChanged(1, 1);
+        owner.erase(owner.begin() + 3);
+        EXPECT_EQ(list->DeleteString(3), 3);
+        EXPECT_EQ(list->GetCurSel(), -1);
+        EXPECT_EQ(items(control(w, IDC_TITLE_LIST)).mid(0, 2), (QStringList{"new", "changed"}));
+        EXPECT_EQ(Text(list, 2), kNotUtf8);
+
+        EXPECT_EQ(list->InsertString(-1, "own"), -1);
+        list->SetText(0, "own");
+        EXPECT_EQ(Text(list, 0), CString("new"));
+        EXPECT_EQ(list->GetCount(), 3);
+        EXPECT_EQ(dlg.m_events, Events{});
+    });
+}
+
 } // namespace

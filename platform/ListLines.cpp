@@ -1,0 +1,119 @@
+#include "platform/ListLines.h"
+#include "platform/TextConvert.h"
+
+#include <QAbstractListModel>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class LineModel : public QAbstractListModel {
+public:
+    explicit LineModel(QObject* parent)
+        : QAbstractListModel(parent),
+          m_textAt([this](int i) -> const CString& { return m_own[i]; }) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_nCount;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_nCount || role != Qt::DisplayRole)
+            return {};
+        return ToQString(Text(index.row()));
+    }
+
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > m_nCount)
+            return false;
+        beginRemoveRows({}, row, row + count - 1);
+        if (m_bOwnTexts)
+            m_own.erase(m_own.begin() + row, m_own.begin() + row + count);
+        m_nCount -= count;
+        endRemoveRows();
+        return true;
+    }
+
+    bool InsertOwn(int row, int nCount, const TextSource& textAt) {
+        if (!m_bOwnTexts)
+            return false;
+        if (nCount <= 0)
+            return true;
+        beginInsertRows({}, row, row + nCount - 1);
+        std::vector<CString> texts;
+        texts.reserve(nCount);
+        for (int i = 0; i < nCount; ++i)
+            texts.push_back(textAt(i));
+        m_own.insert(m_own.begin() + row, texts.begin(), texts.end());
+        m_nCount += nCount;
+        endInsertRows();
+        return true;
+    }
+
+    void SetOwn(int row, const CString& text) {
+        if (!m_bOwnTexts)
+            return;
+        m_own[row] = text;
+        Changed(row, row);
+    }
+
+    void ShowOwners(int nCount, TextSource textAt) {
+        beginResetModel();
+        m_own = {};
+        m_bOwnTexts = false;
+        m_textAt = std::move(textAt);
+        m_nCount = nCount;
+        endResetModel();
+    }
+
+    void Changed(int first, int last) { emit dataChanged(index(first), index(last)); }
+
+    void Inserted(int row, int nCount) {
+        beginInsertRows({}, row, row + nCount - 1);
+        m_nCount += nCount;
+        endInsertRows();
+    }
+
+    const CString& Text(int row) const { return m_textAt(row); }
+
+private:
+    std::vector<CString> m_own; // the texts, while the lines are the box's own
+    bool m_bOwnTexts = true;
+    TextSource m_textAt;
+    int m_nCount = 0;
+};
+
+LineModel* Model(QAbstractItemModel* lines) {
+    return static_cast<LineModel*>(lines);
+}
+
+} // namespace
+
+QAbstractItemModel* NewListLines(QObject* parent) {
+    return new LineModel(parent);
+}
+
+bool InsertOwnLines(QAbstractItemModel* lines, int row, int nCount, const TextSource& textAt) {
+    return Model(lines)->InsertOwn(row, nCount, textAt);
+}
+
+void SetOwnLine(QAbstractItemModel* lines, int row, const CString& text) {
+    Model(lines)->SetOwn(row, text);
+}
+
+void ShowOwnersLines(QAbstractItemModel* lines, int nCount, TextSource textAt) {
+    Model(lines)->ShowOwners(nCount, std::move(textAt));
+}
+
+void OwnersLinesChanged(QAbstractItemModel* lines, int first, int last) {
+    Model(lines)->Changed(first, last);
+}
+
+void OwnersLinesInserted(QAbstractItemModel* lines, int row, int nCount) {
+    Model(lines)->Inserted(row, nCount);
+}
+
+const CString& LineText(const QAbstractItemModel* lines, int row) {
+    return static_cast<const LineModel*>(lines)->Text(row);
+}
