@@ -11,6 +11,17 @@
 
 namespace {
 
+// QListView lays out every line again whenever one changes, in case its size did; every line
+// here has the same height, so a changed text only repaints its lines. On a list of a million
+// lines that is the difference between an instant and tens of milliseconds for each move.
+class ListBoxView : public QListView {
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 class EndKeys : public QObject {
 public:
     explicit EndKeys(QAbstractItemView* list) : QObject(list), m_list(list) {
@@ -59,7 +70,7 @@ bool IsLine(QListView* list, int nIndex) {
 } // namespace
 
 QListView* NewListBoxView() {
-    auto* list = new QListView;
+    auto* list = new ListBoxView;
     list->setModel(NewListLines(list));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
