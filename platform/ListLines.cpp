@@ -18,6 +18,14 @@ public:
         return parent.isValid() ? 0 : m_nCount;
     }
 
+    // Laying out the lines asks for every line's index, twice: Qt's own check would ask
+    // rowCount and columnCount each time.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override {
+        if (parent.isValid() || column != 0 || row < 0 || row >= m_nCount)
+            return {};
+        return createIndex(row, column);
+    }
+
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_nCount || role != Qt::DisplayRole)
             return {};
