@@ -128,10 +128,7 @@ void CListEditDlg::OnDelete() {
 }
 
 void CListEditDlg::OnSave() {
-    if (!SaveList()) {
-        m_strUrl.Empty();
-        FillList();
-    }
+    SaveList();
     m_bModified = false;
     UpdateButtons();
 }
@@ -140,11 +137,19 @@ void CListEditDlg::OnSave() {
 // nothing is written and the list is read again, the changes made here dropped.
 bool CListEditDlg::SaveList() {
     if (!MayWriteOverList(*this, *m_pStore)) {
-        m_pStore->Reload(CUrlStore::FILE_LIST);
+        ReloadList();
         return false;
     }
     m_pStore->Save(CUrlStore::FILE_LIST);
     return true;
+}
+
+// The list shows what the file holds, even when the editor is about to close: its lines are
+// the store's entries, read where they stand.
+void CListEditDlg::ReloadList() {
+    m_pStore->Reload(CUrlStore::FILE_LIST);
+    m_strUrl.Empty();
+    FillList();
 }
 
 void CListEditDlg::OnOK() {
@@ -159,7 +164,7 @@ void CListEditDlg::OnCancel() {
                        MB_YESNO | MB_ICONWARNING) == IDYES)
             SaveList();
         else
-            m_pStore->Reload(CUrlStore::FILE_LIST);
+            ReloadList();
     }
     CDialog::OnCancel();
 }

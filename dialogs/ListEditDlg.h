@@ -58,4 +58,5 @@ protected:
 private:
     int MoveSteps();
     void SwapWithNext(int nIndex);
+    void ReloadList();
 };
