@@ -4,11 +4,44 @@
 
 #include <QAbstractListModel>
 
+#include <algorithm>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// A long fill is copied by several threads, each a stretch of rows of its own: what costs is
+// the first writing of tens of megabytes of new memory, and threads share that. A stretch of
+// 25,000 rows takes over a millisecond to copy, far more than starting a thread; past eight
+// threads the copy gains nothing more.
+constexpr int kRowsPerThread = 25'000;
+constexpr int kMostThreads = 8;
+
+// Runs job(k, first, last) for stretch k of nSlices of the rows [0, nCount), each stretch on a
+// thread of its own, and returns once all are done.
+template <typename Job> void ForEachSlice(int nCount, int nSlices, const Job& job) {
+    const auto start = [&](int k) {
+        return static_cast<int>(static_cast<std::int64_t>(nCount) * k / nSlices);
+    };
+    std::vector<std::jthread> threads;
+    for (int k = 1; k < nSlices; ++k)
+        threads.emplace_back([&, k] { job(k, start(k), start(k + 1)); });
+    job(0, 0, start(1));
+}
+
+// Leaves what resize() adds unwritten: a fill writes every byte itself, and writing them
+// twice would cost the first writing on one thread alone.
+template <typename T> struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UnwrittenAllocator<U>; };
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T> using Buffer = std::vector<T, UnwrittenAllocator<T>>;
 
 class TextItemModel : public QAbstractListModel {
 public:
@@ -47,19 +80,12 @@ public:
         if (nCount <= 0)
             return;
         beginInsertRows({}, row, row + nCount - 1);
-        size_t nBytes = 0;
-        for (int i = 0; i < nCount; ++i)
-            nBytes += textAt(i).GetLength();
-        std::vector<Item> items;
-        items.reserve(nCount);
         if (m_items.empty()) {
             // A refill takes the texts over whole: no second copy of them, even for a moment.
-            m_bytes = std::string();
+            m_bytes = Buffer<char>();
             m_nUnused = 0;
         }
-        m_bytes.reserve(m_bytes.size() + nBytes);
-        for (int i = 0; i < nCount; ++i)
-            items.push_back(Append(textAt(i)));
+        Buffer<Item> items = Copied(nCount, textAt);
         if (m_items.empty())
             m_items = std::move(items);
         else
@@ -77,12 +103,35 @@ private:
         std::uint32_t length;
     };
 
-    // A new item's bytes go to the end of the buffer; a removed item's stay unused there.
-    Item Append(const CString& text) {
-        const Item item{static_cast<std::uint32_t>(m_bytes.size()),
-                        static_cast<std::uint32_t>(text.GetLength())};
-        m_bytes += text.str();
-        return item;
+    // The items for nCount new texts, their bytes put at the end of the buffer in row order;
+    // a removed item's bytes stay unused there.
+    Buffer<Item> Copied(int nCount, const TextSource& textAt) {
+        const int nSlices = std::clamp(nCount / kRowsPerThread, 1, kMostThreads);
+        // Each stretch's bytes follow those of the stretch before it.
+        std::vector<size_t> starts(nSlices + 1);
+        std::vector<size_t> sizes(nSlices);
+        ForEachSlice(nCount, nSlices, [&](int k, int first, int last) {
+            size_t nBytes = 0;
+            for (int i = first; i < last; ++i)
+                nBytes += textAt(i).GetLength();
+            sizes[k] = nBytes;
+        });
+        starts[0] = m_bytes.size();
+        for (int k = 0; k < nSlices; ++k)
+            starts[k + 1] = starts[k] + sizes[k];
+        m_bytes.resize(starts[nSlices]);
+        Buffer<Item> items(nCount);
+        ForEachSlice(nCount, nSlices, [&](int k, int first, int last) {
+            size_t offset = starts[k];
+            for (int i = first; i < last; ++i) {
+                const CString& text = textAt(i);
+                const auto length = static_cast<std::uint32_t>(text.GetLength());
+                std::copy_n(text.GetString(), length, m_bytes.data() + offset);
+                items[i] = {static_cast<std::uint32_t>(offset), length};
+                offset += length;
+            }
+        });
+        return items;
     }
 
     // Once the unused bytes outweigh the items', the buffer is written afresh: each change
@@ -90,19 +139,20 @@ private:
     void Compact() {
         if (m_nUnused <= m_bytes.size() / 2)
             return;
-        std::string bytes;
+        Buffer<char> bytes;
         bytes.reserve(m_bytes.size() - m_nUnused);
         for (Item& item : m_items) {
             const std::uint32_t begin = static_cast<std::uint32_t>(bytes.size());
-            bytes.append(m_bytes, item.begin, item.length);
+            const char* text = m_bytes.data() + item.begin;
+            bytes.insert(bytes.end(), text, text + item.length);
             item.begin = begin;
         }
         m_bytes = std::move(bytes);
         m_nUnused = 0;
     }
 
-    std::string m_bytes; // the items' bytes, and those that removed items left
-    std::vector<Item> m_items;
+    Buffer<char> m_bytes; // the items' bytes, and those that removed items left
+    Buffer<Item> m_items;
     size_t m_nUnused = 0;
 };
 

@@ -43,7 +43,8 @@ protected:
 };
 
 // Texts handed over one by one, for filling a box without a copy of them all, or for a box
-// that shows its owner's texts: textAt(i) for i from 0 to nCount - 1.
+// that shows its owner's texts: textAt(i) for i from 0 to nCount - 1. A long fill calls it
+// from several threads at once, so it only reads.
 using TextSource = std::function<const CString&(int i)>;
 
 // Push button or check box.

@@ -273,4 +273,34 @@ TEST(ListBoxTest, ShowsItsOwnersTextsAsTheyStandAndTakesNoneOfItsOwn) {
     });
 }
 
+// A long fill is copied in stretches, one a thread: each row must get its own bytes, in
+// order, whether the box was empty or already held items.
+TEST(TextItemsTest, ALongFillGivesEveryRowItsOwnBytes) {
+    std::vector<CString> texts;
+    for (int i = 0; i < 300'001; ++i) {
+        const std::string number = std::to_string(i);
+        texts.push_back(i % 7 == 0   ? CString()
+                        : i % 3 == 0 ? kNotUtf8 + CString(number)
+                                     : CString("タイトル " + number));
+    }
+    const int nCount = static_cast<int>(texts.size());
+    const auto textAt = [&](int i) -> const CString& { return texts[i]; };
+    CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
+    WithDialog(dlg, [&](QWidget*) {
+        auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
+        const auto expectTextsFrom = [&](int nFirst) {
+            ASSERT_EQ(combo->GetCount(), nFirst + nCount);
+            for (int i = 0; i < nCount; ++i)
+                ASSERT_EQ(LBText(combo, nFirst + i), texts[i]) << "row " << nFirst + i;
+        };
+        combo->AddStrings(nCount, textAt);
+        expectTextsFrom(0);
+        combo->ResetContent();
+        combo->InsertString(-1, "before");
+        combo->AddStrings(nCount, textAt);
+        EXPECT_EQ(LBText(combo, 0), CString("before"));
+        expectTextsFrom(1);
+    });
+}
+
 } // namespace
