@@ -1,5 +1,6 @@
 // One main for every benchmark in this folder: the windows they drive are real, on the
 // offscreen platform.
+#include "platform/Parallel.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
+    GrowHeapInLargeSteps(); // as the program's own main does
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     UiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

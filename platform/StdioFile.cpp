@@ -1,16 +1,15 @@
 #include "platform/StdioFile.h"
 
 #include "platform/FolderEntry.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <fcntl.h>
 #include <numeric>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,36 +23,8 @@ constexpr size_t kLeastReadBuffer = 64 * 1024;
 constexpr size_t kMostReadBuffer = 4 * 1024 * 1024;
 // A thread is started for no fewer bytes of lines than this: starting one costs about as
 // much as taking them.
-constexpr size_t kBytesPerThread = 524288;
+constexpr size_t kBytesPerThread = 512 * 1024;
 constexpr char kEndOfFileByte = 0x1A;
-
-size_t ThreadsFor(size_t nBytes) {
-    const size_t nCores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(nBytes / kBytesPerThread, 1, std::min<size_t>(nCores, 8));
-}
-
-// Runs work(k) for each k below n, the first on this thread and the others on threads of
-// their own, and raises the first exception any of them raised once all have ended.
-void RunParts(size_t n, const std::function<void(size_t)>& work) {
-    std::vector<std::exception_ptr> errors(n);
-    auto part = [&](size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            errors[k] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (size_t k = 1; k < n; ++k)
-            threads.emplace_back(part, k);
-        part(0);
-    }
-    for (const std::exception_ptr& error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
-}
 
 // Lines ended by line feeds, cut into n parts that each end at one.
 std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
@@ -205,14 +176,15 @@ size_t CStdioFile::TakeWholeLines(size_t nFirst, const LineCounts& makeRoom,
         return 0;
     const std::string_view lines(start, static_cast<size_t>(lastLineFeed - start) + 1);
     m_readPos += lines.size();
-    const std::vector<std::string_view> parts = PartsOf(lines, ThreadsFor(lines.size()));
+    const std::vector<std::string_view> parts =
+        PartsOf(lines, PartsFor(lines.size(), kBytesPerThread));
     std::vector<size_t> firsts(parts.size() + 1, 0);
-    RunParts(parts.size(), [&](size_t k) { firsts[k + 1] = CountLines(parts[k]); });
+    RunInParts(parts.size(), [&](size_t k) { firsts[k + 1] = CountLines(parts[k]); });
     firsts[0] = nFirst;
     std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
     const size_t nLines = firsts.back() - nFirst;
     makeRoom(firsts.back(), LinesLikely(firsts.back()));
-    RunParts(parts.size(), [&](size_t k) {
+    RunInParts(parts.size(), [&](size_t k) {
         size_t nLine = firsts[k];
         for (std::string_view rest = parts[k]; !rest.empty();) {
             size_t length = rest.find('\n');

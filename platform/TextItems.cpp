@@ -1,5 +1,6 @@
 #include "platform/TextItems.h"
 #include "platform/ControlText.h"
+#include "platform/Parallel.h"
 #include "platform/TextConvert.h"
 
 #include <QAbstractListModel>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,21 +15,16 @@ namespace {
 
 // A long fill is copied by several threads, each a stretch of rows of its own: what costs is
 // the first writing of tens of megabytes of new memory, and threads share that. A stretch of
-// 25,000 rows takes over a millisecond to copy, far more than starting a thread; past eight
-// threads the copy gains nothing more.
+// 25,000 rows takes over a millisecond to copy, far more than starting a thread.
 constexpr int kRowsPerThread = 25'000;
-constexpr int kMostThreads = 8;
 
 // Runs job(k, first, last) for stretch k of nSlices of the rows [0, nCount), each stretch on a
 // thread of its own, and returns once all are done.
 template <typename Job> void ForEachSlice(int nCount, int nSlices, const Job& job) {
-    const auto start = [&](int k) {
-        return static_cast<int>(static_cast<std::int64_t>(nCount) * k / nSlices);
+    const auto start = [&](size_t k) {
+        return static_cast<int>(static_cast<std::int64_t>(nCount) * static_cast<int>(k) / nSlices);
     };
-    std::vector<std::jthread> threads;
-    for (int k = 1; k < nSlices; ++k)
-        threads.emplace_back([&, k] { job(k, start(k), start(k + 1)); });
-    job(0, 0, start(1));
+    RunInParts(nSlices, [&](size_t k) { job(static_cast<int>(k), start(k), start(k + 1)); });
 }
 
 // Leaves what resize() adds unwritten: a fill writes every byte itself, and writing them
@@ -106,7 +101,7 @@ private:
     // The items for nCount new texts, their bytes put at the end of the buffer in row order;
     // a removed item's bytes stay unused there.
     Buffer<Item> Copied(int nCount, const TextSource& textAt) {
-        const int nSlices = std::clamp(nCount / kRowsPerThread, 1, kMostThreads);
+        const int nSlices = static_cast<int>(PartsFor(nCount, kRowsPerThread));
         // Each stretch's bytes follow those of the stretch before it.
         std::vector<size_t> starts(nSlices + 1);
         std::vector<size_t> sizes(nSlices);

@@ -1,3 +1,4 @@
+#include "platform/Parallel.h"
 #include "platform/WinApp.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 
 // The program's entry point: its options, then Qt, then the one application object runs it.
 int main(int argc, char* argv[]) {
+    GrowHeapInLargeSteps();
     CWinApp* app = AfxGetApp();
     if (const std::optional<int> nStatus = app ? app->ParseCommandLine(argc, argv) : std::nullopt)
         return *nStatus;

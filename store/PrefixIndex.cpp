@@ -81,7 +81,7 @@ template <typename Text> void SortByText(std::vector<std::uint32_t>& positions, 
 
 } // namespace
 
-CPrefixIndex::CPrefixIndex(const std::vector<CUrlEntry>& entries, TextOf textOf)
+CPrefixIndex::CPrefixIndex(const CUrlEntries& entries, TextOf textOf)
     : m_entries(entries), m_textOf(textOf) {}
 
 std::string_view CPrefixIndex::Text(std::uint32_t pos) const {

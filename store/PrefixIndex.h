@@ -20,7 +20,7 @@
 class CPrefixIndex {
 public:
     using TextOf = const CString& (CUrlEntry::*)() const;
-    CPrefixIndex(const std::vector<CUrlEntry>& entries, TextOf textOf);
+    CPrefixIndex(const CUrlEntries& entries, TextOf textOf);
 
     void Rebuild(); // after the whole list was replaced: starts building afresh
     bool Ready() const;
@@ -54,7 +54,7 @@ private:
     void RemoveAt(Slot slot);
     std::vector<Block> Built() const;
 
-    const std::vector<CUrlEntry>& m_entries;
+    const CUrlEntries& m_entries;
     TextOf m_textOf;
     std::vector<Block> m_blocks; // positions by text, then by position
     bool m_bKept = false;        // the list is long enough for an index

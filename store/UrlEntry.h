@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Parallel.h"
 #include "platform/String.h"
 
 #include <utility>
+#include <vector>
 
 // One bookmark: a title and the URL it opens. No virtual functions: a million of them lie in
 // one array, where a table pointer would add 8 bytes to each.
@@ -25,3 +27,6 @@ private:
     CString m_strUrl;
     CString m_strTitle;
 };
+
+// The entries of a list, in list order.
+using CUrlEntries = std::vector<CUrlEntry, CTouchedAllocator<CUrlEntry>>;

@@ -303,7 +303,7 @@ void CUrlStore::ReadSettings(CStdioFile& file) {
 // The pairs after the header line: line 2k is entry k's title, line 2k + 1 its URL (empty
 // when the file ends before it).
 void CUrlStore::ReadList(CStdioFile& file) {
-    std::vector<CUrlEntry> entries;
+    CUrlEntries entries;
     file.ReadStrings(
         [&](size_t nLines, size_t nLikely) {
             const size_t nEntries = (nLines + 1) / 2;
@@ -323,9 +323,9 @@ void CUrlStore::ReadList(CStdioFile& file) {
     TakeEntries(std::move(entries));
 }
 
-void CUrlStore::TakeEntries(std::vector<CUrlEntry> entries) {
+void CUrlStore::TakeEntries(CUrlEntries entries) {
     WaitForIndexes();
-    std::vector<CUrlEntry> old = std::exchange(m_entries, std::move(entries));
+    CUrlEntries old = std::exchange(m_entries, std::move(entries));
     // A million entries take tens of milliseconds to free: a long list goes on a thread of
     // its own, which the next one waits for.
     if (old.size() >= kFreedAside)

@@ -96,13 +96,13 @@ private:
     void ReadSettings(CStdioFile& file);
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
-    void TakeEntries(std::vector<CUrlEntry> entries); // the whole list replaced
+    void TakeEntries(CUrlEntries entries); // the whole list replaced
     template <typename Matches> int Walk(bool bUrl, const Matches& matches) const;
     CString& PathOf(FileSelector file);
     const CString& PathOf(FileSelector file) const;
     void AddLoadProblem(const CFileException& error);
 
-    std::vector<CUrlEntry> m_entries;
+    CUrlEntries m_entries;
     std::jthread m_oldEntries; // frees the entries of the list before
     // Every change of the list is told to both, in the same step. Finds walk the list while
     // they are being built.
