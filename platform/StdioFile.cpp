@@ -15,8 +15,12 @@
 
 namespace {
 
-// Big blocks keep writing close to the speed of one write.
-constexpr size_t kBufferSize = 64 * 1024;
+// Written a megabyte at a time, a file's pages are cached in large pieces, which its sync and
+// its removal handle at a fraction of the cost of 64 KiB writes.
+constexpr size_t kBufferSize = 1024 * 1024;
+// Every few megabytes written, the disk is given them at once, while the rest is still being
+// put together: a sync then waits for the last of them only.
+constexpr size_t kWritebackStep = 4 * 1024 * 1024;
 // Reading fills one of an eighth of the file, within these bounds: large enough that
 // ReadStrings hands its whole lines to several threads at a time, small beside the file.
 constexpr size_t kLeastReadBuffer = 64 * 1024;
@@ -274,7 +278,13 @@ void CStdioFile::WriteBuffer() {
     }
     if (m_pWriteHash)
         m_pWriteHash->Add(m_writeBuffer.data(), m_writeBuffer.size());
+    m_notWrittenBack += m_writeBuffer.size();
     m_writeBuffer.clear();
+    // Only a head start: the sync that follows reports what fails.
+    if (m_notWrittenBack >= kWritebackStep) {
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_notWrittenBack = 0;
+    }
 }
 
 void CStdioFile::SeekToBegin() {
@@ -312,6 +322,7 @@ void CStdioFile::Abort() {
         ::close(m_fd);
     m_fd = -1;
     m_writeBuffer.clear();
+    m_notWrittenBack = 0;
     m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
 }

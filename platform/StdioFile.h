@@ -85,6 +85,7 @@ private:
     bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
     std::string m_lineBuffer;
     std::string m_writeBuffer;
+    size_t m_notWrittenBack = 0; // bytes written since the disk was last given them
     CContentHash* m_pWriteHash = nullptr;
     std::unique_ptr<CContentHash> m_pReadHash; // of the bytes read since the start
 };

@@ -36,12 +36,12 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
         Cause cause;
         int generationOnDisk;
     };
-    // The child saves generation 1, then 2, over generation 0. A list save makes about
-    // seventeen writes, a settings save one; each makes two fsyncs, the new file's and, after
-    // the rename, its folder's.
+    // The child saves generation 1, then 2, over generation 0. A list save makes two writes
+    // (its 1.2 MB in blocks of a megabyte), a settings save one; each makes two fsyncs, the new
+    // file's and, after the rename, its folder's.
     const Case cases[] = {
         {"list", "write", "ENOSPC", "1", 1, CFileException::diskFull, 2},
-        {"list", "write", "EIO", "9", 1, CFileException::hardIO, 2},
+        {"list", "write", "EIO", "2", 1, CFileException::hardIO, 2},
         {"list", "write", "ENOSPC", "1+", 1, CFileException::diskFull, 0},
         {"settings", "write", "EDQUOT", "2", 2, CFileException::diskFull, 1},
         {"list", "fsync", "EIO", "1", 1, CFileException::hardIO, 2},

@@ -79,11 +79,11 @@ TEST_F(FileSizeLimitTest, ASaveBeyondTheLimitFailsAsDiskFullAndKeepsTheOldFile) 
     };
     constexpr auto kList = CUrlStore::FILE_LIST;
     constexpr auto kSettings = CUrlStore::FILE_SETTINGS;
-    // Limits below one write block (the last write fails) and across several (one in the
-    // middle fails); sizes just under, at, just over and far beyond the limit.
+    // Limits within the first write block of a megabyte and past it; sizes just under, at,
+    // just over (the last write fails) and far beyond the limit (one in the middle fails).
     std::vector<Case> cases;
     for (const auto& [file, limit] :
-         {std::pair{kList, rlim_t{4096}}, {kList, 300000}, {kSettings, 100}, {kSettings, 70000}}) {
+         {std::pair{kList, rlim_t{4096}}, {kList, 1500000}, {kSettings, 100}, {kSettings, 70000}}) {
         for (const size_t size : {limit - 1, limit, limit + 1, 20 * limit})
             cases.push_back({file, limit, size});
     }

@@ -76,6 +76,21 @@ TEST_F(UrlStoreChangesTest, WhatALoadReadIsNoChange) {
     }
 }
 
+// Some 6 MB: written in several blocks, and given to the disk in steps before the sync.
+TEST_F(UrlStoreChangesTest, ALongListIsSavedWholeAndItsOwnSaveIsNoChange) {
+    CUrlStore store;
+    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    for (int i = 0; i < 80000; ++i) {
+        const std::string title = "項目 " + std::to_string(i) + " のタイトル";
+        const std::string url = "https://example.com/long/list/entry-" + std::to_string(i);
+        store.Append(CString(title), CString(url));
+        bytes += title + "\r\n" + url + "\r\n";
+    }
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_TRUE(ReadBytes("url.qvl") == bytes);
+    EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+}
+
 TEST_F(UrlStoreChangesTest, AListMissingDuringADeleteThenRenameIsWaitedFor) {
     WriteBytes("url.qvl", kList);
     CUrlStore store;
