@@ -44,4 +44,7 @@ struct CFileSignature {
     // Of the file at path now: no file when nothing is there; without the hash when it is
     // not a file that can be read.
     static CFileSignature OfPath(const CString& path);
+    // As OfPath, but the bytes are read only when the file's identity, size and time are
+    // known's: otherwise it is another version whatever it holds, and its hash is left 0.
+    static CFileSignature OfPath(const CString& path, const CFileSignature& known);
 };

@@ -378,10 +378,10 @@ void CUrlStore::Reload(FileSelector file) {
 bool CUrlStore::ChangedOnDisk(FileSelector file) const {
     using namespace std::chrono_literals;
     const CString& path = PathOf(file);
-    CFileSignature now = CFileSignature::OfPath(path);
+    CFileSignature now = CFileSignature::OfPath(path, m_signatures[file]);
     for (auto waited = 0ms; !now.Exists() && waited < 1s; waited += 10ms) {
         std::this_thread::sleep_for(10ms);
-        now = CFileSignature::OfPath(path);
+        now = CFileSignature::OfPath(path, m_signatures[file]);
     }
     return now.Exists() && now != m_signatures[file];
 }
