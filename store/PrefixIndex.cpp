@@ -22,8 +22,9 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // keeps equal texts in the order they came, which is list order. A most-significant-byte
 // radix sort: the bytes a group shares are stepped over at once, and each group is split by
 // its next byte; small groups are finished by insertion. Iterative, so that long shared
-// stretches cannot exhaust the stack.
-template <typename Text> void SortByText(std::vector<std::uint32_t>& positions, const Text& text) {
+// stretches cannot exhaust the stack. Stops, unfinished, between groups once stop is requested.
+template <typename Text>
+void SortByText(std::vector<std::uint32_t>& positions, const Text& text, std::stop_token stop) {
     struct Group {
         size_t first;
         size_t last;
@@ -32,7 +33,7 @@ template <typename Text> void SortByText(std::vector<std::uint32_t>& positions, 
     std::vector<std::uint32_t> scratch(positions.size());
     std::vector<std::uint16_t> buckets(positions.size());
     std::vector<Group> todo{{0, positions.size(), 0}};
-    while (!todo.empty()) {
+    while (!todo.empty() && !stop.stop_requested()) {
         auto [first, last, depth] = todo.back();
         todo.pop_back();
         std::uint32_t* const group = positions.data() + first;
@@ -95,10 +96,21 @@ void CPrefixIndex::Rebuild() {
     m_bKept = m_entries.size() >= kKeptFrom;
     if (!m_bKept)
         return;
-    m_builder = std::jthread([this] {
-        m_blocks = Built();
+    m_builder = std::jthread([this](std::stop_token stop) {
+        std::vector<Block> blocks = Built(stop);
+        if (stop.stop_requested())
+            return;
+        m_blocks = std::move(blocks);
         m_bReady.store(true, std::memory_order_release);
     });
+}
+
+void CPrefixIndex::Discard() {
+    m_builder.request_stop();
+    Wait();
+    m_bReady = false;
+    m_blocks.clear();
+    m_bKept = false;
 }
 
 bool CPrefixIndex::Ready() const {
@@ -110,11 +122,14 @@ void CPrefixIndex::Wait() {
         m_builder.join();
 }
 
-std::vector<CPrefixIndex::Block> CPrefixIndex::Built() const {
+std::vector<CPrefixIndex::Block> CPrefixIndex::Built(std::stop_token stop) const {
     std::vector<std::uint32_t> sorted(m_entries.size());
     std::iota(sorted.begin(), sorted.end(), 1u);
-    SortByText(sorted, [this](std::uint32_t pos) { return Text(pos); });
+    SortByText(
+        sorted, [this](std::uint32_t pos) { return Text(pos); }, stop);
     std::vector<Block> blocks;
+    if (stop.stop_requested())
+        return blocks;
     for (size_t first = 0; first < sorted.size(); first += kBlock) {
         Block& block = blocks.emplace_back();
         block.positions.assign(sorted.begin() + first,

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -16,13 +17,16 @@
 // Only a long list keeps one. Sorting a million texts takes a good part of a second, so a
 // rebuild runs on a thread of its own while the program goes on: until the index is Ready
 // (and without one) the list answers by walking its entries, and it Waits for it before it
-// changes any entry.
+// changes any entry. A list replaced whole, or gone, stops the rebuild instead.
 class CPrefixIndex {
 public:
     using TextOf = const CString& (CUrlEntry::*)() const;
     CPrefixIndex(const CUrlEntries& entries, TextOf textOf);
 
     void Rebuild(); // after the whole list was replaced: starts building afresh
+    // Before the whole list is replaced: a build under way stops early, and until Rebuild
+    // there is no index.
+    void Discard();
     bool Ready() const;
     void Wait();
 
@@ -52,12 +56,14 @@ private:
     template <typename Before> Slot FirstNot(const Before& before) const;
     template <typename Texts> Slot SlotOf(std::uint32_t pos, const Texts& textOf) const;
     void RemoveAt(Slot slot);
-    std::vector<Block> Built() const;
+    std::vector<Block> Built(std::stop_token stop) const; // unfinished once stop is requested
 
     const CUrlEntries& m_entries;
     TextOf m_textOf;
     std::vector<Block> m_blocks; // positions by text, then by position
     bool m_bKept = false;        // the list is long enough for an index
     std::atomic<bool> m_bReady = false;
-    std::jthread m_builder; // last, so that it has ended before the rest goes
+    // Last, so that it has ended before the rest goes; asked to stop first, so that a build
+    // whose result would be thrown away does not hold up the list's end.
+    std::jthread m_builder;
 };

@@ -324,7 +324,8 @@ void CUrlStore::ReadList(CStdioFile& file) {
 }
 
 void CUrlStore::TakeEntries(CUrlEntries entries) {
-    WaitForIndexes();
+    m_titleIndex.Discard();
+    m_urlIndex.Discard();
     CUrlEntries old = std::exchange(m_entries, std::move(entries));
     // A million entries take tens of milliseconds to free: a long list goes on a thread of
     // its own, which the next one waits for.

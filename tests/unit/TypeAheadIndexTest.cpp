@@ -115,8 +115,8 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
     }
 }
 
-// A long list is indexed while the program goes on: finds meanwhile, and changes that wait
-// for the index, answer as the walk does.
+// A long list is indexed while the program goes on: finds meanwhile, changes that wait for
+// the index, and loads that stop it, answer as the walk does.
 TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
     RandomTexts random(99);
     {
@@ -126,6 +126,8 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
         store.Save(CUrlStore::FILE_LIST);
     }
     CUrlStore store;
+    // Read again at once: the indexes under way are dropped unfinished and built afresh.
+    store.Reload(CUrlStore::FILE_LIST);
     ExpectAnswersOfTheWalk(store, random, 20);
     store.Modify("ab", "b", 1000);
     store.Prepend("b", "ab");
