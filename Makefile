@@ -2,7 +2,7 @@
 # make package: build the Debian package build/quivermark_<version>_<arch>.deb.
 # make test: build and run the whole test suite, then the same suite built with
 #            AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
-# make bench: build and run the benchmarks.
+# make bench: build and run the benchmarks, each in a process of its own.
 BUILD ?= build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
@@ -59,4 +59,4 @@ test-fuzz: deps
 		$(FUZZ_BUILD)/Testing/Temporary/LastTest.log
 
 bench: build
-	@$(BUILD)/bench/qm_bench
+	@scripts/bench.sh $(BUILD)
