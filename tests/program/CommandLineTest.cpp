@@ -111,11 +111,14 @@ protected:
     // Every file under the temporary root, relative to it, but for the runtime folder, where
     // a running program keeps its lock.
     std::vector<std::string> files() const {
+        // The program may remove a file meanwhile (a save's temporary file): nothing here
+        // looks at an entry again once it was listed.
         std::vector<std::string> found;
+        std::error_code error;
         for (const auto& entry : fs::recursive_directory_iterator(m_root))
-            if (!entry.is_directory() &&
+            if (!entry.is_directory(error) &&
                 !entry.path().string().starts_with((m_root / "run/").string()))
-                found.push_back(fs::relative(entry.path(), m_root).string());
+                found.push_back(entry.path().lexically_relative(m_root).string());
         std::sort(found.begin(), found.end());
         return found;
     }
