@@ -1,29 +1,14 @@
 #include "app/DataFolder.h"
+#include "platform/UserFolders.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    const passwd* user = getpwuid(getuid());
-    return user ? user->pw_dir : "";
-}
-
-} // namespace
-
 std::string UserDataFolder() {
-    // The base directory rules ignore a relative XDG_DATA_HOME.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        return std::string(data) + "/quivermark";
-    return HomeFolder() + "/.local/share/quivermark";
+    return BaseFolder("XDG_DATA_HOME", ".local/share") + "/quivermark";
 }
 
 std::string EnterFolder(const std::string& strFolder) {

@@ -2,9 +2,9 @@
 
 #include "external/ChromiumBookmarks.h"
 #include "external/FirefoxPlaces.h"
+#include "platform/UserFolders.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,20 +21,14 @@ struct CBrowserPlace {
     fs::path m_folder;
 };
 
-fs::path Home() {
-    const char* home = std::getenv("HOME");
-    return home ? fs::path(home) : fs::path();
-}
-
 fs::path ConfigHome() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    return config && *config == '/' ? fs::path(config) : Home() / ".config";
+    return BaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 // Where profiles.ini stands: a current Firefox in a fresh home, the older place, the snap
 // and the flatpak, and the relatives that keep Firefox's layout.
 std::vector<CBrowserPlace> FirefoxPlaces() {
-    const fs::path home = Home();
+    const fs::path home = HomeFolder();
     return {
         {"Firefox", ConfigHome() / "mozilla/firefox"},
         {"Firefox", home / ".mozilla/firefox"},

@@ -1,4 +1,5 @@
 #include "platform/FileSignature.h"
+#include "platform/FolderEntry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +16,8 @@ std::int64_t MtimeNs(const struct stat& status) {
 }
 
 CFileSignature Unhashed(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::uint64_t>(status.st_size), MtimeNs(status), 0};
+    return {CFolderEntry::IdentityOf(status), static_cast<std::uint64_t>(status.st_size),
+            MtimeNs(status), 0};
 }
 
 } // namespace
@@ -88,8 +89,8 @@ CFileSignature CFileSignature::OfPath(const CString& path, const CFileSignature&
     struct stat status;
     if (::stat(path.GetString(), &status) == 0) {
         const CFileSignature unhashed = Unhashed(status);
-        if (std::tie(unhashed.m_device, unhashed.m_inode, unhashed.m_size, unhashed.m_mtimeNs) !=
-            std::tie(known.m_device, known.m_inode, known.m_size, known.m_mtimeNs))
+        if (std::tie(unhashed.m_identity, unhashed.m_size, unhashed.m_mtimeNs) !=
+            std::tie(known.m_identity, known.m_size, known.m_mtimeNs))
             return unhashed;
     }
     return OfPath(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStatus.h"
 #include "platform/String.h"
 
 #include <cstddef>
@@ -26,14 +27,13 @@ private:
 // time to the nanosecond and a hash of its bytes. Another program's write changes one of
 // them; a sync tool that sets the time back still changes the inode. All zero for no file.
 struct CFileSignature {
-    std::uint64_t m_device = 0;
-    std::uint64_t m_inode = 0;
+    CFileIdentity m_identity;
     std::uint64_t m_size = 0;
     std::int64_t m_mtimeNs = 0;
     std::uint64_t m_hash = 0;
 
     bool operator==(const CFileSignature&) const = default;
-    bool Exists() const { return m_inode != 0; }
+    bool Exists() const { return m_identity.m_inode != 0; }
 
     // Of an open file, read from its start without moving its position; no file when it
     // is not a regular file or cannot be read.

@@ -30,15 +30,12 @@ constexpr size_t kMostReadBuffer = 4 * 1024 * 1024;
 constexpr size_t kBytesPerThread = 512 * 1024;
 constexpr char kEndOfFileByte = 0x1A;
 
-// Lines ended by line feeds, cut into n parts that each end at one.
+// Lines ended by line feeds, cut into at most n parts that each end at one.
 std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
     std::vector<std::string_view> parts;
-    size_t begin = 0;
-    for (size_t k = 1; k <= n && begin < lines.size(); ++k) {
-        const size_t cut =
-            k == n ? lines.size() : lines.find('\n', std::max(begin, lines.size() * k / n));
-        const size_t end =
-            cut == std::string_view::npos ? lines.size() : std::min(cut + 1, lines.size());
+    for (size_t begin = 0, k = 1; begin < lines.size(); ++k) {
+        const size_t from = std::clamp(lines.size() * k / n, begin, lines.size() - 1);
+        const size_t end = lines.find('\n', from) + 1;
         parts.push_back(lines.substr(begin, end - begin));
         begin = end;
     }
