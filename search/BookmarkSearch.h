@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/String.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CUrlStore;
+
+// Bytes [m_nBegin, m_nEnd) of a shown title or URL, where a typed word was found.
+struct CSearchMark {
+    std::size_t m_nBegin = 0;
+    std::size_t m_nEnd = 0;
+
+    bool operator==(const CSearchMark&) const = default;
+};
+
+// A bookmark that holds every typed word, and where they were found.
+struct CSearchHit {
+    int m_nEntry = 0; // its position in the store, from 1
+    std::vector<CSearchMark> m_titleMarks;
+    std::vector<CSearchMark> m_urlMarks;
+};
+
+struct CSearchResult {
+    std::size_t m_nMatches = 0;     // every bookmark that matches
+    std::vector<CSearchHit> m_hits; // the best of them, best first
+};
+
+// Finds the store's bookmarks by the words a user remembers of them: every word somewhere in
+// the title or the URL, in any order.
+class CBookmarkSearch {
+public:
+    explicit CBookmarkSearch(const CUrlStore& store);
+    ~CBookmarkSearch();
+    CBookmarkSearch(const CBookmarkSearch&) = delete;
+    CBookmarkSearch& operator=(const CBookmarkSearch&) = delete;
+
+    // The store's list changed (read again, or entries added, changed, moved or removed):
+    // nothing prepared for the list before holds.
+    void ListChanged();
+    // The bookmarks that match typed, at most nMaxHits of them, best first; ties keep list
+    // order. Nothing matches an empty or blank text.
+    CSearchResult Find(const CString& typed, std::size_t nMaxHits) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};
