@@ -1,12 +1,12 @@
 #include "external/BookmarkHtmlReader.h"
 
 #include "external/ExternalError.h"
+#include "platform/SystemError.h"
 
 #include <libxml/HTMLparser.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -70,7 +70,7 @@ void OnCharacters(void* context, const xmlChar* text, int length) {
 CBookmarks ReadBookmarkHtml(const std::string& path) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
-        FailReading(path, std::strerror(errno));
+        FailReading(path, SystemErrorText(errno));
 
     htmlSAXHandler handler{};
     handler.startElement = OnStartElement;
@@ -83,7 +83,7 @@ CBookmarks ReadBookmarkHtml(const std::string& path) {
                                  XML_CHAR_ENCODING_NONE),
         htmlFreeParserCtxt);
     if (!parser)
-        FailReading(path, "out of memory");
+        FailReading(path, SystemErrorText(ENOMEM));
     parser->_private = &reading;
     htmlCtxtUseOptions(parser.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
                                          HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
@@ -93,7 +93,7 @@ CBookmarks ReadBookmarkHtml(const std::string& path) {
     while ((count = std::fread(buffer.get(), 1, kChunkSize, file.get())) > 0)
         htmlParseChunk(parser.get(), buffer.get(), static_cast<int>(count), 0);
     if (std::ferror(file.get()))
-        FailReading(path, std::strerror(errno));
+        FailReading(path, SystemErrorText(errno));
     htmlParseChunk(parser.get(), nullptr, 0, 1);
     reading.EndLink();
     return std::move(reading.m_bookmarks);

@@ -1,13 +1,13 @@
 #include "external/ChromiumBookmarks.h"
 
 #include "external/ExternalError.h"
+#include "platform/SystemError.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -86,9 +86,10 @@ public:
         return Value();
     }
 
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& error) override {
-        m_strError = error.what();
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        m_strError =
+            "JSON の書き方が正しくありません (" + std::to_string(position) + " バイト目)。";
         return false;
     }
 
@@ -133,7 +134,7 @@ CBookmarks ReadChromiumBookmarks(const std::string& path) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         throw CExternalError("ブックマーク（" + path + "）を読み込めません。\n" +
-                             std::strerror(errno));
+                             SystemErrorText(errno));
     CBookmarksSax sax;
     json::sax_parse(file.get(), &sax);
     return sax.Take(path);

@@ -1,10 +1,12 @@
 #include "external/FirefoxPlaces.h"
 
 #include "external/ExternalError.h"
+#include "platform/SystemError.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,13 +27,40 @@ const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____"
     throw CExternalError("Firefoxのブックマーク（" + what + "）を読み込めません。\n" + reason);
 }
 
+// Why SQLite failed, in Japanese; what it says of a cause not named here goes in brackets.
+std::string DatabaseErrorText(sqlite3* db) {
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "データベースがほかのプログラムに使われています。";
+    case SQLITE_NOTADB:
+        return "データベースのファイルではありません。";
+    case SQLITE_CORRUPT:
+        return "データベースが壊れています。";
+    case SQLITE_NOMEM:
+        return SystemErrorText(ENOMEM);
+    case SQLITE_FULL:
+        return SystemErrorText(ENOSPC);
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return SystemErrorText(EACCES);
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (const int osError = sqlite3_system_errno(db); osError != 0)
+            return SystemErrorText(osError);
+        return "データベースを読めません。";
+    default:
+        return std::string("データベースのエラーが発生しました (") + sqlite3_errmsg(db) + ")。";
+    }
+}
+
 // A private folder for the copy, removed with everything in it.
 class CTempFolder {
 public:
     CTempFolder() {
         std::string pattern = (fs::temp_directory_path() / "quivermark-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
-            throw CExternalError("一時フォルダを作成できません。");
+            throw CExternalError("一時フォルダーを作れません: " + SystemErrorText(errno));
         m_path = pattern;
     }
     ~CTempFolder() {
@@ -58,7 +87,7 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
     sqlite3* Handle() const { return m_db; }
     [[noreturn]] void Fail() const {
-        FailReading("places.sqlite", m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        FailReading("places.sqlite", m_db ? DatabaseErrorText(m_db) : SystemErrorText(ENOMEM));
     }
 
 private:
@@ -165,12 +194,12 @@ void CopyWhole(const fs::path& database, const fs::path& folder) {
         const auto options = fs::copy_options::overwrite_existing;
         fs::copy_file(database, folder / "places.sqlite", options, error);
         if (error)
-            FailReading(database.string(), error.message());
+            FailReading(database.string(), SystemErrorText(error.value()));
         // Without a log beside it, everything is in the database itself.
         fs::remove(folder / "places.sqlite-wal", error);
         fs::copy_file(log, folder / "places.sqlite-wal", options, error);
         if (error && fs::exists(log))
-            FailReading(log.string(), error.message());
+            FailReading(log.string(), SystemErrorText(error.value()));
         if (std::pair(Stamp(database), Stamp(log)) == stamps)
             return;
         if (attempt == kAttempts)

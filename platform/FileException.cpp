@@ -1,4 +1,5 @@
 #include "platform/FileException.h"
+#include "platform/SystemError.h"
 
 #include <cerrno>
 
@@ -42,6 +43,10 @@ void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError
 }
 
 CString CFileException::GetErrorMessage() const {
+    const CString prefix = CString("ファイル \"") + m_strFileName + "\" : ";
+    // An error of the system says its own cause more precisely than the cause it maps to.
+    if (m_lOsError != 0 && m_cause == OsErrorToCause(m_lOsError))
+        return prefix + CString(SystemErrorText(m_lOsError));
     const char* reason = "";
     switch (m_cause) {
     case none:
@@ -98,7 +103,7 @@ CString CFileException::GetErrorMessage() const {
             "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
         break;
     }
-    return CString("ファイル \"") + m_strFileName + "\" : " + reason;
+    return prefix + reason;
 }
 
 const char* CFileException::what() const noexcept {

@@ -271,8 +271,8 @@ TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     const Outcome outcome = run({"--data-dir=taken/list"},
                                 [](const Outcome& sofar) { return sofar.err.ends_with("\n"); });
     EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
-    EXPECT_TRUE(outcome.err.starts_with("quivermark: フォルダー「taken/list」を作れません: "))
-        << outcome.err;
+    EXPECT_EQ(outcome.err, "quivermark: フォルダー「taken/list」を作れません: "
+                           "パスの途中にフォルダーではないものがあります。\n");
     EXPECT_EQ(files(), std::vector<std::string>{"cwd/taken"});
 }
 
