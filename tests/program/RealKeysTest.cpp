@@ -9,7 +9,8 @@ namespace {
 using RealKeys = ProgramFolder;
 
 // Alt+J with Jump disabled, and in quick add Alt+Q (no control has it) and Alt+A with
-// "登録(&A)" disabled, each typed its letter into the focused field.
+// "登録(&A)" disabled, each typed its letter into the focused field; with Shift held too, its
+// capital.
 TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
     if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
@@ -20,13 +21,13 @@ TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
     start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
-    x.xdotool("key alt+j");
+    x.xdotool("key alt+j alt+shift+j");
     x.xdotool("type x");
     x.xdotool("key alt+a"); // quick add, offering "x" as the title
     ASSERT_TRUE(x.focusWindow("追加・修正"));
     x.xdotool("key End");
     x.xdotool("type T");
-    x.xdotool("key alt+q alt+a Tab");
+    x.xdotool("key alt+q alt+a alt+shift+q alt+shift+a Tab");
     x.xdotool("type x.example");
     x.xdotool("key Return");
 

@@ -30,7 +30,7 @@ TEST_F(StaleTempFileTest, ASaveRemovesOnlyOldNewFilesOfItsFileLeftByEndedProcess
     const std::string ended = std::to_string(EndedProcess());
     const std::string self = std::to_string(getpid());
     const std::string running = std::to_string(getppid());
-    const std::set<std::string> kept = {
+    std::set<std::string> kept = {
         "list.qvl",
         "list.qvl." + running + "-0.tmp", // a save under way in another process
         "other.qvl." + ended + "-0.tmp",  // another file's
@@ -44,6 +44,14 @@ TEST_F(StaleTempFileTest, ASaveRemovesOnlyOldNewFilesOfItsFileLeftByEndedProcess
     for (const std::string& name : kept) {
         WriteBytes(name, "kept");
         fs::last_write_time(name, old);
+    }
+    // Another user's, under a name this file's saves make: not ours to remove, even for root.
+    if (geteuid() == 0) {
+        const std::string foreign = "list.qvl." + ended + "-f.tmp";
+        WriteBytes(foreign, "theirs");
+        fs::last_write_time(foreign, old);
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        kept.insert(foreign);
     }
     for (const std::string& name : {"list.qvl." + ended + "-0.tmp", "list.qvl." + ended + "-7.tmp",
                                     "list.qvl." + self + "-0.tmp"}) {

@@ -11,6 +11,9 @@ namespace {
 
 using AccessKeyTest = ListEditFixture;
 
+// Shift held as well still makes an access key, never a capital letter.
+const Qt::KeyboardModifiers kAltKeys[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier};
+
 // The issue as a user met it: in modify mode "登録(&A)" is disabled until an edit, so Alt+A
 // typed "a" over the selected title, and a second Alt+A confirmed it.
 TEST_F(AccessKeyTest, AltLettersInTheEntryDialogTypeNothing) {
@@ -28,12 +31,16 @@ TEST_F(AccessKeyTest, AltLettersInTheEntryDialogTypeNothing) {
             QWidget* url = control(entry, IDC_ENTRY_URL);
             for (QWidget* field : {title, url}) {
                 for (Qt::Key key : {Qt::Key_A, Qt::Key_Q}) {
-                    SCOPED_TRACE(testing::Message() << "field " << field->objectName().toStdString()
-                                                    << ", Alt+" << char(key));
-                    pressKey(field, key, Qt::AltModifier);
-                    EXPECT_EQ(textBytes(title), "T01");
-                    EXPECT_EQ(textBytes(url), "http://T01.example/");
-                    EXPECT_FALSE(isEnabled(control(entry, IDOK)));
+                    for (const Qt::KeyboardModifiers modifiers : kAltKeys) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "field " << field->objectName().toStdString() << ", "
+                                     << (modifiers & Qt::ShiftModifier ? "Alt+Shift+" : "Alt+")
+                                     << char(key));
+                        pressKey(field, key, modifiers);
+                        EXPECT_EQ(textBytes(title), "T01");
+                        EXPECT_EQ(textBytes(url), "http://T01.example/");
+                        EXPECT_FALSE(isEnabled(control(entry, IDOK)));
+                    }
                 }
             }
             // Once OK is enabled, Alt+A presses it.
@@ -53,9 +60,12 @@ TEST_F(AccessKeyTest, AltLettersInTheTitleBoxTypeNothing) {
         .then([](QWidget* w) {
             QWidget* titleBox = control(w, IDC_TITLE_BOX);
             for (Qt::Key key : {Qt::Key_J, Qt::Key_Q}) {
-                pressKey(titleBox, key, Qt::AltModifier);
-                EXPECT_EQ(textBytes(titleBox), "") << "Alt+" << char(key);
-                EXPECT_FALSE(isEnabled(control(w, IDC_JUMP)));
+                for (const Qt::KeyboardModifiers modifiers : kAltKeys) {
+                    pressKey(titleBox, key, modifiers);
+                    EXPECT_EQ(textBytes(titleBox), "")
+                        << (modifiers & Qt::ShiftModifier ? "Alt+Shift+" : "Alt+") << char(key);
+                    EXPECT_FALSE(isEnabled(control(w, IDC_JUMP)));
+                }
             }
             typeText(titleBox, "T0");
             pressKey(titleBox, Qt::Key_Q, Qt::AltModifier);

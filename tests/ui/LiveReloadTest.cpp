@@ -3,6 +3,8 @@
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
 #include "tests/ui/ListFile.h"
+#include "tests/ui/SettingsFile.h"
+#include "tests/ui/StandInOpeners.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,26 @@ TEST_F(LiveReloadTest, AListWrittenInPlaceShowsToo) {
         pressKey(w, Qt::Key_Escape);
     });
     run(script);
+}
+
+// A sync tool brings new settings, then a new list: once the list shows, the home page opens
+// as the new settings say, in the browser they name.
+using LiveSettingsTest = StandInOpeners;
+
+TEST_F(LiveSettingsTest, SettingsChangedWhileTheWindowWaitsAreTheOnesUsed) {
+    writeFile(cwd.file("url.ini"), settingsFile("/nonexistent/browser", "http://old.example/"));
+    writeFile(cwd.file("url.qvl"), listFile(STORED));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            replaceByRename(cwd.file("url.ini"), settingsFile(m_browser, "http://new.example/"));
+            replaceByRename(cwd.file("url.qvl"), listFile(ARRIVED));
+            EXPECT_TRUE(waitFor([&] { return textOf(control(w, IDC_COUNT)) == "3"; }));
+            click(control(w, IDC_HOME_PAGE));
+            EXPECT_EQ(waitForCalls(1), Calls{{"http://new.example/"}});
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
 }
 
 // A dialog's own save checks the file; the window takes the change in once it has closed.

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -230,6 +232,43 @@ TEST_F(ReplaceFileTest, RootKeepsTheOwnerGroupAndExtendedAttributesOfAnotherUser
     const std::string before = Kept("list.qvl");
     Replace("list.qvl", "new\n");
     EXPECT_EQ(Kept("list.qvl"), before);
+}
+
+// Anyone but root may give a file only a group of their own. Where the old file's group cannot
+// be kept, its permissions would go to the new file's group, another one: there are none.
+TEST_F(ReplaceFileTest, AUserWhoCannotKeepTheGroupGivesTheGroupNoAccess) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file whose group its owner is not in takes root to make";
+    fs::permissions(m_folder, fs::perms::all);
+    constexpr uid_t kUser = 65534;
+    struct Case {
+        gid_t group;
+        mode_t mode;
+    };
+    const Case cases[] = {{kUser, 0660}, {0, 0600}};
+    for (const Case& c : cases) {
+        WriteBytes("list.qvl", "old\r\n");
+        ASSERT_EQ(chown("list.qvl", kUser, c.group), 0);
+        ASSERT_EQ(chmod("list.qvl", 0660), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(kUser) != 0 || setuid(kUser) != 0)
+                _exit(2);
+            try {
+                Replace("list.qvl", "new\n");
+            } catch (const CFileException&) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "group " << c.group;
+        struct stat saved;
+        ASSERT_EQ(stat("list.qvl", &saved), 0);
+        EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+        EXPECT_EQ(saved.st_mode & 07777, c.mode) << "group " << c.group;
+    }
 }
 
 TEST_F(ReplaceFileTest, KeepsTheAccessControlList) {

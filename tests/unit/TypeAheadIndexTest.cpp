@@ -3,6 +3,8 @@
 #include "TempFolder.h"
 #include "store/UrlStore.h"
 
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +138,36 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
     store.Delete(60'000);
     store.SwapEntries(1, 2);
     ExpectAnswersOfTheWalk(store, random, 20);
+}
+
+// A block's smallest position stands for the whole block between the first and the last
+// block that a prefix spans. Here entry 1 sits in such a middle block among the "b" titles and
+// entry 2 does not begin with "b": once entry 1 leaves its block, the block must stop
+// answering 1.
+TEST_F(TypeAheadIndexTest, AnEntryLeavingAMiddleBlockNoLongerAnswersForIt) {
+    struct Case {
+        const char* change;
+        std::function<void(CUrlStore&)> apply;
+        int firstB;
+    };
+    const Case cases[] = {
+        {"deleted", [](CUrlStore& store) { store.Delete(1); }, 2},
+        {"retitled", [](CUrlStore& store) { store.Modify("z", "z", 1); }, 3},
+        {"swapped with entry 2", [](CUrlStore& store) { store.SwapEntries(1, 2); }, 2},
+    };
+    for (const Case& c : cases) {
+        CUrlStore store;
+        store.Append("b30000", "");
+        store.Append("a", "");
+        for (int n = 3; n <= 60'000; ++n) {
+            char title[8];
+            std::snprintf(title, sizeof title, "b%05d", n);
+            store.Append(title, "");
+        }
+        store.WaitForIndexes();
+        c.apply(store);
+        EXPECT_EQ(store.FindPrefix(false, "b"), c.firstB) << "entry 1 " << c.change;
+    }
 }
 
 TEST_F(TypeAheadIndexTest, LongSharedStretchesAndEmptyTextsSortAsTheWalkFinds) {
