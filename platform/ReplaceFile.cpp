@@ -67,6 +67,10 @@ void RemoveStaleTempFiles(const CFolderEntry& entry) {
     ::closedir(listing);
 }
 
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // "<file>.<pid>-<16 random hex digits>.tmp": another user cannot make the name first.
 std::string TempName(const std::string& file) {
     unsigned long long random = 0;
@@ -126,16 +130,15 @@ std::vector<std::pair<std::string, std::string>> Attributes(int fd, const CStrin
 
 CReplaceFile::CReplaceFile(const CString& path, const Check& check) : m_entry(path) {
     if (m_entry.Exists()) {
-        CStdioFile replaced;
-        const int fd = m_entry.Open(O_RDONLY);
-        replaced.Attach(fd, m_entry.Path());
-        if (::fstat(fd, &m_replaced) != 0)
+        m_replacedFd = m_entry.Open(O_RDONLY);
+        m_replacedFile.Attach(m_replacedFd, m_entry.Path());
+        if (::fstat(m_replacedFd, &m_replaced) != 0)
             CFileException::ThrowOsError(errno, m_entry.Path());
         if (!(m_replaced.st_mode & S_IWUSR))
             CFileException::Throw(CFileException::readOnly, m_entry.Path());
-        m_attributes = Attributes(fd, m_entry.Path());
+        m_attributes = Attributes(m_replacedFd, m_entry.Path());
         if (check)
-            check(&replaced);
+            check(&m_replacedFile);
     } else {
         m_entry.RefuseLinkToNothing();
         if (check)
@@ -199,31 +202,69 @@ void CReplaceFile::Commit() {
         m_signature = CFileSignature::OfWrittenFile(m_tempFd, m_hash);
         m_file.Close();
         ConfirmNames();
+        PutInPlace();
     } catch (const CFileException& error) {
         Rethrow(error);
     }
-    if (::renameat(m_entry.Folder(), m_tempName.c_str(), m_entry.Folder(),
-                   m_entry.Name().c_str()) != 0)
-        CFileException::ThrowOsError(errno, m_entry.Path());
-    m_bCommitted = true;
-    // Someone who swapped our new file for another between the look and the rename put
-    // theirs in place: the save did not happen.
-    if (m_entry.CurrentIdentity(m_entry.Name()) != m_written)
-        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
     // The rename is an entry of the folder: on disk only once the folder is. EINVAL: a file
     // system that cannot sync folders.
     if (::fsync(m_entry.Folder()) != 0 && errno != EINVAL)
         CFileException::ThrowOsError(errno, m_entry.Path());
 }
 
-// The name still stands for the file that was checked (or for none, as it did), and our new
-// file is still ours.
+// The name still stands for the file that was checked, unchanged since (or for none, as it
+// did), and our new file is still ours.
 void CReplaceFile::ConfirmNames() const {
-    const CFileIdentity checked =
-        m_replaced.st_ino ? CFolderEntry::IdentityOf(m_replaced) : CFileIdentity();
-    if (m_entry.CurrentIdentity(m_entry.Name()) != checked ||
+    struct stat now {};
+    const bool bUnchanged =
+        m_replacedFd < 0 ||
+        (::fstat(m_replacedFd, &now) == 0 && now.st_size == m_replaced.st_size &&
+         SameTime(now.st_mtim, m_replaced.st_mtim) && SameTime(now.st_ctim, m_replaced.st_ctim));
+    if (!bUnchanged || m_entry.CurrentIdentity(m_entry.Name()) != Checked() ||
         m_entry.CurrentIdentity(m_tempName) != m_written)
         CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+}
+
+// The new file takes the name in the same step as the look at what the name stood for, so
+// that of two saves that checked the same file only the first replaces it: the file it
+// displaced (exchanged to the new file's name) or the name it found free must be the one
+// checked, else the exchange is undone. File systems without these flags rename plainly,
+// with the look after.
+void CReplaceFile::PutInPlace() {
+    const int folder = m_entry.Folder();
+    const char* temp = m_tempName.c_str();
+    const char* name = m_entry.Name().c_str();
+    const unsigned flags = m_replaced.st_ino ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (::renameat2(folder, temp, folder, name, flags) == 0) {
+        if (flags == RENAME_NOREPLACE) {
+            m_bCommitted = true;
+            return;
+        }
+        if (m_entry.CurrentIdentity(m_tempName) != Checked() ||
+            m_entry.CurrentIdentity(m_entry.Name()) != m_written) {
+            ::renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
+            CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+        }
+        m_bCommitted = true;
+        ::unlinkat(folder, temp, 0);
+        return;
+    }
+    // EEXIST: a file came where there was none; ENOENT: the file checked went.
+    if (errno == EEXIST || errno == ENOENT)
+        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+    if (errno != EINVAL && errno != ENOSYS)
+        CFileException::ThrowOsError(errno, m_entry.Path());
+    if (::renameat(folder, temp, folder, name) != 0)
+        CFileException::ThrowOsError(errno, m_entry.Path());
+    m_bCommitted = true;
+    // Someone who swapped our new file for another between the look and the rename put
+    // theirs in place: the save did not happen.
+    if (m_entry.CurrentIdentity(m_entry.Name()) != m_written)
+        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+}
+
+CFileIdentity CReplaceFile::Checked() const {
+    return m_replaced.st_ino ? CFolderEntry::IdentityOf(m_replaced) : CFileIdentity();
 }
 
 // Set on the descriptor, never by path: a name can be swapped for a link to another file.

@@ -33,7 +33,8 @@ public:
     void WriteString(const CString& text); // in text mode, as CStdioFile
     void WriteLine(const CString& text);
     // Raises CFileException and keeps the old file, also when the name came to stand for
-    // another file than the one checked. Once it returns the new file is on disk, the
+    // another file than the one checked or that file changed: of two saves that checked one
+    // file, only the first replaces it. Once it returns the new file is on disk, the
     // folder's entry included.
     void Commit();
     // The version of the file that Commit put in place.
@@ -44,11 +45,16 @@ private:
     mode_t KeepOwner(mode_t mode);
     void KeepAttributes();
     void ConfirmNames() const;
+    void PutInPlace();
+    CFileIdentity Checked() const;
     [[noreturn]] void Rethrow(const CFileException& error) const;
 
     CFolderEntry m_entry;
     struct stat m_replaced {}; // the file checked; st_ino 0 when there is none
     std::vector<std::pair<std::string, std::string>> m_attributes; // its extended attributes
+    // Open on it until the end: the rename must not replace it once it changed.
+    CStdioFile m_replacedFile;
+    int m_replacedFd = -1; // owned by m_replacedFile
     std::string m_tempName;
     int m_tempFd = -1;   // owned by m_file
     CContentHash m_hash; // of what m_file writes

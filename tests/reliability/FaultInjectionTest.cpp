@@ -2,7 +2,9 @@
 #include "StoreFolderTest.h"
 #include "platform/FileException.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
         const char* call;
         const char* error;
         const char* when;
-        int failedSave; // the first save that fails, 1 or 2
+        int failedSave; // the first save that fails, 1 or 2; 0 when none does
         Cause cause;
         int generationOnDisk;
     };
@@ -48,9 +50,11 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
         {"settings", "fsync", "EIO", "3+", 2, CFileException::hardIO, 1},
         // The new file is in place, but not known to be on disk: told all the same.
         {"settings", "fsync", "EIO", "4", 2, CFileException::hardIO, 2},
-        {"list", "renameat", "EIO", "2", 2, CFileException::hardIO, 1},
-        {"settings", "renameat", "ENOSPC", "1", 1, CFileException::diskFull, 2},
-        {"list", "renameat", "EACCES", "1+", 1, CFileException::accessDenied, 0},
+        {"list", "renameat2", "EIO", "2", 2, CFileException::hardIO, 1},
+        {"settings", "renameat2", "ENOSPC", "1", 1, CFileException::diskFull, 2},
+        {"list", "renameat2", "EACCES", "1+", 1, CFileException::accessDenied, 0},
+        // A file system that refuses the rename's flags: both saves rename plainly.
+        {"list", "renameat2", "EINVAL", "1+", 0, CFileException::none, 2},
     };
     int reported = 0;
     for (const Case& c : cases) {
@@ -67,8 +71,8 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
                 << label;
         EXPECT_TRUE(OtherFiles().empty()) << label << testing::PrintToString(OtherFiles());
     }
-    std::printf("figure: injected write, fsync and rename failures: %d of %zu reported\n", reported,
-                std::size(cases));
+    std::printf("figure: injected write, fsync and rename failures: %d of %zu ended as expected\n",
+                reported, std::size(cases));
 }
 
 // A read error in the middle of loading leaves a file that was not read whole: the save
@@ -93,6 +97,46 @@ TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver)
         EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(2));
         EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(2));
     }
+}
+
+// The rename is held up for a second and a half, once the save has checked the list and
+// written its new file; meanwhile another program renames its own list over the file. The
+// save must not replace that list: it is not the file the save checked.
+TEST_F(FaultInjectionTest, AListReplacedWhileTheRenameWaitsIsKept) {
+    if (ChildProcess::Run({"strace", "-qq", "-o", "/dev/null", "true"}, m_folder) != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    PutGeneration(0);
+    fs::permissions("url.qvl", fs::perms(0644));
+    ChildProcess child({"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o",
+                        "/dev/null", "-e", "trace=renameat,renameat2", "-e",
+                        "inject=renameat,renameat2:delay_enter=1500000:when=1", QM_STORE_CHILD,
+                        "list", "1"},
+                       m_folder);
+    // The new file is whole and has the list's mode: the save is past its checks.
+    const auto renameWaits = [&] {
+        for (const std::string& name : OtherFiles()) {
+            std::error_code error;
+            if (fs::file_size(m_folder / name, error) == generation::ListBytes(1).size() &&
+                fs::status(m_folder / name, error).permissions() == fs::perms(0644))
+                return true;
+        }
+        return false;
+    };
+    for (int waited = 0; !renameWaits() && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(renameWaits()) << testing::PrintToString(OtherFiles());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteBytes("incoming", generation::ListBytes(2));
+    fs::rename("incoming", "url.qvl");
+
+    const int result = child.Wait();
+    const bool bKept = ReadBytes("url.qvl") == generation::ListBytes(2);
+    EXPECT_EQ(result, 10 + CFileException::changedOnDisk);
+    EXPECT_TRUE(bKept);
+    EXPECT_TRUE(OtherFiles().empty()) << testing::PrintToString(OtherFiles());
+    std::printf("figure: a list renamed over the file while the save's rename waited: %s, the "
+                "save %s\n",
+                bKept ? "kept" : "LOST", result == 0 ? "reported as done" : "refused");
 }
 
 } // namespace

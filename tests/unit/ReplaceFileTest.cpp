@@ -167,14 +167,15 @@ std::string Describe(const fs::path& path) {
 }
 
 // Between the check and the rename, another program puts another file or a link under the
-// name, or removes it: the save is refused, and neither what stands there now nor the file
-// a link points at changes.
+// name, removes it or writes it in place: the save is refused, and neither what stands there
+// now nor the file a link points at changes.
 TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
     WriteBytes("victim.qvl", "victim\r\n");
     const std::function<void()> swaps[] = {
         [] { WriteBytes("decoy", "decoy\r\n"), fs::rename("decoy", "list.qvl"); },
         [] { fs::create_symlink("victim.qvl", "decoy"), fs::rename("decoy", "list.qvl"); },
         [] { fs::remove("list.qvl"); },
+        [] { WriteBytes("list.qvl", "changed\r\n"); },
     };
     for (const auto& swap : swaps) {
         fs::remove("list.qvl");
