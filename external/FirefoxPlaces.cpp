@@ -183,25 +183,28 @@ std::pair<uintmax_t, fs::file_time_type> Stamp(const fs::path& path) {
 }
 
 // The database and its log as they stand at one moment, which is a state SQLite can read: a
-// copy during which the browser wrote to either may hold half of a checkpoint, and is taken
-// again.
+// copy during which the browser wrote to either may hold half of a checkpoint, or fail as a
+// file shrank under it, and is taken again.
 void CopyWhole(const fs::path& database, const fs::path& folder) {
     constexpr int kAttempts = 20;
     const fs::path log = fs::path(database) += "-wal";
     for (int attempt = 1;; ++attempt) {
         const auto stamps = std::pair(Stamp(database), Stamp(log));
-        std::error_code error;
         const auto options = fs::copy_options::overwrite_existing;
-        fs::copy_file(database, folder / "places.sqlite", options, error);
-        if (error)
-            FailReading(database.string(), SystemErrorText(error.value()));
-        // Without a log beside it, everything is in the database itself.
-        fs::remove(folder / "places.sqlite-wal", error);
-        fs::copy_file(log, folder / "places.sqlite-wal", options, error);
-        if (error && fs::exists(log))
-            FailReading(log.string(), SystemErrorText(error.value()));
-        if (std::pair(Stamp(database), Stamp(log)) == stamps)
+        std::error_code error;
+        fs::path failed = database;
+        if (fs::copy_file(database, folder / "places.sqlite", options, error); !error) {
+            // Without a log beside it, everything is in the database itself.
+            fs::remove(folder / "places.sqlite-wal", error);
+            failed = log;
+            if (fs::copy_file(log, folder / "places.sqlite-wal", options, error); !fs::exists(log))
+                error.clear();
+        }
+        if (std::pair(Stamp(database), Stamp(log)) == stamps) {
+            if (error)
+                FailReading(failed.string(), SystemErrorText(error.value()));
             return;
+        }
         if (attempt == kAttempts)
             FailReading(database.string(), "Firefoxが書き込み続けています。しばらくしてから"
                                            "もう一度取り込んでください。");
