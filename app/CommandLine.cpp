@@ -37,7 +37,7 @@ constexpr Option kOptions[] = {
          options.m_strExport = value;
          return std::nullopt;
      }},
-    {"--help", Value::None, "--help", "この説明を表示して終了します。", PrintHelp},
+    {"--help", Value::None, "-h, --help", "この説明を表示して終了します。", PrintHelp},
     {"--import", Value::Required, "--import=ファイル",
      "ブックマークを一覧の最後に取り込み、保存して終了します。ブックマークのHTMLファイル、\n"
      "Firefox または Chromium 系ブラウザーのプロファイルのフォルダーを指定します。",
@@ -90,13 +90,14 @@ int Wrong(const std::string& message) {
 std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
     const std::span<char*> args(argv + 1, argc > 0 ? argc - 1 : 0);
     for (auto it = args.begin(); it != args.end(); ++it) {
-        const std::string_view arg = *it;
+        // "-h" alone, as most programs take it, stands for "--help".
+        const std::string_view arg = *it == std::string_view("-h") ? "--help" : *it;
         if (!arg.starts_with('-'))
             return Wrong("引数は取りません: " + std::string(arg));
         const std::string_view name = arg.substr(0, arg.find('='));
         const auto option = std::ranges::find(kOptions, name, &Option::name);
         if (option == std::end(kOptions))
-            return Wrong("知らないオプションです: " + std::string(arg));
+            return Wrong("不明なオプションです: " + std::string(arg));
 
         const char* value = name.size() < arg.size() ? *it + name.size() + 1 : nullptr;
         if (value && option->value == Value::None)

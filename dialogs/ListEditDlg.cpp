@@ -35,6 +35,17 @@ std::span<const CDialog::MessageEntry> CListEditDlg::GetMessageMap() const {
     return map;
 }
 
+std::span<const CDialog::AccelEntry> CListEditDlg::GetAccelerators() const {
+    static const AccelEntry keys[] = {
+        OnAccel(VK_DELETE, 0, &CListEditDlg::OnDelete),
+        OnAccel(VK_UP, FCONTROL, &CListEditDlg::OnUpOne),
+        OnAccel(VK_DOWN, FCONTROL, &CListEditDlg::OnDownOne),
+        OnAccel(VK_PRIOR, FCONTROL, &CListEditDlg::OnUpTen),
+        OnAccel(VK_NEXT, FCONTROL, &CListEditDlg::OnDownTen),
+    };
+    return keys;
+}
+
 // The buttons keep their created states, which are the enabling rule's with nothing selected.
 bool CListEditDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -70,11 +81,40 @@ void CListEditDlg::OnSelchangeList() {
 }
 
 void CListEditDlg::OnUp() {
+    MoveUp(MoveSteps());
+}
+
+void CListEditDlg::OnDown() {
+    MoveDown(MoveSteps());
+}
+
+// The keys move by the places they name, whatever the check box says.
+void CListEditDlg::OnUpOne() {
+    MoveUp(1);
+}
+
+void CListEditDlg::OnDownOne() {
+    MoveDown(1);
+}
+
+void CListEditDlg::OnUpTen() {
+    MoveUp(10);
+}
+
+void CListEditDlg::OnDownTen() {
+    MoveDown(10);
+}
+
+int CListEditDlg::MoveSteps() {
+    return m_chkMoveTen.GetCheck() ? 10 : 1;
+}
+
+void CListEditDlg::MoveUp(int nSteps) {
     int p = m_listTitles.GetCurSel() + 1;
     if (p <= 1)
         return;
     m_bModified = true;
-    for (int nSteps = MoveSteps(); nSteps > 0 && p > 1; --nSteps) {
+    for (; nSteps > 0 && p > 1; --nSteps) {
         --p;
         SwapWithNext(p);
     }
@@ -83,22 +123,18 @@ void CListEditDlg::OnUp() {
     UpdateButtons();
 }
 
-void CListEditDlg::OnDown() {
+void CListEditDlg::MoveDown(int nSteps) {
     int p = m_listTitles.GetCurSel() + 1;
     const int nLines = m_listTitles.GetCount();
     if (p == 0 || p == nLines)
         return;
     m_bModified = true;
-    for (int nSteps = MoveSteps(); nSteps > 0 && p < nLines; --nSteps) {
+    for (; nSteps > 0 && p < nLines; --nSteps) {
         SwapWithNext(p);
         ++p;
     }
     m_listTitles.SetCurSel(p - 1);
     UpdateButtons();
-}
-
-int CListEditDlg::MoveSteps() {
-    return m_chkMoveTen.GetCheck() ? 10 : 1;
 }
 
 // Entries p and p + 1 change places, in the store and in the list alike. The two lines show

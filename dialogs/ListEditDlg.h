@@ -29,10 +29,15 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::span<const MessageEntry> GetMessageMap() const override;
+    std::span<const AccelEntry> GetAccelerators() const override;
     bool OnInitDialog() override;
     void OnSelchangeList();
     void OnUp();
     void OnDown();
+    void OnUpOne();
+    void OnDownOne();
+    void OnUpTen();
+    void OnDownTen();
     void OnDelete();
     void OnSave();
     void OnOK() override;
@@ -57,6 +62,8 @@ protected:
 
 private:
     int MoveSteps();
+    void MoveUp(int nSteps);
+    void MoveDown(int nSteps);
     void SwapWithNext(int nIndex);
     void ReloadList();
 };

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <functional>
 #include <map>
@@ -71,6 +72,13 @@ std::unique_ptr<CWnd> MakeHandle(ControlKind kind) {
     default:
         return std::make_unique<CWnd>();
     }
+}
+
+QKeySequence KeyOf(unsigned nKey, unsigned fModifiers) {
+    static constexpr Qt::Key kKeys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Down,
+                                        Qt::Key_Delete};
+    return QKeySequence(kKeys[nKey] |
+                        ((fModifiers & FCONTROL) ? Qt::ControlModifier : Qt::NoModifier));
 }
 
 bool IsUsable(const QWidget* control) {
@@ -180,6 +188,16 @@ struct CDialog::Impl {
         }
     }
 
+    void ConnectAccelerators() {
+        for (const AccelEntry& entry : m_owner.GetAccelerators()) {
+            auto* shortcut = new QShortcut(KeyOf(entry.nKey, entry.fModifiers), m_pWindow);
+            CDialog& owner = m_owner;
+            const Handler pfn = entry.pfn;
+            QObject::connect(shortcut, &QShortcut::activated,
+                             Notification([&owner, pfn] { (owner.*pfn)(); }));
+        }
+    }
+
     // The first enabled, visible tab stop gets the focus, its text selected.
     void FocusFirstTabStop() {
         for (const ControlTemplate& row : m_pTemplate->controls) {
@@ -223,6 +241,7 @@ int CDialog::DoModal() {
     Attach(&window);
     d.CreateHandles();
     d.ConnectMessageMap();
+    d.ConnectAccelerators();
     d.m_bEnded = false;
     d.m_nResult = IDCANCEL;
 

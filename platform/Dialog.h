@@ -24,6 +24,10 @@ constexpr unsigned MB_YESNO = 0x4;
 constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 
+// Keys an accelerator table binds, and the modifier it may ask for.
+enum VirtualKey : unsigned { VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_DELETE };
+constexpr unsigned FCONTROL = 0x1;
+
 // An icon from the program's resources.
 using HICON = const struct IconResource*;
 HICON AfxLoadIcon(int nIDResource);
@@ -72,6 +76,17 @@ protected:
         return {nID, nCode, static_cast<Handler>(pfn)};
     }
     virtual std::span<const MessageEntry> GetMessageMap() const { return {}; }
+    // Keys that run a handler wherever the focus is in the window.
+    struct AccelEntry {
+        unsigned nKey; // a VirtualKey
+        unsigned fModifiers;
+        Handler pfn;
+    };
+    template <class T>
+    static AccelEntry OnAccel(unsigned nKey, unsigned fModifiers, void (T::*pfn)()) {
+        return {nKey, fModifiers, static_cast<Handler>(pfn)};
+    }
+    virtual std::span<const AccelEntry> GetAccelerators() const { return {}; }
 
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual bool

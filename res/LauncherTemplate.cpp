@@ -18,7 +18,7 @@ const ControlTemplate kControls[] = {
     {IDC_COUNT, Edit, nullptr, 151, 52, 33, 12, CS_READONLY | CS_RIGHT | CS_NOBORDER},
     {IDC_LIST_EDIT, PushButton, "リスト編集(&E)", 241, 35, 51, 14, CS_TABSTOP},
     {IDC_SETTINGS, PushButton, "設定(&C)", 191, 49, 50, 14, CS_TABSTOP},
-    {ID_APP_EXIT, PushButton, "終了(&E)", 241, 49, 51, 14, CS_TABSTOP},
+    {ID_APP_EXIT, PushButton, "終了(&X)", 241, 49, 51, 14, CS_TABSTOP},
 };
 
 } // namespace

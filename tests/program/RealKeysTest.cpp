@@ -35,4 +35,34 @@ TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
               "[QUIVERMARK LIST]\r\nxT\r\nhttp://x.example/\r\nAlpha\r\nhttp://alpha.example/\r\n");
 }
 
+// Alt+E opens the list editor; there Ctrl+Down moves the selected entry and Delete asks
+// before it deletes; Alt+X ends the program.
+TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    const std::string list = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\nB\r\n"
+                             "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
+    writeFile(m_dir / "url.qvl", list);
+    const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("key alt+e");
+    ASSERT_TRUE(x.focusWindow("リスト編集"));
+    x.xdotool("key Down ctrl+Down Down Delete"); // A moves below B; then C is deleted
+    ASSERT_TRUE(x.focusWindow("登録項目の削除確認"));
+    x.xdotool("key Return");
+    ASSERT_TRUE(x.focusWindow("リスト編集"));
+    x.xdotool("key Escape");
+    ASSERT_TRUE(x.focusWindow("確認"));
+    x.xdotool("key alt+y");
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
+              "[QUIVERMARK LIST]\r\nB\r\nhttp://b.example/\r\nA\r\nhttp://a.example/\r\n");
+
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("key alt+x");
+    EXPECT_EQ(exitStatus(pid), 0);
+}
+
 } // namespace

@@ -83,4 +83,30 @@ TEST_F(AccessKeyTest, AltLettersInTheTitleBoxTypeNothing) {
         .run([&] { dlg.DoModal(); });
 }
 
+// "リスト編集(&E)" and "終了(&X)" each have a key of their own: Alt+E opens the list editor
+// and Alt+X ends the program.
+TEST_F(AccessKeyTest, AltEOpensTheListEditorAndAltXEndsTheMainWindow) {
+    load(numbered(2));
+    CLauncherDlg dlg;
+    int result = 0;
+    UiScript()
+        .then([](QWidget* w) {
+            EXPECT_EQ(textOf(control(w, ID_APP_EXIT)).toStdString(), "終了(&X)");
+            pressKey(control(w, IDC_TITLE_BOX), Qt::Key_E, Qt::AltModifier);
+        })
+        .then([](QWidget* editor) {
+            EXPECT_EQ(windowCaption(editor).toStdString(), "リスト編集");
+            pressKey(editor, Qt::Key_Escape);
+        })
+        .then([](QWidget* w) {
+            // The offscreen platform gives the window back no activation when the editor
+            // closes, as a window manager does; shortcuts need it.
+            w->activateWindow();
+            settle();
+            pressKey(control(w, IDC_TITLE_BOX), Qt::Key_X, Qt::AltModifier);
+        })
+        .run([&] { result = dlg.DoModal(); });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 } // namespace
