@@ -1,4 +1,5 @@
 #include "platform/FileSignature.h"
+#include "platform/FileException.h"
 #include "platform/FolderEntry.h"
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <limits>
 #include <memory>
 #include <tuple>
 
@@ -18,6 +20,40 @@ std::int64_t MtimeNs(const struct stat& status) {
 CFileSignature Unhashed(const struct stat& status) {
     return {CFolderEntry::IdentityOf(status), static_cast<std::uint64_t>(status.st_size),
             MtimeNs(status), 0};
+}
+
+// Reads at most nMaxBytes and one more: a file that holds more is another version.
+CFileSignature Hashed(int fd, std::uint64_t nMaxBytes) {
+    CContentHash hash;
+    // Read a megabyte at a time, a long file is hashed a fifth faster than in 64 KiB reads.
+    constexpr size_t kChunk = 1 << 20;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+    for (std::uint64_t offset = 0; offset <= nMaxBytes;) {
+        const ssize_t got = ::pread(fd, buffer.get(), kChunk, static_cast<off_t>(offset));
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash.Add(buffer.get(), static_cast<size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return CFileSignature::OfWrittenFile(fd, hash);
+}
+
+// Of the file named name in folder, whose status, a link not followed, was found as status.
+CFileSignature OfFound(int folder, const char* name, const struct stat& status,
+                       const CFileSignature& known) {
+    const CFileSignature found = Unhashed(status);
+    if (!S_ISREG(status.st_mode) || std::tie(found.m_identity, found.m_size, found.m_mtimeNs) !=
+                                        std::tie(known.m_identity, known.m_size, known.m_mtimeNs))
+        return found;
+    // Whatever was swapped in meanwhile is read no further than the known file's end.
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return found;
+    const CFileSignature hashed = Hashed(fd, known.m_size);
+    ::close(fd);
+    return hashed.Exists() ? hashed : found;
 }
 
 } // namespace
@@ -43,20 +79,7 @@ std::uint64_t CContentHash::Value() const {
 }
 
 CFileSignature CFileSignature::OfOpenFile(int fd) {
-    CContentHash hash;
-    // Read a megabyte at a time, a long file is hashed a fifth faster than in 64 KiB reads.
-    constexpr size_t kChunk = 1 << 20;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, buffer.get(), kChunk, offset);
-        if (got < 0)
-            return {};
-        if (got == 0)
-            break;
-        hash.Add(buffer.get(), static_cast<size_t>(got));
-        offset += got;
-    }
-    return OfWrittenFile(fd, hash);
+    return Hashed(fd, std::numeric_limits<std::uint64_t>::max());
 }
 
 CFileSignature CFileSignature::OfWrittenFile(int fd, const CContentHash& hash) {
@@ -68,30 +91,24 @@ CFileSignature CFileSignature::OfWrittenFile(int fd, const CContentHash& hash) {
     return signature;
 }
 
-CFileSignature CFileSignature::OfPath(const CString& path) {
-    // Never blocks on a pipe put in the file's place.
-    const int fd = ::open(path.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        const CFileSignature signature = OfOpenFile(fd);
-        ::close(fd);
-        if (signature.Exists())
-            return signature;
-    }
-    // There but not a file that can be read: which it is still tells one version from the
-    // next.
-    struct stat status;
-    if (::stat(path.GetString(), &status) != 0)
-        return {};
-    return Unhashed(status);
-}
-
 CFileSignature CFileSignature::OfPath(const CString& path, const CFileSignature& known) {
     struct stat status;
-    if (::stat(path.GetString(), &status) == 0) {
-        const CFileSignature unhashed = Unhashed(status);
-        if (std::tie(unhashed.m_identity, unhashed.m_size, unhashed.m_mtimeNs) !=
-            std::tie(known.m_identity, known.m_size, known.m_mtimeNs))
-            return unhashed;
+    if (::lstat(path.GetString(), &status) != 0)
+        return {};
+    if (!S_ISLNK(status.st_mode))
+        return OfFound(AT_FDCWD, path.GetString(), status, known);
+    // Followed as loading follows it; a link not to be followed, another user's for one,
+    // stands for the version itself.
+    try {
+        const CFolderEntry entry(path);
+        if (!entry.Exists())
+            return {};
+        return OfFound(entry.Folder(), entry.Name().c_str(), entry.Status(), known);
+    } catch (const CFileException&) {
+        return Unhashed(status);
     }
-    return OfPath(path);
+}
+
+CFileSignature CFileSignature::OfPathUnread(const CString& path) {
+    return OfPath(path, {});
 }

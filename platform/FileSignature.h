@@ -41,10 +41,12 @@ struct CFileSignature {
     // Of an open file whose every byte went through hash as it was written or read: nothing
     // to read.
     static CFileSignature OfWrittenFile(int fd, const CContentHash& hash);
-    // Of the file at path now: no file when nothing is there; without the hash when it is
-    // not a file that can be read.
-    static CFileSignature OfPath(const CString& path);
-    // As OfPath, but the bytes are read only when the file's identity, size and time are
-    // known's: otherwise it is another version whatever it holds, and its hash is left 0.
+    // Of the file at path now, found as loading finds it (links only of the user's own):
+    // no file when nothing is there. Its bytes are read only when it is a regular file whose
+    // identity, size and time are known's, and then no more of them than known holds;
+    // otherwise it is another version whatever it holds, and its hash is left 0. A name
+    // that is not to be followed stands for itself.
     static CFileSignature OfPath(const CString& path, const CFileSignature& known);
+    // As OfPath, never reading the file.
+    static CFileSignature OfPathUnread(const CString& path);
 };

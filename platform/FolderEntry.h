@@ -24,6 +24,8 @@ public:
     // The path as given, absolute: what messages name and what the store keeps.
     const CString& Path() const { return m_strPath; }
     bool Exists() const { return m_bExists; }
+    // The file's status as found, a link not followed; all zero when it does not exist.
+    const struct stat& Status() const { return m_status; }
 
     // Opens the file without following a link and without waiting for a pipe, and hands
     // over the descriptor. Refuses anything but a regular file, and a missing file behind a

@@ -211,8 +211,11 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     const unsigned flags =
         CStdioFile::modeRead | CStdioFile::typeText |
         (bMayWriteDefaults ? CStdioFile::modeCreate | CStdioFile::modeNoTruncate : 0u);
-    if (!input.Open(path, flags, &error))
+    if (!input.Open(path, flags, &error)) {
+        // Told once: until the file changes again, there is nothing new to say.
+        m_signatures[file] = CFileSignature::OfPathUnread(path);
         throw error;
+    }
     input.SeekToBegin();
     path = input.GetFilePath();
     m_bRefused[file] = false;
@@ -396,8 +399,6 @@ bool CUrlStore::ReloadIfChanged(FileSelector file) {
             Refuse(file, problem);
     } catch (const CFileException& error) {
         Refuse(file, error);
-        // Told once: until the file changes again, there is nothing new to say.
-        m_signatures[file] = CFileSignature::OfPath(PathOf(file));
     }
     return true;
 }

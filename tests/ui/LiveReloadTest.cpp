@@ -13,6 +13,9 @@
 #include <QElapsedTimer>
 
 #include <filesystem>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,6 +181,83 @@ TEST_F(LiveReloadTest, AConflictCopyThereAtStartIsNamedOnceTheWindowIsShown) {
             EXPECT_TRUE(box->parentWidget() && box->parentWidget()->isVisible());
             EXPECT_TRUE(messageText(box).contains(QString::fromStdString(copy)));
             answer(box, IDOK);
+        });
+    run(script);
+}
+
+// What no change check may read: a device that never ends, a pipe, another user's link (to
+// the list itself under another name, which reads as unchanged). Each is told once, and the
+// window answers.
+struct StandIn {
+    const char* label;
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* refusal;
+    bool bRootOnly = false;
+};
+
+const StandIn STAND_INS[] = {
+    {"list linked to /dev/zero", "url.qvl",
+     [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "通常のファイルではない"},
+    {"settings linked to /dev/zero", "url.ini",
+     [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "通常のファイルではない"},
+    {"list as a pipe", "url.qvl", [](const fs::path& at) { mkfifo(at.c_str(), 0600); },
+     "通常のファイルではない"},
+    {"another user's link to the list", "url.qvl",
+     [](const fs::path& at) {
+         fs::create_hard_link(at.parent_path() / "url.qvl", at.parent_path() / "same.qvl");
+         fs::create_symlink("same.qvl", at);
+         lchown(at.c_str(), 65534, 65534);
+     },
+     "ほかのユーザーのシンボリックリンク", true},
+};
+
+TEST_F(LiveReloadTest, AFileThatIsNoListPutInPlaceWhileTheWindowRunsIsToldAndTheWindowAnswers) {
+    for (const StandIn& c : STAND_INS) {
+        SCOPED_TRACE(c.label);
+        if (c.bRootOnly && geteuid() != 0)
+            continue;
+        writeFile(cwd.file("url.qvl"), listFile(STORED));
+        int told = 0;
+        UiScript script;
+        script
+            .then([&](QWidget* w) {
+                const fs::path incoming = cwd.file(".incoming");
+                c.make(incoming);
+                fs::rename(incoming, cwd.file(c.name));
+                EXPECT_TRUE(waitFor([&] { return told == 1; }));
+                EXPECT_FALSE(waitFor([&] { return told > 1; }, 500));
+                QWidget* titleBox = control(w, IDC_TITLE_BOX);
+                typeText(titleBox, "Be");
+                EXPECT_EQ(textOf(titleBox), "Beta");
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([&](QWidget* box) {
+                ++told;
+                EXPECT_TRUE(messageText(box).contains(QString::fromUtf8(c.refusal)))
+                    << messageText(box).toStdString();
+                answer(box, IDOK);
+            });
+        run(script);
+        fs::remove(cwd.file(c.name));
+    }
+}
+
+TEST_F(LiveReloadTest, AListLinkedToDevZeroBeforeTheStartIsToldAndTheWindowAnswers) {
+    fs::remove(cwd.file("url.qvl"));
+    fs::create_symlink("/dev/zero", cwd.file("url.qvl"));
+    UiScript script;
+    script
+        .then([&](QWidget* box) {
+            EXPECT_TRUE(messageText(box).contains("通常のファイルではない"));
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* w) {
+            // The watch's first look has passed by now.
+            EXPECT_FALSE(waitFor([] { return false; }, 500));
+            typeText(control(w, IDC_TITLE_BOX), "x");
+            EXPECT_EQ(textOf(control(w, IDC_TITLE_BOX)), "x");
+            pressKey(w, Qt::Key_Escape);
         });
     run(script);
 }
