@@ -21,4 +21,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic, qt6-qpa-plugins, qt6-translations-l10n, libglib2.0-bin")
+# What a desktop of today brings out: the Wayland plugin, GNOME's colours and file
+# chooser for Qt, and colour emoji in titles.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme, fonts-noto-color-emoji")
 include(CPack)

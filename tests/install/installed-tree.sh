@@ -24,6 +24,8 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$usr" && find . -type f | se
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "appstreamcli validate: $(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml")"
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo names no MIT licence"
 warnings=$(man --warnings -l "$usr/share/man/man1/quivermark.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page: $warnings"
 
