@@ -1,24 +1,37 @@
 #include "app/LauncherDlg.h"
 
+#include "address/AddressRules.h"
 #include "dialogs/ChangedList.h"
 #include "dialogs/SettingsDlg.h"
 #include "res/Resource.h"
 
-// Shown in the browser field while no browser is set; never stored.
-static const CString NO_BROWSER = "(none)";
+// The home page as an entry's URL is completed; an emptied field means none.
+static CString HomePageOf(CString typed) {
+    return typed.TrimLeft().TrimRight().IsEmpty() ? CString() : CAddressRules().Complete(typed);
+}
 
 void CLauncherDlg::OnSettings() {
     CSettingsDlg dlg;
     dlg.m_strBrowser = m_pStore->GetBrowser();
     dlg.m_strDataFile = m_pStore->GetListPath();
+    dlg.m_strHomePage = m_pStore->GetHomePage();
     if (dlg.m_strBrowser.IsEmpty())
-        dlg.m_strBrowser = NO_BROWSER;
+        dlg.m_strBrowser = CSettingsDlg::NO_BROWSER;
 
     if (dlg.DoModal() == IDOK) {
-        if (dlg.m_strBrowser != m_pStore->GetBrowser() && dlg.m_strBrowser != NO_BROWSER) {
-            // What another program wrote to the settings file stays; only the browser changes.
+        const CString browser =
+            dlg.m_strBrowser == CSettingsDlg::NO_BROWSER ? CString() : dlg.m_strBrowser;
+        const CString homePage = HomePageOf(dlg.m_strHomePage);
+        const bool bBrowser = browser != m_pStore->GetBrowser();
+        const bool bHomePage = homePage != m_pStore->GetHomePage();
+        if (bBrowser || bHomePage) {
+            // What another program wrote to the settings file stays; only what the user
+            // changed here changes.
             m_pStore->ReloadIfChanged(CUrlStore::FILE_SETTINGS);
-            m_pStore->SetBrowser(dlg.m_strBrowser);
+            if (bBrowser)
+                m_pStore->SetBrowser(browser);
+            if (bHomePage)
+                m_pStore->SetHomePage(homePage);
             m_pStore->Save(CUrlStore::FILE_SETTINGS);
         }
         if (dlg.m_strDataFile != m_pStore->GetListPath())

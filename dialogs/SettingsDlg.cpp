@@ -14,26 +14,42 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_BROWSER, m_strBrowser);
     DDX_Text(pDX, IDC_DATA_FILE, m_strDataFile);
+    DDX_Text(pDX, IDC_HOME_PAGE_URL, m_strHomePage);
 }
 
 std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {
     static const MessageEntry map[] = {
         OnNotify(IDC_BROWSE_BROWSER, BN_CLICKED, &CSettingsDlg::OnBrowseBrowser),
+        OnNotify(IDC_NO_BROWSER, BN_CLICKED, &CSettingsDlg::OnNoBrowser),
         OnNotify(IDC_BROWSE_DATA_FILE, BN_CLICKED, &CSettingsDlg::OnBrowseDataFile),
     };
     return map;
 }
 
+// Each handler reads the fields first: writing the members back keeps the home page typed.
 void CSettingsDlg::OnBrowseBrowser() {
+    UpdateData(true);
     CFileDialog chooser(true, "", "", CHOOSER_FLAGS,
                         "ﾌﾟﾛｸﾞﾗﾑ(*.exe;*.com)|*.exe;*.com|すべて(*.*)|*.*||", this);
     chooser.SetTitle("ブラウザの選択");
+    // Where the browser is, else among the programs.
+    const std::string& browser = m_strBrowser.str();
+    chooser.SetInitialFolders(
+        {m_strBrowser == NO_BROWSER ? CString() : CString(browser.substr(0, browser.rfind('/'))),
+         "/usr/bin"});
     if (chooser.DoModal() == IDOK)
         m_strBrowser = chooser.GetPathName();
     UpdateData(false);
 }
 
+void CSettingsDlg::OnNoBrowser() {
+    UpdateData(true);
+    m_strBrowser = NO_BROWSER;
+    UpdateData(false);
+}
+
 void CSettingsDlg::OnBrowseDataFile() {
+    UpdateData(true);
     CFileDialog chooser(false, "qvl", "", CHOOSER_FLAGS, "ﾃﾞｰﾀﾌｧｲﾙ(*.qvl)|*.qvl||", this);
     chooser.SetTitle("データファイル");
     if (chooser.DoModal() == IDOK)

@@ -2,18 +2,23 @@
 
 #include "platform/Dialog.h"
 
-// The browser program and the list file, each chosen through its "参照" button; applying
-// the result is the caller's step.
+// The browser program and the list file, each chosen through its "参照" button, and the home
+// page; applying the result is the caller's step.
 class CSettingsDlg : public CDialog {
 public:
     CSettingsDlg();
 
-    CString m_strBrowser; // "(none)" while no browser is set
+    // Shown in the browser field while no browser is set; never stored.
+    static constexpr const char* NO_BROWSER = "(none)";
+
+    CString m_strBrowser; // NO_BROWSER while no browser is set
     CString m_strDataFile;
+    CString m_strHomePage; // as typed
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::span<const MessageEntry> GetMessageMap() const override;
     void OnBrowseBrowser();
+    void OnNoBrowser();
     void OnBrowseDataFile();
 };

@@ -169,10 +169,12 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
     const char* precedingText = nullptr;
     for (const ControlTemplate& row : dialogTemplate.controls) {
         QWidget* control = MakeControl(row);
-        if (IsField(row.kind)) {
-            if (const char* name = row.accessibleName ? row.accessibleName : precedingText)
-                control->setAccessibleName(QString::fromUtf8(name));
-        }
+        if (const char* name = row.accessibleName  ? row.accessibleName
+                               : IsField(row.kind) ? precedingText
+                                                   : nullptr)
+            control->setAccessibleName(QString::fromUtf8(name));
+        if (row.toolTip)
+            control->setToolTip(QString::fromUtf8(row.toolTip));
         precedingText =
             row.kind == ControlKind::Label && row.text && *row.text ? row.text : nullptr;
         control->setParent(window);

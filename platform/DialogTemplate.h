@@ -32,8 +32,10 @@ struct ControlTemplate {
     int x, y, cx, cy;
     unsigned style = 0;
     int nIcon = 0; // the icon a static icon shows
-    // What a screen reader calls a field that no static text comes before.
+    // What a screen reader calls a field that no static text comes before, or a control
+    // whose text or picture does not say what it does.
     const char* accessibleName = nullptr; // UTF-8
+    const char* toolTip = nullptr;        // UTF-8
 };
 
 struct DialogTemplate {

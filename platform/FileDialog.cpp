@@ -78,17 +78,27 @@ struct CFileDialog::Impl {
     CWnd* pParentWnd;
     CString title;
     CString path;
+    QString folder;
 };
 
 CFileDialog::CFileDialog(bool bOpenFileDialog, const CString& defExt, const CString& fileName,
                          unsigned flags, const CString& filter, CWnd* pParentWnd)
     : m_pImpl(std::make_unique<Impl>(
-          Impl{bOpenFileDialog, defExt, fileName, flags, filter, pParentWnd, {}, {}})) {}
+          Impl{bOpenFileDialog, defExt, fileName, flags, filter, pParentWnd, {}, {}, {}})) {}
 
 CFileDialog::~CFileDialog() = default;
 
 void CFileDialog::SetTitle(const CString& title) {
     m_pImpl->title = title;
+}
+
+void CFileDialog::SetInitialFolders(std::initializer_list<CString> folders) {
+    for (const CString& folder : folders) {
+        if (!folder.IsEmpty() && QFileInfo(ToQString(folder)).isDir()) {
+            m_pImpl->folder = ToQString(folder);
+            return;
+        }
+    }
 }
 
 int CFileDialog::DoModal() {
@@ -126,7 +136,7 @@ int CFileDialog::DoModal() {
                          }
                      });
 
-    dialog.setDirectory(QDir::currentPath());
+    dialog.setDirectory(d.folder.isEmpty() ? QDir::currentPath() : d.folder);
     if (!d.fileName.IsEmpty())
         dialog.selectFile(ToQString(d.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/Wnd.h"
 
+#include <initializer_list>
 #include <memory>
 
 // File chooser option flags.
@@ -20,6 +21,8 @@ public:
     ~CFileDialog();
 
     void SetTitle(const CString& title);
+    // The chooser opens in the first of these that is a folder, else in the current folder.
+    void SetInitialFolders(std::initializer_list<CString> folders);
     int DoModal();               // IDOK or IDCANCEL
     CString GetPathName() const; // the full path chosen
 

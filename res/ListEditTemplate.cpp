@@ -7,8 +7,9 @@ using enum ControlKind;
 
 const ControlTemplate kControls[] = {
     {IDC_TITLE_LIST, ListBox, nullptr, 7, 7, 147, 164, CS_TABSTOP | CS_VSCROLL, 0, "タイトル"},
-    {IDC_UP, PushButton, "↑", 170, 7, 25, 14, CS_TABSTOP | CS_DISABLED},
-    {IDC_DOWN, PushButton, "↓", 196, 7, 24, 14, CS_TABSTOP | CS_DISABLED},
+    // A screen reader would say "up arrow": the arrows are named for what they do.
+    {IDC_UP, PushButton, "↑", 170, 7, 25, 14, CS_TABSTOP | CS_DISABLED, 0, "上へ移動"},
+    {IDC_DOWN, PushButton, "↓", 196, 7, 24, 14, CS_TABSTOP | CS_DISABLED, 0, "下へ移動"},
     {IDC_MOVE_TEN, CheckBox, "移動×１０", 171, 24, 46, 10, CS_TABSTOP},
     {IDC_LIST_ADD, PushButton, "登録(&A)", 170, 39, 50, 14, CS_TABSTOP},
     {IDC_MODIFY, PushButton, "修正(&R)", 170, 53, 50, 14, CS_TABSTOP | CS_DISABLED},

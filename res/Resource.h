@@ -31,6 +31,8 @@ constexpr int IDC_BROWSER = 1012;
 constexpr int IDC_BROWSE_BROWSER = 1019;
 constexpr int IDC_BROWSE_DATA_FILE = 1055;
 constexpr int IDC_DATA_FILE = 1081;
+constexpr int IDC_NO_BROWSER = 1085;
+constexpr int IDC_HOME_PAGE_URL = 1086;
 
 // List editor (132).
 constexpr int IDC_TITLE_LIST = 1029;

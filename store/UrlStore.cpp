@@ -415,6 +415,10 @@ CString CUrlStore::GetHomePage() const {
     return m_strHomePage;
 }
 
+void CUrlStore::SetHomePage(CString homePage) {
+    m_strHomePage = OneLine(std::move(homePage));
+}
+
 CString CUrlStore::GetListPath() const {
     return m_strListPath;
 }

@@ -70,6 +70,7 @@ public:
     CString GetBrowser() const;
     void SetBrowser(CString browser);
     CString GetHomePage() const;
+    void SetHomePage(CString homePage);
     CString GetListPath() const;
     CString GetSettingsPath() const;
     void SetListPath(CString path);

@@ -1,5 +1,5 @@
-// What a screen reader reads for each field of the four windows, through Qt's accessibility
-// interfaces.
+// What a screen reader reads for each field of the four windows, and for the controls whose
+// text or picture does not say what they do, through Qt's accessibility interfaces.
 
 #include "res/Resource.h"
 #include "tests/ui/ProbeDlg.h"
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  IDD_LAUNCHER_DIALOG,
                                  {{IDC_TITLE_BOX, ComboBox, "タイトル"},
                                   {IDC_DISPLAY, EditableText, "ＵＲＬ"},
-                                  {IDC_COUNT, EditableText, "リスト総数"}}},
+                                  {IDC_COUNT, EditableText, "リスト総数"},
+                                  {IDC_HOME_PAGE, Graphic, "ホームページを開く"}}},
                     WindowFields{"entry dialog",
                                  IDD_ENTRY_DIALOG,
                                  {{IDC_WORK, EditableText, "現在の作業は"},
@@ -66,12 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowFields{"settings",
                                  IDD_SETTINGS_DIALOG,
                                  {{IDC_BROWSER, EditableText, "ブラウザのファイル名"},
-                                  {IDC_DATA_FILE, EditableText, "データファイル"}}},
+                                  {IDC_DATA_FILE, EditableText, "データファイル"},
+                                  {IDC_HOME_PAGE_URL, EditableText, "ホームページ"}}},
                     WindowFields{"list editor",
                                  IDD_LIST_EDIT_DIALOG,
                                  {{IDC_TITLE_LIST, List, "タイトル"},
                                   {IDC_LIST_URL, EditableText, "ＵＲＬ"},
-                                  {IDC_LIST_COUNT, EditableText, "リスト総数"}}}),
+                                  {IDC_LIST_COUNT, EditableText, "リスト総数"},
+                                  {IDC_UP, Button, "上へ移動"},
+                                  {IDC_DOWN, Button, "下へ移動"}}}),
     [](const testing::TestParamInfo<WindowFields>& info) {
         std::string name = info.param.window;
         std::erase(name, ' ');

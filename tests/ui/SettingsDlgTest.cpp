@@ -129,6 +129,85 @@ TEST_F(Settings, ChosenBrowserIsStored) {
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES, "\n"));
 }
 
+// "なし(&N)" shows "(none)" again, and OK stores no browser, so that the desktop's default
+// handler opens the addresses.
+TEST_F(Settings, NoneGivesTheBrowserBackToTheDesktop) {
+    useBrowser(cwd.file("browser").string());
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* settingsDlg) {
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), path("browser"));
+            pressKey(settingsDlg, Qt::Key_N, Qt::AltModifier);
+            EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), "(none)");
+            click(control(settingsDlg, IDOK));
+        })
+        .run([&] { dlg.DoModal(); });
+    EXPECT_EQ(readFile(cwd.file("url.ini")), settingsFile("", HOME));
+}
+
+// The home page is completed as an entry's URL is; an emptied field stores no home page. What
+// is typed stays in the field while a chooser comes and goes.
+TEST_F(Settings, TheHomePageIsSetInItsFieldWithTheAddressRules) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case& c :
+         {Case{"www.example.jp", "http://www.example.jp/"},
+          Case{"  https://a.example/x.html ", "https://a.example/x.html"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.typed);
+        useBrowser("");
+        CLauncherDlg dlg;
+        UiScript()
+            .then([](QWidget* w) {
+                click(control(w, IDC_SETTINGS));
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([&](QWidget* settingsDlg) {
+                QWidget* field = control(settingsDlg, IDC_HOME_PAGE_URL);
+                EXPECT_EQ(textBytes(field), HOME);
+                replaceText(field, c.typed);
+                click(control(settingsDlg, IDC_BROWSE_BROWSER));
+                EXPECT_EQ(textBytes(field), c.typed);
+                click(control(settingsDlg, IDOK));
+            })
+            .then([](QWidget* chooser) { pressKey(chooser, Qt::Key_Escape); })
+            .run([&] { dlg.DoModal(); });
+        EXPECT_EQ(readFile(cwd.file("url.ini")), settingsFile("", c.stored));
+    }
+}
+
+// The browser chooser starts where the browser is, or among the programs.
+TEST_F(Settings, TheBrowserChooserOpensInTheBrowsersFolderElseAmongThePrograms) {
+    fs::create_directory(cwd.file("bin"));
+    for (const auto& [browser, folder] :
+         {std::pair{cwd.file("bin").string() + "/firefox", cwd.file("bin").string()},
+          std::pair{std::string(), std::string("/usr/bin")},
+          std::pair{cwd.file("gone").string() + "/firefox", std::string("/usr/bin")}}) {
+        SCOPED_TRACE(browser);
+        useBrowser(browser);
+        CLauncherDlg dlg;
+        UiScript()
+            .then([](QWidget* w) {
+                click(control(w, IDC_SETTINGS));
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([](QWidget* settingsDlg) {
+                click(control(settingsDlg, IDC_BROWSE_BROWSER));
+                pressKey(settingsDlg, Qt::Key_Escape);
+            })
+            .then([&](QWidget* chooser) {
+                EXPECT_EQ(chooserFolder(chooser), folder);
+                pressKey(chooser, Qt::Key_Escape);
+            })
+            .run([&] { dlg.DoModal(); });
+    }
+}
+
 // The list goes to the old file first; a new file (its extension added by the chooser) holds
 // the header alone and the window shows its empty list.
 TEST_F(Settings, SwitchingToANewListFile) {

@@ -486,6 +486,15 @@ void chooseFile(QWidget* chooser, const QString& path) {
     click(buttons->button(accept));
 }
 
+std::string chooserFolder(QWidget* chooser) {
+    auto* dialog = qobject_cast<QFileDialog*>(chooser);
+    if (!dialog) {
+        ADD_FAILURE() << "Not a file chooser: " << Describe(chooser);
+        return {};
+    }
+    return dialog->directory().absolutePath().toStdString();
+}
+
 TempCwd::TempCwd() : m_old(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qm-ui-XXXXXX").string();
     if (!mkdtemp(pattern.data()))

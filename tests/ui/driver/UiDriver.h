@@ -98,6 +98,8 @@ void answer(QWidget* box, int nID); // press IDOK, IDCANCEL, IDYES or IDNO
 
 // File chooser: type the path into its name field and accept.
 void chooseFile(QWidget* chooser, const QString& path);
+// The folder a file chooser shows, as UTF-8.
+std::string chooserFolder(QWidget* chooser);
 
 // A fresh temporary folder made the current directory for one test; the old one back after.
 class TempCwd {
