@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
+#include "platform/UserFolders.h"
 #include "platform/WaitCursor.h"
 #include "res/Resource.h"
 
@@ -65,9 +66,12 @@ void CListEditDlg::OnExternalFile() {
     }
 }
 
+// Bookmark files open in the Downloads folder, where the browsers put them, else in the
+// home: never in the program's own folder, which may be hidden.
 void CListEditDlg::ImportHtml() {
     CFileDialog dlg(true, "html", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kHtmlFilter, this);
     dlg.SetTitle("HTMLファイルから取り込む");
+    dlg.SetInitialFolders({UserDownloadFolder(), CString(HomeFolder())});
     if (dlg.DoModal() != IDOK)
         return;
     const std::string path = dlg.GetPathName().str();
@@ -105,6 +109,7 @@ void CListEditDlg::ExportHtml() {
     CFileDialog dlg(false, "html", "bookmarks.html", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     kHtmlFilter, this);
     dlg.SetTitle("HTMLファイルに書き出す");
+    dlg.SetInitialFolders({UserDownloadFolder(), CString(HomeFolder())});
     if (dlg.DoModal() != IDOK)
         return;
     WriteBookmarkHtml(*m_pStore, dlg.GetPathName());

@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 
 #include <vector>
 
@@ -68,6 +69,10 @@ private:
 };
 
 } // namespace
+
+CString UserDownloadFolder() {
+    return FromQString(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+}
 
 struct CFileDialog::Impl {
     bool bOpen;

@@ -12,6 +12,10 @@ constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
 constexpr unsigned OFN_NONETWORKBUTTON = 0x20000;
 constexpr unsigned OFN_NODEREFERENCELINKS = 0x100000;
 
+// The user's folder for downloads, as the desktop names it (XDG user folders); it may not
+// exist.
+CString UserDownloadFolder();
+
 // The open- or save-style file chooser. The filter has the form
 // "description|patterns|description|patterns||"; the first choice is selected.
 class CFileDialog {

@@ -158,6 +158,36 @@ TEST_F(ListEditExternalTest, ExportWritesTheListAsItStandsAndAsksBeforeReplacing
         << html;
 }
 
+// Bookmark files are where the browsers put their downloads, not in the program's folder.
+TEST_F(ListEditExternalTest, ImportAndExportOpenInTheDownloadsFolderElseTheHome) {
+    const fs::path home = cwd.file("home");
+    fs::create_directories(home / ".config");
+    setenv("HOME", home.c_str(), 1);
+    writeFile(home / ".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/ダウンロード\"\n");
+    load(numbered(1));
+    for (const bool bDownloads : {true, false}) {
+        SCOPED_TRACE(bDownloads ? "with the Downloads folder" : "without it");
+        if (bDownloads)
+            fs::create_directory(home / "ダウンロード");
+        else
+            fs::remove(home / "ダウンロード");
+        const std::string folder = (bDownloads ? home / "ダウンロード" : home).string();
+        for (const QString& item : {kImportHtml, kExportHtml}) {
+            UiScript script;
+            script.then([&](QWidget* w) {
+                openMenu(w);
+                pressKey(w, Qt::Key_Escape);
+            });
+            script.then([&](QWidget* menu) { chooseMenuItem(menu, item); });
+            script.then([&](QWidget* chooser) {
+                EXPECT_EQ(chooserFolder(chooser), folder) << item.toStdString();
+                pressKey(chooser, Qt::Key_Escape);
+            });
+            run(script);
+        }
+    }
+}
+
 TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing) {
     fs::create_directories(cwd.file(".config/chromium/Default"));
     writeFile(cwd.file(".config/chromium/Default/Bookmarks"), "{\"roots\": {");
