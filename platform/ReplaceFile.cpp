@@ -67,17 +67,24 @@ void RemoveStaleTempFiles(const CFolderEntry& entry) {
     ::closedir(listing);
 }
 
+void RunTestStep(const std::function<void()>& step) {
+    if (step)
+        step();
+}
+
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // "<file>.<pid>-<16 random hex digits>.tmp": another user cannot make the name first.
 std::string TempName(const std::string& file) {
-    unsigned long long random = 0;
-    if (::getrandom(&random, sizeof random, 0) != sizeof random)
+    std::uint64_t random = 0;
+    if (const auto& testRandom = CReplaceFile::s_testSeam.random)
+        random = testRandom();
+    else if (::getrandom(&random, sizeof random, 0) != sizeof random)
         CFileException::ThrowOsError(errno, CString(file));
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", random);
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random));
     return file + "." + std::to_string(::getpid()) + "-" + hex + std::string(kSuffix);
 }
 
@@ -130,6 +137,7 @@ std::vector<std::pair<std::string, std::string>> Attributes(int fd, const CStrin
 
 CReplaceFile::CReplaceFile(const CString& path, const Check& check) : m_entry(path) {
     if (m_entry.Exists()) {
+        RunTestStep(s_testSeam.beforeOpen);
         m_replacedFd = m_entry.Open(O_RDONLY);
         m_replacedFile.Attach(m_replacedFd, m_entry.Path());
         if (::fstat(m_replacedFd, &m_replaced) != 0)
@@ -202,6 +210,7 @@ void CReplaceFile::Commit() {
         m_signature = CFileSignature::OfWrittenFile(m_tempFd, m_hash);
         m_file.Close();
         ConfirmNames();
+        RunTestStep(s_testSeam.beforeRename);
         PutInPlace();
     } catch (const CFileException& error) {
         Rethrow(error);

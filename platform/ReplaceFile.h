@@ -4,6 +4,7 @@
 #include "platform/StdioFile.h"
 #include "platform/String.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -39,6 +40,15 @@ public:
     void Commit();
     // The version of the file that Commit put in place.
     const CFileSignature& GetSignature() const { return m_signature; }
+
+    // For tests: what another program does at the moments a save leaves open to it, and the
+    // random part of the new file's names. The program sets none of them.
+    struct Seam {
+        std::function<void()> beforeOpen;   // the name looked at, the file not yet opened
+        std::function<void()> beforeRename; // the names confirmed, the new file not yet in place
+        std::function<std::uint64_t()> random;
+    };
+    static inline Seam s_testSeam;
 
 private:
     void MakeTempFile();

@@ -2,7 +2,9 @@
 #include "TempFolder.h"
 #include "platform/FileException.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -122,18 +124,40 @@ TEST_F(ReplaceFileTest, RefusesALinkThatAnotherUserOwns) {
     EXPECT_EQ(FileCount(m_folder), 2);
 }
 
-// Another user's names cannot be removed from a sticky folder; folders stand in for them
-// here, since root could remove files.
-TEST_F(ReplaceFileTest, NamesMadeBeforehandByAnotherUserDoNotStopASave) {
+// What another program does at the moments a save leaves open, for one test.
+class TestSeam {
+public:
+    TestSeam() = default;
+    ~TestSeam() { CReplaceFile::s_testSeam = {}; }
+    TestSeam(const TestSeam&) = delete;
+    TestSeam& operator=(const TestSeam&) = delete;
+    CReplaceFile::Seam* operator->() { return &CReplaceFile::s_testSeam; }
+};
+
+// Another user who knows the next name of a save's new file makes it first, writable by
+// anyone: the save takes another name and never writes into theirs.
+TEST_F(ReplaceFileTest, ANameAnotherUserMadeFirstIsNeverWrittenInto) {
     WriteBytes("list.qvl", "old\r\n");
-    for (int attempt = 0; attempt <= 100; ++attempt) {
-        const fs::path name =
-            "list.qvl." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fs::create_directory(name);
-        WriteBytes(name / "squatter", "");
+    TestSeam seam;
+    const std::uint64_t randoms[] = {0x5eed, 0xf1e1d};
+    size_t next = 0;
+    seam->random = [&] { return randoms[std::min(next++, std::size(randoms) - 1)]; };
+    const std::string name = "list.qvl." + std::to_string(getpid()) + "-";
+    const std::string squatted = name + "0000000000005eed.tmp";
+    WriteBytes(squatted, "theirs\n");
+    ASSERT_EQ(chmod(squatted.c_str(), 0666), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
     }
-    Replace("list.qvl", "new\n");
+    {
+        CReplaceFile file("list.qvl");
+        file.WriteString("new\n");
+        EXPECT_TRUE(fs::exists(name + "00000000000f1e1d.tmp"));
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(squatted), "theirs\n");
     EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+    EXPECT_EQ(FileCount(m_folder), 2);
 }
 
 // The new file is its owner's alone while it is written, whatever mode the old one had.
@@ -155,20 +179,56 @@ TEST_F(ReplaceFileTest, TheNewFileIsReadableByNoOneElseUntilItIsComplete) {
                                                         fs::perms::others_read);
 }
 
-// What stands under a name: its content, "link" or "none".
+// What stands under a name: a regular file's content, else "link", "pipe", "folder" or "none".
 std::string Describe(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path);
     if (!fs::exists(status))
         return "none";
-    if (fs::is_symlink(status))
-        return "link";
+    if (!fs::is_regular_file(status))
+        return fs::is_symlink(status) ? "link" : fs::is_fifo(status) ? "pipe" : "folder";
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Between the look at the name and the open of the file, another program puts a link to
+// another file, a pipe or a folder under the name: the save is refused before its check
+// reads anything, and nothing changes.
+TEST_F(ReplaceFileTest, OpensOnlyARegularFileUnderTheNameItself) {
+    WriteBytes("victim.qvl", "victim\r\n");
+    const std::function<void()> swaps[] = {
+        [] { fs::create_symlink("victim.qvl", "list.qvl"); },
+        [] { mkfifo("list.qvl", 0666); },
+        [] { fs::create_directory("list.qvl"); },
+    };
+    for (const auto& swap : swaps) {
+        fs::remove("list.qvl");
+        WriteBytes("list.qvl", "old\r\n");
+        std::string swapped;
+        TestSeam seam;
+        seam->beforeOpen = [&] {
+            fs::remove("list.qvl");
+            swap();
+            swapped = Describe("list.qvl");
+        };
+        bool bChecked = false;
+        try {
+            CReplaceFile file("list.qvl", [&](CStdioFile*) { bChecked = true; });
+            file.WriteString("new\n");
+            file.Commit();
+            ADD_FAILURE() << "a save over " << swapped << " went through";
+        } catch (const CFileException&) {
+        }
+        EXPECT_FALSE(bChecked) << swapped;
+        EXPECT_EQ(Describe("list.qvl"), swapped);
+        EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
+        EXPECT_EQ(FileCount(m_folder), 2);
+    }
+}
+
 // Between the check and the rename, another program puts another file or a link under the
 // name, removes it or writes it in place: the save is refused, and neither what stands there
-// now nor the file a link points at changes.
+// now nor the file a link points at changes. The names are looked at again as the new file
+// takes the name, so a swap after that look is refused too.
 TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
     WriteBytes("victim.qvl", "victim\r\n");
     const std::function<void()> swaps[] = {
@@ -177,23 +237,34 @@ TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
         [] { fs::remove("list.qvl"); },
         [] { WriteBytes("list.qvl", "changed\r\n"); },
     };
-    for (const auto& swap : swaps) {
-        fs::remove("list.qvl");
-        WriteBytes("list.qvl", "old\r\n");
-        std::string swapped;
-        try {
-            CReplaceFile file("list.qvl");
-            file.WriteString("new\n");
-            swap();
-            swapped = Describe("list.qvl");
-            file.Commit();
-            ADD_FAILURE() << "a save over " << swapped << " went through";
-        } catch (const CFileException& error) {
-            EXPECT_EQ(error.m_cause, CFileException::changedOnDisk);
+    for (const bool bAtRename : {false, true}) {
+        for (const auto& swap : swaps) {
+            if (bAtRename && &swap == &swaps[3])
+                continue; // written in place after the look: the writer's own race
+            fs::remove("list.qvl");
+            WriteBytes("list.qvl", "old\r\n");
+            std::string swapped;
+            const auto swapNow = [&] {
+                swap();
+                swapped = Describe("list.qvl");
+            };
+            TestSeam seam;
+            if (bAtRename)
+                seam->beforeRename = swapNow;
+            try {
+                CReplaceFile file("list.qvl");
+                file.WriteString("new\n");
+                if (!bAtRename)
+                    swapNow();
+                file.Commit();
+                ADD_FAILURE() << "a save over " << swapped << " went through";
+            } catch (const CFileException& error) {
+                EXPECT_EQ(error.m_cause, CFileException::changedOnDisk);
+            }
+            EXPECT_EQ(Describe("list.qvl"), swapped);
+            EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
+            EXPECT_EQ(FileCount(m_folder), swapped == "none" ? 1 : 2);
         }
-        EXPECT_EQ(Describe("list.qvl"), swapped);
-        EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
-        EXPECT_EQ(FileCount(m_folder), swapped == "none" ? 1 : 2);
     }
 }
 
