@@ -159,7 +159,12 @@ TEST_F(CommandLine, EndsWithItsStatusBeforeTouchingAnyFile) {
          "quivermark: 不明なオプションです: --colour\n",
          true},
         {"short option", {"-x"}, {}, 2, "", "quivermark: 不明なオプションです: -x\n", true},
-        {"short help with a value", {"-h=1"}, {}, 2, "", "quivermark: 不明なオプションです: -h=1\n",
+        {"short help with a value",
+         {"-h=1"},
+         {},
+         2,
+         "",
+         "quivermark: 不明なオプションです: -h=1\n",
          true},
         {"argument", {"url.qvl"}, {}, 2, "", "quivermark: 引数は取りません: url.qvl\n", true},
         {"value on a flag",
@@ -277,6 +282,105 @@ TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     EXPECT_EQ(outcome.err, "quivermark: フォルダー「taken/list」を作れません: "
                            "パスの途中にフォルダーではないものがあります。\n");
     EXPECT_EQ(files(), std::vector<std::string>{"cwd/taken"});
+}
+
+// Everything under the temporary root but the runtime folder, folders included, with the
+// owner and mode of each, links not followed.
+std::vector<std::string> tree(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        lstat(entry.path().c_str(), &st);
+        const std::string name = entry.path().lexically_relative(root).string();
+        if (name != "run" && !name.starts_with("run/"))
+            found.push_back(name + " " + std::to_string(st.st_uid) + " " +
+                            std::to_string(st.st_mode));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct DataDirCase {
+    const char* name;
+    std::function<void(const fs::path& cwd)> make;
+    const char* folder;
+    const char* refusal; // null: taken
+};
+
+// Another user who may replace what the folder holds could plant bookmarks and the browser
+// that Jump starts: such a folder is refused before anything is made or written there.
+TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link or a folder to another user takes root";
+    constexpr uid_t kNobody = 65534;
+    const auto folder = [](fs::perms mode) {
+        return [mode](const fs::path& cwd) {
+            fs::create_directory(cwd / "f");
+            fs::permissions(cwd / "f", mode);
+        };
+    };
+    const fs::perms shared = fs::perms::all;
+    const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+    const DataDirCase cases[] = {
+        {"another user's link to our folder",
+         [](const fs::path& cwd) {
+             fs::create_directory(cwd / "ours");
+             fs::create_directory_symlink("ours", cwd / "link");
+             lchown((cwd / "link").c_str(), kNobody, kNobody);
+         },
+         "link", "「link」はほかのユーザーのシンボリックリンクです。"},
+        {"another user's link on the way",
+         [](const fs::path& cwd) {
+             fs::create_directory(cwd / "ours");
+             fs::create_directory_symlink("ours", cwd / "link");
+             lchown((cwd / "link").c_str(), kNobody, kNobody);
+         },
+         "link/list", "「link」はほかのユーザーのシンボリックリンクです。"},
+        {"another user's folder",
+         [](const fs::path& cwd) {
+             fs::create_directory(cwd / "f");
+             chown((cwd / "f").c_str(), kNobody, kNobody);
+         },
+         "f", "「f」はほかのユーザーのフォルダーです。"},
+        {"a folder others may write to", folder(shared), "f",
+         "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a folder another group may write to",
+         [](const fs::path& cwd) {
+             fs::create_directory(cwd / "f");
+             fs::permissions(cwd / "f", fs::perms::owner_all | fs::perms::group_all);
+             chown((cwd / "f").c_str(), 0, kNobody);
+         },
+         "f", "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a folder its owner's own group may write to",
+         folder(fs::perms::owner_all | fs::perms::group_all), "f", nullptr},
+        {"in a folder others may write to", folder(shared), "f/list",
+         "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a sticky folder of our own", folder(sticky), "f", nullptr},
+        {"in a sticky folder", folder(sticky), "f/list", nullptr},
+        {"our own link",
+         [](const fs::path& cwd) {
+             fs::create_directory(cwd / "ours");
+             fs::create_directory_symlink("ours", cwd / "link");
+         },
+         "link/list", nullptr},
+    };
+    for (const DataDirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFresh();
+        c.make(m_root / "cwd");
+        const std::vector<std::string> before = tree(m_root);
+        const Outcome outcome = run({std::string("--data-dir=") + c.folder, "--export=out.html"});
+        if (!c.refusal) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_TRUE(fs::exists(m_root / "cwd" / c.folder / "out.html"));
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, std::string("quivermark: フォルダー「") + c.folder +
+                                   "」は使いません: " + c.refusal +
+                                   "ほかのユーザーが中のファイルを置き換えられるためです。\n");
+        EXPECT_EQ(tree(m_root), before);
+    }
 }
 
 // Bookmarks in and out from the command line, as scripts do it: no display is needed.

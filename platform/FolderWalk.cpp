@@ -1,0 +1,187 @@
+#include "platform/FolderWalk.h"
+
+#include "platform/SystemError.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// As many links in a row as the system itself follows.
+constexpr int kMaxLinks = 40;
+
+std::deque<std::string> PartsOf(const std::string& path) {
+    std::deque<std::string> parts;
+    for (size_t begin = 0; begin < path.size();) {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        if (end > begin)
+            parts.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// A group of the owner's alone, as each user's own group is where umask 002 is the rule:
+// its write permission lets no one else in.
+bool GroupOfOwnerAlone(const struct stat& status) {
+    const passwd* owner = ::getpwuid(status.st_uid);
+    if (!owner || owner->pw_gid != status.st_gid)
+        return false;
+    const std::string name = owner->pw_name;
+    const group* members = ::getgrgid(status.st_gid);
+    if (!members)
+        return false;
+    for (char** member = members->gr_mem; *member; ++member) {
+        if (name != *member)
+            return false;
+    }
+    return true;
+}
+
+// Whether others than the owner and root may add, rename or remove its entries: those who
+// may write to it, unless it is sticky, where each keeps to their own.
+bool OthersMayReplace(const struct stat& status) {
+    if (status.st_mode & S_ISVTX)
+        return false;
+    return (status.st_mode & S_IWOTH) || ((status.st_mode & S_IWGRP) && !GroupOfOwnerAlone(status));
+}
+
+int OpenRoot() {
+    return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
+CFolderWalk::CFolderWalk(std::string path) : m_given(std::move(path)) {}
+
+CFolderWalk::~CFolderWalk() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::string CFolderWalk::EnterFolder() {
+    if (!Enter(OpenRoot(), "/"))
+        return m_problem;
+    if (!m_given.starts_with('/')) {
+        const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+        if (!cwd) {
+            Fail(errno);
+            return m_problem;
+        }
+        if (!Follow(PartsOf(cwd.get())))
+            return m_problem;
+        // Below the current folder, messages name the folders as the user gave them.
+        m_shown.clear();
+    }
+    if (!Follow(PartsOf(m_given)))
+        return m_problem;
+    struct stat status;
+    if (::fstat(m_fd, &status) != 0)
+        Fail(errno);
+    else if (status.st_uid != ::geteuid())
+        Refuse("ほかのユーザーのフォルダーです。");
+    else if (::fchdir(m_fd) != 0)
+        Fail(errno);
+    return m_problem;
+}
+
+bool CFolderWalk::Follow(std::deque<std::string> parts) {
+    for (int links = 0; !parts.empty();) {
+        const std::string name = std::move(parts.front());
+        parts.pop_front();
+        if (name == ".")
+            continue;
+        struct stat status;
+        if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return Fail(errno);
+            // Made private to the user, then looked at as any other.
+            if (::mkdirat(m_fd, name.c_str(), 0700) != 0 && errno != EEXIST)
+                return Fail(errno);
+            parts.push_front(name);
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            const int next =
+                ::openat(m_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (!Enter(next, Joined(name)))
+                return false;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return Fail(ELOOP);
+        std::string target;
+        if (!ReadLink(name, target))
+            return false;
+        if (target.starts_with('/') && !Enter(OpenRoot(), "/"))
+            return false;
+        const std::deque<std::string> inner = PartsOf(target);
+        parts.insert(parts.begin(), inner.begin(), inner.end());
+    }
+    return true;
+}
+
+// The owner and the target are read from one opened link.
+bool CFolderWalk::ReadLink(const std::string& name, std::string& target) {
+    const int link = ::openat(m_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0)
+        return Fail(errno);
+    struct stat status;
+    char buffer[PATH_MAX];
+    const ssize_t length =
+        ::fstat(link, &status) == 0 ? ::readlinkat(link, "", buffer, sizeof buffer) : -1;
+    const int error = errno;
+    ::close(link);
+    if (length < 0)
+        return Fail(error);
+    if (static_cast<size_t>(length) == sizeof buffer)
+        return Fail(ENAMETOOLONG);
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+        m_shown = Joined(name);
+        return Refuse("ほかのユーザーのシンボリックリンクです。");
+    }
+    target.assign(buffer, static_cast<size_t>(length));
+    return true;
+}
+
+// Takes fd as the folder reached, shown as shown, when no one but the user and root may
+// replace its entries.
+bool CFolderWalk::Enter(int fd, const std::string& shown) {
+    if (fd < 0)
+        return Fail(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_shown = shown;
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return Fail(errno);
+    if (status.st_uid != ::geteuid() && status.st_uid != 0)
+        return Refuse("ほかのユーザーのフォルダーです。");
+    if (OthersMayReplace(status))
+        return Refuse("ほかのユーザーも書き込めるフォルダーです。");
+    return true;
+}
+
+std::string CFolderWalk::Joined(const std::string& name) const {
+    return m_shown.empty() || m_shown.ends_with('/') ? m_shown + name : m_shown + "/" + name;
+}
+
+bool CFolderWalk::Fail(int nOsError) {
+    m_problem = "フォルダー「" + m_given + "」を作れません: " + SystemErrorText(nOsError);
+    return false;
+}
+
+bool CFolderWalk::Refuse(const char* reason) {
+    m_problem = "フォルダー「" + m_given + "」は使いません: 「" + m_shown + "」は" + reason +
+                "ほかのユーザーが中のファイルを置き換えられるためです。";
+    return false;
+}
