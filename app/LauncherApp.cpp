@@ -10,6 +10,16 @@
 
 CLauncherApp theApp;
 
+namespace {
+
+// Why the program cannot start, on standard error and in a message box.
+void TellWhyNot(const std::string& problem) {
+    std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
+    AfxMessageBox(problem.c_str(), "メッセージ", MB_ICONWARNING);
+}
+
+} // namespace
+
 // Imports and exports need no display, and end the program without a window.
 std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
     if (const std::optional<int> nStatus = m_commandLine.Parse(argc, argv))
@@ -25,20 +35,28 @@ bool CLauncherApp::InitInstance() {
     // The store keeps both files in the current folder; an option may choose another.
     if (!m_commandLine.m_strFolder.empty()) {
         if (const std::string problem = EnterFolder(m_commandLine.m_strFolder); !problem.empty()) {
-            std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
-            AfxMessageBox(problem.c_str(), "メッセージ", MB_ICONWARNING);
+            TellWhyNot(problem);
             m_nExitCode = 1;
             return false;
         }
     }
     // One program per folder: two would each save over what the other wrote. A second
-    // start shows the first one's window and ends before touching a file.
+    // start shows the first one's window and ends before touching a file; one that finds
+    // the folder held and nobody answering says so rather than start beside it.
     CSingleInstance instance;
-    if (!instance.Claim())
+    const CFolderClaim::Outcome outcome = instance.Claim([] {
+        std::fputs("quivermark: コマンドラインからの取り込みが終わるのを待っています。\n", stderr);
+    });
+    if (outcome != CFolderClaim::CLAIMED) {
+        if (outcome != CFolderClaim::WINDOW) {
+            TellWhyNot(instance.ClaimProblem());
+            m_nExitCode = 1;
+        }
         return false;
+    }
     CLauncherDlg dlg;
+    dlg.m_pInstance = &instance;
     m_pMainWnd = &dlg;
-    instance.OnCalled([&dlg] { dlg.SetForegroundWindow(); });
     dlg.DoModal();
     m_pMainWnd = nullptr;
     // The store goes with the window and writes nothing; FALSE ends the program.

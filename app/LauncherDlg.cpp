@@ -6,7 +6,10 @@ CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)
     : CDialog(IDD_LAUNCHER_DIALOG), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)),
       m_pStore(std::make_unique<CUrlStore>()) {}
 
-CLauncherDlg::~CLauncherDlg() = default;
+CLauncherDlg::~CLauncherDlg() {
+    if (m_pInstance)
+        m_pInstance->OnCalled({});
+}
 
 void CLauncherDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -40,12 +43,14 @@ bool CLauncherDlg::OnInitDialog() {
     m_cbTitle.SetFocus();
     UpdateData(false);
     WatchFiles();
+    AnswerLaterStarts();
     return true;
 }
 
 // What loading found is shown over the window, not alone before it.
 void CLauncherDlg::OnFirstShown() {
     ShowLoadProblems();
+    ShowNameTaken();
 }
 
 // Files the store could not open or will not overwrite: each told once.

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/FolderWatch.h"
+#include "platform/SingleInstance.h"
 #include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
 
@@ -20,6 +21,10 @@ public:
     // URL when typed is an address) begins with typed; empty when none does. Kept apart
     // from the handler so that its cost can be measured.
     static CString FindCompletion(const CUrlStore& store, const CString& typed);
+
+    // The program's hold on its folders, which the window answers later starts on and the
+    // settings take for a list in another folder; none when the window runs alone (tests).
+    CSingleInstance* m_pInstance = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -51,6 +56,10 @@ protected:
     void WatchFiles();
     void OnFilesChanged();
     void ShowConflictCopies();
+
+    // Later starts on the same folders (LauncherHandOver.cpp)
+    void AnswerLaterStarts();
+    void ShowNameTaken();
 
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();

@@ -1,95 +1,168 @@
 #include "platform/SingleInstance.h"
+#include "platform/HandOverServer.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
-#include <QThread>
+#include <QObject>
+#include <QTimer>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A later start waits this long for the running program to answer: it may be starting too.
-constexpr int kAnswerMs = 3000;
-constexpr int kRetryMs = 50;
+// The running window answers "raise" from the server's thread at once.
+constexpr int kRaisedMs = 3000;
+// A request left for later, while a dialog is open, comes again this often.
+constexpr int kAgainMs = 250;
+
+std::string FolderOf(const std::string& listPath) {
+    const std::string folder = std::filesystem::path(listPath).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
 
 } // namespace
 
 struct CSingleInstance::Impl {
-    QString lockPath;
-    QString serverPath;
-    int lockFd = -1;
-    QLocalServer server;
-    std::function<void()> onCalled;
+    struct Pending {
+        CHandOverMessage request;
+        std::shared_ptr<CHandOverLink> link;
+        bool bToldToWait = false;
+    };
 
-    void CallRunning() const;
+    CFolderLock startLock;
+    std::vector<CFolderLock> listLocks;
+    std::string strClaimProblem;
+    bool bNameTaken = false;
+    std::function<void()> onCalled;
+    CSingleInstance::Handler onRequest;
+    std::deque<Pending> pending;
+    QTimer again;
+    QObject context; // calls posted from the server's thread go with it
+    // Last: its thread stops before anything it posts to goes.
+    CHandOverServer server{CHandOverServer::kWindow,
+                           [this](CHandOverMessage request, CHandOverLink link) {
+                               Received(std::move(request), std::move(link));
+                           }};
+
+    void Received(CHandOverMessage request, CHandOverLink link);
+    void Deliver();
+    bool Holds(const CFileIdentity& folder) const;
+    void Listen(const CFolderLock& lock) { bNameTaken |= !server.Listen(lock.Identity()); }
 };
 
-CSingleInstance::CSingleInstance() : m_pImpl(std::make_unique<Impl>()) {
-    // The runtime folder is the user's own (mode 0700); Qt makes one under /tmp without it.
-    const QString userRuntime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (userRuntime.isEmpty())
+// On the server's thread: only posts to the user-interface thread.
+void CSingleInstance::Impl::Received(CHandOverMessage request, CHandOverLink link) {
+    if (request == CHandOverMessage{kRaise}) {
+        link.Send({kRaise});
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                if (onCalled)
+                    onCalled();
+            },
+            Qt::QueuedConnection);
         return;
-    const QString runtime = userRuntime + "/quivermark";
-    ::mkdir(QFile::encodeName(runtime).constData(), 0700);
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(QDir::current().canonicalPath()),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    m_pImpl->lockPath = runtime + "/" + key + ".lock";
-    m_pImpl->serverPath = runtime + "/" + key + ".socket";
-}
-
-CSingleInstance::~CSingleInstance() {
-    if (m_pImpl->lockFd >= 0)
-        ::close(m_pImpl->lockFd);
-}
-
-// Without a runtime folder to lock in, the program runs as it did before the lock.
-bool CSingleInstance::Claim() {
-    Impl& d = *m_pImpl;
-    if (d.lockPath.isEmpty())
-        return true;
-    d.lockFd = ::open(QFile::encodeName(d.lockPath).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (d.lockFd < 0)
-        return true;
-    if (::flock(d.lockFd, LOCK_EX | LOCK_NB) == 0) {
-        // A socket left by a killed program is ours to replace: we hold the lock.
-        QLocalServer::removeServer(d.serverPath);
-        QObject::connect(&d.server, &QLocalServer::newConnection, [&d] {
-            while (QLocalSocket* caller = d.server.nextPendingConnection()) {
-                caller->deleteLater();
-                if (d.onCalled)
-                    d.onCalled();
-            }
-        });
-        d.server.listen(d.serverPath);
-        return true;
     }
-    d.CallRunning();
+    auto shared = std::make_shared<CHandOverLink>(std::move(link));
+    QMetaObject::invokeMethod(
+        &context,
+        [this, request = std::move(request), shared]() mutable {
+            pending.push_back({std::move(request), std::move(shared)});
+            Deliver();
+        },
+        Qt::QueuedConnection);
+}
+
+// In order of arrival. A request is taken out while it is handled: the handler's own message
+// boxes run events, and a request that arrives meanwhile finds the window busy.
+void CSingleInstance::Impl::Deliver() {
+    while (!pending.empty()) {
+        Pending next = std::move(pending.front());
+        pending.pop_front();
+        const std::shared_ptr<CHandOverLink> link = next.link;
+        if (onRequest &&
+            onRequest(next.request, [link](const CHandOverMessage& reply) { link->Send(reply); }))
+            continue;
+        if (!std::exchange(next.bToldToWait, true))
+            link->Send({kWait});
+        pending.push_front(std::move(next));
+        again.start(kAgainMs);
+        return;
+    }
+}
+
+bool CSingleInstance::Impl::Holds(const CFileIdentity& folder) const {
+    if (startLock.Identity() == folder)
+        return true;
+    for (const CFolderLock& lock : listLocks) {
+        if (lock.Identity() == folder)
+            return true;
+    }
     return false;
 }
 
-// The running program may hold the lock but not yet listen: try again for a while.
-void CSingleInstance::Impl::CallRunning() const {
-    for (int waited = 0; waited < kAnswerMs; waited += kRetryMs) {
-        QLocalSocket socket;
-        socket.connectToServer(serverPath);
-        if (socket.waitForConnected(kRetryMs)) {
-            socket.disconnectFromServer();
-            return;
-        }
-        QThread::msleep(kRetryMs);
+CSingleInstance::CSingleInstance() : m_pImpl(std::make_unique<Impl>()) {
+    Impl& d = *m_pImpl;
+    d.again.setSingleShot(true);
+    QObject::connect(&d.again, &QTimer::timeout, &d.context, [&d] { d.Deliver(); });
+}
+
+CSingleInstance::~CSingleInstance() = default;
+
+CFolderClaim::Outcome CSingleInstance::Claim(const std::function<void()>& onWaitForJob) {
+    Impl& d = *m_pImpl;
+    CFolderClaim claim = ClaimFolder(".", onWaitForJob);
+    if (claim.m_outcome == CFolderClaim::WINDOW &&
+        !(claim.m_window.Send({kRaise}) && claim.m_window.Receive(kRaisedMs)))
+        claim.m_outcome = CFolderClaim::NO_ANSWER;
+    if (claim.m_outcome == CFolderClaim::CLAIMED) {
+        d.startLock = std::move(claim.m_lock);
+        d.Listen(d.startLock);
     }
+    if (claim.m_outcome == CFolderClaim::NO_FOLDER || claim.m_outcome == CFolderClaim::NO_ANSWER)
+        d.strClaimProblem = claim.Problem();
+    return claim.m_outcome;
+}
+
+const std::string& CSingleInstance::ClaimProblem() const {
+    return m_pImpl->strClaimProblem;
+}
+
+bool CSingleInstance::TakeNameTaken() {
+    return std::exchange(m_pImpl->bNameTaken, false);
+}
+
+// A folder that cannot be opened holds no list the store could open either: the store's
+// switch tells why.
+bool CSingleInstance::ClaimListFolder(const std::string& listPath) {
+    Impl& d = *m_pImpl;
+    CFolderLock lock(FolderOf(listPath));
+    if (!lock.IsOpen() || d.Holds(lock.Identity()))
+        return true;
+    if (!lock.TryLock())
+        return false;
+    d.Listen(lock);
+    d.listLocks.push_back(std::move(lock));
+    return true;
+}
+
+void CSingleInstance::ReleaseListFoldersBut(const std::string& listPath) {
+    Impl& d = *m_pImpl;
+    const CFolderLock kept(FolderOf(listPath));
+    std::erase_if(d.listLocks, [&](const CFolderLock& lock) {
+        if (lock.Identity() == kept.Identity())
+            return false;
+        d.server.StopListening(lock.Identity());
+        return true;
+    });
 }
 
 void CSingleInstance::OnCalled(std::function<void()> onCalled) {
     m_pImpl->onCalled = std::move(onCalled);
+}
+
+void CSingleInstance::OnRequest(Handler onRequest) {
+    m_pImpl->onRequest = std::move(onRequest);
 }

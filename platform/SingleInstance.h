@@ -1,25 +1,51 @@
 #pragma once
 
+#include "platform/FolderClaim.h"
+
 #include <functional>
 #include <memory>
+#include <string>
 
-// One running program per folder. The first start in a folder holds a lock in the user's
-// runtime folder, keyed by the folder's canonical path, and answers later starts there; the
-// lock goes with the process, so a killed program leaves nothing that blocks. Nothing of it
-// lies in the folder itself, which a sync tool would copy to other machines.
+// One program per folder. The window's program holds the lock of the folder it started in
+// (CFolderLock) for its run, and that of its list's folder when the list lies elsewhere, and
+// answers later starts on them (CHandOverServer): a later start brings its window to the
+// front, a command-line job hands its request to it.
 class CSingleInstance {
 public:
-    // For the current folder.
     CSingleInstance();
     ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    // True for the first program in the folder; otherwise asks the running one to come to
-    // the front and returns false.
-    bool Claim();
-    // Called, in the running program, whenever a later start asks for its window.
+    // For the current folder. WINDOW: another program's window holds it, and was asked to
+    // come to the front. While a command-line job holds it, waits for the job, calling
+    // onWaitForJob first.
+    CFolderClaim::Outcome Claim(const std::function<void()>& onWaitForJob);
+    // Why the claim found neither the folder nor a window, in Japanese.
+    const std::string& ClaimProblem() const;
+    // True once after a folder was claimed whose name for later starts another program had
+    // taken: those starts cannot reach this window.
+    bool TakeNameTaken();
+
+    // The lock of the folder that holds the list at listPath as well, unless this program
+    // holds it already; false when another program holds it.
+    bool ClaimListFolder(const std::string& listPath);
+    // Lets go of the locks taken for lists but that of the list at listPath: the folder the
+    // program started in stays held, as its settings file stays there.
+    void ReleaseListFoldersBut(const std::string& listPath);
+
+    // Called, on the user-interface thread, whenever a later start asks for the window.
     void OnCalled(std::function<void()> onCalled);
+    // A request a later start handed over, on the user-interface thread; answer sends the
+    // reply. False leaves it for later (a dialog is open): it comes again a little later, and
+    // the caller is told the first time that it has to wait.
+    using Answer = std::function<void(const CHandOverMessage& reply)>;
+    using Handler = std::function<bool(const CHandOverMessage& request, const Answer& answer)>;
+    void OnRequest(Handler onRequest);
+
+    // The first message of a start that only wants the window, and of the caller's wait.
+    static constexpr const char* kRaise = "raise";
+    static constexpr const char* kWait = "wait";
 
 private:
     struct Impl;

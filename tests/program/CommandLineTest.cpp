@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -381,6 +383,22 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
                                    "ほかのユーザーが中のファイルを置き換えられるためです。\n");
         EXPECT_EQ(tree(m_root), before);
     }
+}
+
+// Another program holds the folder but nothing answers for it (hung, or out of reach): the
+// start says so instead of waiting silently or starting beside it.
+TEST_F(CommandLine, AStartThatFindsItsFolderHeldAndNobodyAnsweringSaysSo) {
+    const int folder = open((m_root / "cwd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    const Outcome outcome =
+        run({}, [](const Outcome& sofar) { return sofar.err.find("\n") != std::string::npos; });
+    close(folder);
+    EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
+              "quivermark: フォルダー「" + (m_root / "cwd").string() +
+                  "」は別の QUIVERMARK が使っていますが、そのプログラムから応答がありません。"
+                  "そのプログラムを終了してから、もう一度実行してください。\n");
+    EXPECT_EQ(files(), std::vector<std::string>{});
 }
 
 // Bookmarks in and out from the command line, as scripts do it: no display is needed.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The built program, started in folders of its own on the offscreen platform, each test with
-// a runtime folder of its own for the program's lock.
+// a runtime folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,15 +70,17 @@ protected:
         fs::remove_all(m_runtime);
     }
 
-    // Starts the program in folder (the test's own by default), with env added.
-    pid_t start(const fs::path& folder = {}, const std::map<std::string, std::string>& env = {}) {
+    // Starts the program in folder (the test's own by default), with env added (a variable
+    // without a value removed).
+    pid_t start(const fs::path& folder = {},
+                const std::map<std::string, std::optional<std::string>>& env = {}) {
         const fs::path where = folder.empty() ? m_dir : folder;
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
             for (const auto& [name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
+                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
             if (chdir(where.c_str()) == 0)
                 execl(QM_PROGRAM, QM_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);

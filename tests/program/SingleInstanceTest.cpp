@@ -1,11 +1,18 @@
-// One program per folder: a second start hands over to the first and ends.
+// One program per folder: a later start hands over to the first and ends.
 
 #include "ProgramFolder.h"
 #include "XServer.h"
 
+#include <functional>
+#include <iostream>
+
+#include <pwd.h>
+#include <sys/mount.h>
+
 namespace {
 
 using SingleInstance = ProgramFolder;
+using Env = std::map<std::string, std::optional<std::string>>;
 
 // Every name in the folder with its bytes and modification time.
 std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const fs::path& dir) {
@@ -15,30 +22,69 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const
     return files;
 }
 
-TEST_F(SingleInstance, SecondStartInTheSameFolderEndsWithZeroAndWritesNothing) {
-    const pid_t first = start();
-    waitForFile("url.ini");
-    waitForFile("url.qvl");
-    const auto before = snapshot(m_dir);
+// The first program's environment, and the second's way to the same folder.
+struct TwoStarts {
+    Env first;
+    fs::path secondFolder; // empty: the test's folder
+    Env second;
+};
 
-    // By a path through a symbolic link too: the same folder.
-    const fs::path link = m_runtime / "link";
-    fs::create_directory_symlink(m_dir, link);
-    EXPECT_EQ(exitStatus(start()), 0);
-    EXPECT_EQ(exitStatus(start(link)), 0);
-
-    EXPECT_EQ(snapshot(m_dir), before);
-    EXPECT_TRUE(stillRunning(first));
-}
-
-TEST_F(SingleInstance, AKilledProgramsLockDoesNotBlock) {
-    const pid_t first = start();
-    waitForFile("url.qvl");
-    ASSERT_TRUE(stillRunning(first));
-    kill(first, SIGKILL);
-    EXPECT_EQ(exitStatus(first), 128 + SIGKILL);
-
-    EXPECT_TRUE(stillRunning(start()));
+// Without XDG_RUNTIME_DIR the runtime folder is $TMPDIR/runtime-<user>: made first by
+// another user it is refused, and no runtime folder at all is left. None is needed either.
+TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
+    const fs::path tmp = m_runtime / "tmp";
+    fs::create_directory(tmp);
+    const Env noRuntime = {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", tmp.string()}};
+    const fs::path mounted = m_runtime / "mounted";
+    struct Unmount {
+        const fs::path& path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mounted};
+    const std::pair<const char*, std::function<std::optional<TwoStarts>()>> cases[] = {
+        {"through a symbolic link",
+         [&] {
+             fs::create_directory_symlink(m_dir, m_runtime / "link");
+             return TwoStarts{{}, m_runtime / "link", {}};
+         }},
+        {"one with XDG_RUNTIME_DIR, one without",
+         [&] {
+             return TwoStarts{{}, {}, noRuntime};
+         }},
+        {"without XDG_RUNTIME_DIR, another user's runtime folder made first",
+         [&]() -> std::optional<TwoStarts> {
+             const fs::path hostile =
+                 tmp / ("runtime-" + std::string(getpwuid(geteuid())->pw_name));
+             fs::create_directory(hostile);
+             fs::permissions(hostile, fs::perms::owner_all);
+             if (geteuid() != 0 || chown(hostile.c_str(), 65534, 65534) != 0)
+                 return std::nullopt;
+             return TwoStarts{noRuntime, {}, noRuntime};
+         }},
+        {"through a bind mount",
+         [&]() -> std::optional<TwoStarts> {
+             fs::create_directory(mounted);
+             if (mount(m_dir.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return std::nullopt;
+             return TwoStarts{{}, mounted, {}};
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        const std::optional<TwoStarts> starts = prepare();
+        if (!starts) {
+            std::cout << "skipped (takes root, or mounting is not allowed here): " << name << "\n";
+            continue;
+        }
+        const pid_t first = start(m_dir, starts->first);
+        waitForFile("url.ini");
+        waitForFile("url.qvl");
+        const auto before = snapshot(m_dir);
+        EXPECT_EQ(exitStatus(start(starts->secondFolder, starts->second)), 0);
+        EXPECT_EQ(snapshot(m_dir), before);
+        EXPECT_TRUE(stillRunning(first));
+        kill(first, SIGTERM);
+        exitStatus(first);
+    }
 }
 
 TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
@@ -51,41 +97,105 @@ TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
     fs::remove_all(other);
 }
 
-// The lock lives in the runtime folder; the folder a sync tool copies holds only the lists.
-TEST_F(SingleInstance, KeepsItsLockOutsideTheFolder) {
+// The lock is the folder's own: nothing of it lies beside the lists, where a sync tool would
+// copy it, nor in the runtime folder, where a cleaner could remove it.
+TEST_F(SingleInstance, LeavesNoFileForItsLock) {
     EXPECT_TRUE(stillRunning(start()));
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_dir))
         names.insert(entry.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"url.ini", "url.qvl"}));
-    EXPECT_FALSE(fs::is_empty(m_runtime / "quivermark"));
+    EXPECT_TRUE(fs::is_empty(m_runtime));
 }
 
-TEST_F(SingleInstance, SecondStartBringsTheRunningWindowToTheFront) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("xwininfo"))
-        GTEST_SKIP()
-            << "needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils)";
+// Under a real X server with another program's window on top: a later start ends at once and
+// the window it was for comes to the front.
+class BroughtForward : public SingleInstance {
+protected:
+    void SetUp() override {
+        SingleInstance::SetUp();
+        if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("xwininfo"))
+            GTEST_SKIP()
+                << "needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils)";
+        ASSERT_FALSE(x.display().empty());
+        m_other = makeTempFolder("qm-program-other");
+    }
+    void TearDown() override {
+        SingleInstance::TearDown();
+        fs::remove_all(m_other);
+    }
+
+    Env onX(Env env = {}) const {
+        env["DISPLAY"] = x.display();
+        env["QT_QPA_PLATFORM"] = "xcb";
+        return env;
+    }
+
+    void expectBroughtForward(pid_t pid, const Env& env = {}) {
+        const std::string window = x.windowOf(pid);
+        ASSERT_FALSE(window.empty());
+        if (m_otherWindow.empty())
+            m_otherWindow = x.windowOf(start(m_other, onX()));
+        ASSERT_FALSE(m_otherWindow.empty());
+        x.firstLine("xdotool windowraise " + m_otherWindow);
+        ASSERT_EQ(x.topWindow(), m_otherWindow);
+
+        EXPECT_EQ(exitStatus(start(m_dir, onX(env))), 0);
+        for (auto until = std::chrono::steady_clock::now() + 5s;
+             x.topWindow() != window && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(x.topWindow(), window);
+    }
+
     const XServer x;
-    ASSERT_FALSE(x.display().empty());
-    const std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
-                                                    {"QT_QPA_PLATFORM", "xcb"}};
-    const fs::path other = makeTempFolder("qm-program-other");
+    fs::path m_other;
+    std::string m_otherWindow;
+};
 
-    const pid_t first = start(m_dir, env);
-    const std::string firstWindow = x.windowOf(first);
-    ASSERT_FALSE(firstWindow.empty());
-    const pid_t elsewhere = start(other, env);
-    const std::string otherWindow = x.windowOf(elsewhere);
-    ASSERT_FALSE(otherWindow.empty());
-    x.firstLine("xdotool windowraise " + otherWindow);
-    ASSERT_EQ(x.topWindow(), otherWindow);
+// The name of the hand-over is no path: a runtime folder of any length serves.
+TEST_F(BroughtForward, ByALaterStartWhateverItsRuntimeFolder) {
+    const fs::path longRuntime = m_runtime / std::string(120, 'r');
+    fs::create_directory(longRuntime);
+    fs::permissions(longRuntime, fs::perms::owner_all);
+    for (const Env& env : {Env{}, Env{{"XDG_RUNTIME_DIR", longRuntime.string()}}}) {
+        const pid_t first = start(m_dir, onX(env));
+        expectBroughtForward(first, env);
+        kill(first, SIGTERM);
+        exitStatus(first);
+    }
+}
 
-    EXPECT_EQ(exitStatus(start(m_dir, env)), 0);
-    for (auto until = std::chrono::steady_clock::now() + 5s;
-         x.topWindow() != firstWindow && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(x.topWindow(), firstWindow);
-    fs::remove_all(other);
+// A killed program leaves nothing behind: the next start holds the folder, and answers.
+TEST_F(BroughtForward, AfterAKilledProgramByTheStartAfterIt) {
+    const pid_t killed = start(m_dir, onX());
+    ASSERT_FALSE(x.windowOf(killed).empty());
+    kill(killed, SIGKILL);
+    EXPECT_EQ(exitStatus(killed), 128 + SIGKILL);
+    expectBroughtForward(start(m_dir, onX()));
+}
+
+// A browser started by Jump may run on long after the window closed; it holds neither the
+// folder's lock nor the name later starts call.
+TEST_F(BroughtForward, AfterAWindowWhoseBrowserStillRuns) {
+    const fs::path browser = m_runtime / "browser";
+    const fs::path browserPid = m_runtime / "browser.pid";
+    writeFile(browser, "#!/bin/sh\necho $$ > " + browserPid.string() + "\nexec sleep 60\n");
+    fs::permissions(browser, fs::perms::owner_all);
+    writeFile(m_dir / "url.ini", "[Browser]\r\n" + browser.string() +
+                                     "\r\n\r\n[HOME PAGE]\r\n"
+                                     "http://home.example/\r\n");
+    const pid_t first = start(m_dir, onX());
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK", first));
+    x.xdotool("type http://jump.example/");
+    x.xdotool("key Return");
+    const std::string pid = waitForChange(browserPid, "");
+    ASSERT_FALSE(pid.empty());
+    kill(first, SIGTERM);
+    exitStatus(first);
+
+    expectBroughtForward(start(m_dir, onX()));
+    EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the browser ended before the test was done";
+    kill(std::stoi(pid), SIGKILL);
 }
 
 } // namespace

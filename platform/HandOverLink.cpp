@@ -1,0 +1,168 @@
+#include "platform/HandOverLink.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Far more than any list holds, small enough that a wrong length shows as one.
+constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 34;
+
+// "quivermark/<user>/<device>/<inode>" after the leading NUL of the abstract namespace.
+socklen_t AddressOf(const CFileIdentity& folder, sockaddr_un& address) {
+    const std::string name = "quivermark/" + std::to_string(::geteuid()) + "/" +
+                             std::to_string(folder.m_device) + "/" + std::to_string(folder.m_inode);
+    address = {};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path + 1, sizeof address.sun_path - 1);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+bool IsSameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+// The decimal number that stands at pos and ends with end, pos moved past end. None while
+// the text stops before end; bMalformed when something else stands there, or too large a one.
+std::optional<std::size_t> ReadNumber(std::string_view text, std::size_t& pos, char end,
+                                      bool& bMalformed) {
+    const std::size_t stop = text.find(end, pos);
+    if (stop == std::string_view::npos) {
+        bMalformed = text.size() - pos > 20;
+        return std::nullopt;
+    }
+    std::size_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + pos, text.data() + stop, value);
+    if (ec != std::errc() || ptr != text.data() + stop || stop == pos || value > kMaxMessageBytes) {
+        bMalformed = true;
+        return std::nullopt;
+    }
+    pos = stop + 1;
+    return value;
+}
+
+} // namespace
+
+CHandOverLink::CHandOverLink(int fd) : m_fd(fd) {}
+
+CHandOverLink::~CHandOverLink() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+CHandOverLink::CHandOverLink(CHandOverLink&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_received(std::move(other.m_received)) {}
+
+CHandOverLink& CHandOverLink::operator=(CHandOverLink&& other) noexcept {
+    std::swap(m_fd, other.m_fd);
+    std::swap(m_received, other.m_received);
+    return *this;
+}
+
+CHandOverLink CHandOverLink::Connect(const CFileIdentity& folder) {
+    sockaddr_un address;
+    const socklen_t size = AddressOf(folder, address);
+    CHandOverLink link(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!link.IsConnected())
+        return link;
+    if (::connect(link.m_fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+        !IsSameUser(link.m_fd))
+        return {};
+    return link;
+}
+
+int CHandOverLink::Listen(const CFileIdentity& folder) {
+    sockaddr_un address;
+    const socklen_t size = AddressOf(folder, address);
+    // Not blocking: a caller gone before it was accepted leaves nothing to wait for.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+CHandOverLink CHandOverLink::Accept(int listening) {
+    CHandOverLink link(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC));
+    if (link.IsConnected() && !IsSameUser(link.m_fd))
+        return {};
+    return link;
+}
+
+// The bytes of a message: their count and a line end, then each field as its length, a
+// colon and its bytes.
+bool CHandOverLink::Send(const CHandOverMessage& message) {
+    std::string fields;
+    for (const std::string& field : message)
+        fields += std::to_string(field.size()) + ":" + field;
+    const std::string bytes = std::to_string(fields.size()) + "\n" + fields;
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<CHandOverMessage> CHandOverLink::Receive(int timeoutMs) {
+    for (;;) {
+        bool bMalformed = false;
+        if (std::optional<CHandOverMessage> message = TakeMessage(bMalformed))
+            return message;
+        if (bMalformed || m_fd < 0)
+            return std::nullopt;
+        pollfd readable = {m_fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char buffer[65536];
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        m_received.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Only once the whole message is there are its fields read: a long one comes in many reads.
+std::optional<CHandOverMessage> CHandOverLink::TakeMessage(bool& bMalformed) {
+    std::size_t pos = 0;
+    const std::optional<std::size_t> size = ReadNumber(m_received, pos, '\n', bMalformed);
+    if (!size || m_received.size() - pos < *size)
+        return std::nullopt;
+    const std::string_view fields = std::string_view(m_received).substr(pos, *size);
+    CHandOverMessage message;
+    for (std::size_t at = 0; at < fields.size();) {
+        const std::optional<std::size_t> length = ReadNumber(fields, at, ':', bMalformed);
+        if (!length || *length > fields.size() - at) {
+            bMalformed = true;
+            return std::nullopt;
+        }
+        message.emplace_back(fields.substr(at, *length));
+        at += *length;
+    }
+    m_received.erase(0, pos + *size);
+    return message;
+}

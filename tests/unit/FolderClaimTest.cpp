@@ -1,0 +1,270 @@
+// The folder's lock and what a start finds when another program holds it.
+
+#include "platform/FolderClaim.h"
+#include "platform/HandOverServer.h"
+
+#include "TempFolder.h"
+
+#include <chrono>
+#include <thread>
+
+#include <cstddef>
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using FolderClaim = TempFolderTest;
+
+// A child process run as another user (nobody), which tells the parent its result through
+// its exit status: 0 when body held.
+class AsNobody {
+public:
+    explicit AsNobody(const std::function<bool()>& body) {
+        const passwd* nobody = getpwnam("nobody");
+        if (geteuid() != 0 || !nobody)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const bool bHeld = setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && body();
+            _exit(bHeld ? 0 : 1);
+        }
+    }
+    ~AsNobody() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_pid > 0; }
+    // True when body held and the child ended within 10 s.
+    bool Held() {
+        int status = 0;
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The name a program of user uid answers on for the folder, as the system sees it.
+sockaddr_un NameOf(uid_t uid, const CFileIdentity& folder, socklen_t& size) {
+    const std::string name = "quivermark/" + std::to_string(uid) + "/" +
+                             std::to_string(folder.m_device) + "/" + std::to_string(folder.m_inode);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path + 1, sizeof address.sun_path - 1);
+    size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return address;
+}
+
+// What the peer sends within half a second, or until it closes.
+std::string BytesFrom(int fd) {
+    std::string bytes;
+    char buffer[256];
+    for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, 500) == 1;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+TEST_F(FolderClaim, EveryPathToTheFolderFindsTheSameLock) {
+    fs::create_directory("inner");
+    fs::create_directory_symlink(m_folder / "inner", "link");
+    CFolderLock held("inner");
+    ASSERT_TRUE(held.TryLock());
+    for (const char* path : {"inner", "link", "link/", "./inner/../inner"}) {
+        CFolderLock other(path);
+        EXPECT_EQ(other.Identity(), held.Identity()) << path;
+        EXPECT_FALSE(other.TryLock()) << path;
+    }
+    // A bind mount is another path to the same folder, where mounting is allowed.
+    fs::create_directory("mounted");
+    if (mount((m_folder / "inner").c_str(), "mounted", nullptr, MS_BIND, nullptr) == 0) {
+        EXPECT_FALSE(CFolderLock("mounted").TryLock());
+        umount2("mounted", MNT_DETACH);
+    }
+    held = CFolderLock();
+    EXPECT_TRUE(CFolderLock("link").TryLock());
+}
+
+TEST_F(FolderClaim, MessagesArriveFieldForFieldAndGarbageIsNoMessage) {
+    const CFileIdentity folder = CFolderLock(".").Identity();
+    const int listening = CHandOverLink::Listen(folder);
+    ASSERT_GE(listening, 0);
+    CHandOverLink client = CHandOverLink::Connect(folder);
+    CHandOverLink server = CHandOverLink::Accept(listening);
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_TRUE(server.IsConnected());
+
+    const CHandOverMessage messages[] = {
+        {},
+        {""},
+        {"import", "12:34", "\n3\n", std::string("a\0b", 3), ""},
+        {std::string(1 << 20, 'x'), "after a long field"},
+    };
+    std::jthread sending([&] {
+        for (const CHandOverMessage& message : messages)
+            EXPECT_TRUE(client.Send(message));
+    });
+    for (const CHandOverMessage& message : messages)
+        EXPECT_EQ(server.Receive(5000), message);
+    EXPECT_EQ(server.Receive(100), std::nullopt); // nothing more came
+
+    // What is not a message ends the link's reading, as does a peer gone halfway.
+    for (const std::string& bytes :
+         {std::string("x\n"), std::string("4\n9:ab"), std::string("99999999999999999999999\n"),
+          std::string("5\n1:ab")}) {
+        socklen_t size = 0;
+        const sockaddr_un address = NameOf(geteuid(), folder, size);
+        const int raw = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(connect(raw, reinterpret_cast<const sockaddr*>(&address), size), 0);
+        ASSERT_EQ(write(raw, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(raw);
+        EXPECT_EQ(CHandOverLink::Accept(listening).Receive(5000), std::nullopt) << bytes;
+    }
+    close(listening);
+}
+
+TEST_F(FolderClaim, AFreeFolderIsClaimedAndAHeldOneLinksToItsWindow) {
+    CFolderClaim first = ClaimFolder(".", {});
+    ASSERT_EQ(first.m_outcome, CFolderClaim::CLAIMED);
+    CHandOverMessage received;
+    CHandOverServer window(CHandOverServer::kWindow,
+                           [&](CHandOverMessage request, CHandOverLink link) {
+                               received = request;
+                               link.Send({"done"});
+                           });
+    ASSERT_TRUE(window.Listen(first.m_lock.Identity()));
+
+    CFolderClaim second = ClaimFolder(m_folder.string() + "/", {});
+    ASSERT_EQ(second.m_outcome, CFolderClaim::WINDOW);
+    ASSERT_TRUE(second.m_window.Send({"raise"}));
+    EXPECT_EQ(second.m_window.Receive(5000), CHandOverMessage{"done"});
+    EXPECT_EQ(received, CHandOverMessage{"raise"});
+}
+
+TEST_F(FolderClaim, AJobIsWaitedForAndItsFolderClaimedOnceItLetsGo) {
+    std::optional<CFolderClaim> job = ClaimFolder(".", {});
+    ASSERT_EQ(job->m_outcome, CFolderClaim::CLAIMED);
+    auto answering = std::make_unique<CHandOverServer>(CHandOverServer::kJob);
+    ASSERT_TRUE(answering->Listen(job->m_lock.Identity()));
+    std::jthread ends([&] {
+        std::this_thread::sleep_for(4s); // longer than a start waits for a silent holder
+        answering.reset();
+        job.reset();
+    });
+
+    int nToldToWait = 0;
+    const CFolderClaim later = ClaimFolder(".", [&] { ++nToldToWait; });
+    EXPECT_EQ(later.m_outcome, CFolderClaim::CLAIMED);
+    EXPECT_EQ(nToldToWait, 1);
+}
+
+TEST_F(FolderClaim, AHolderThatNobodyAnswersForIsToldAfterAWhile) {
+    CFolderLock held(".");
+    ASSERT_TRUE(held.TryLock());
+    const CFolderClaim claim = ClaimFolder(".", {});
+    EXPECT_EQ(claim.m_outcome, CFolderClaim::NO_ANSWER);
+    EXPECT_EQ(claim.Problem(), "フォルダー「" + m_folder.string() +
+                                   "」は別の QUIVERMARK が使っていますが、そのプログラムから"
+                                   "応答がありません。そのプログラムを終了してから、もう一度"
+                                   "実行してください。");
+
+    fs::create_directory("closed");
+    fs::permissions("closed", fs::perms::none);
+    if (geteuid() != 0) {
+        const CFolderClaim closed = ClaimFolder("closed", {});
+        EXPECT_EQ(closed.m_outcome, CFolderClaim::NO_FOLDER);
+        EXPECT_EQ(closed.Problem(), "フォルダー「" + (m_folder / "closed").string() +
+                                        "」を開けません: Permission denied");
+    }
+    const CFolderClaim missing = ClaimFolder("missing", {});
+    EXPECT_EQ(missing.m_outcome, CFolderClaim::NO_FOLDER);
+    EXPECT_EQ(missing.Problem(), "フォルダー「" + (m_folder / "missing").string() +
+                                     "」を開けません: No such file or directory");
+}
+
+// Another user may take any name in the abstract namespace. A program of theirs there,
+// greeting as a window does, is never believed nor told anything; and the window, called
+// by them, says nothing.
+TEST_F(FolderClaim, NoWordPassesBetweenUsers) {
+    CFolderLock held(".");
+    ASSERT_TRUE(held.TryLock());
+    const CFileIdentity folder = held.Identity();
+    const uid_t user = geteuid();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    AsNobody squatter([&] {
+        socklen_t size = 0;
+        const sockaddr_un name = NameOf(user, folder, size);
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bListening =
+            bind(listening, reinterpret_cast<const sockaddr*>(&name), size) == 0 &&
+            listen(listening, 16) == 0;
+        if (write(ready[1], bListening ? "y" : "n", 1) != 1 || !bListening)
+            return false;
+        const std::string fields = "12:quivermark 16:window";
+        const std::string greeting = std::to_string(fields.size()) + "\n" + fields;
+        for (pollfd waiting = {listening, POLLIN, 0}; poll(&waiting, 1, 2000) == 1;) {
+            const int caller = accept(listening, nullptr, nullptr);
+            if (caller < 0)
+                continue;
+            // A caller that looked at who answers has closed already.
+            send(caller, greeting.data(), greeting.size(), MSG_NOSIGNAL);
+            const bool bSilent = BytesFrom(caller).empty();
+            close(caller);
+            if (!bSilent)
+                return false;
+        }
+        return true;
+    });
+    if (!squatter.Started())
+        GTEST_SKIP() << "running a child as nobody takes root";
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    EXPECT_EQ(ClaimFolder(".", {}).m_outcome, CFolderClaim::NO_ANSWER);
+    EXPECT_FALSE(CHandOverServer(CHandOverServer::kWindow).Listen(folder));
+    EXPECT_TRUE(squatter.Held());
+
+    // The folder's own window, called by nobody on the user's name.
+    fs::create_directory("other");
+    CFolderLock otherHeld("other");
+    CHandOverServer window(CHandOverServer::kWindow);
+    ASSERT_TRUE(window.Listen(otherHeld.Identity()));
+    AsNobody caller([&] {
+        socklen_t size = 0;
+        const sockaddr_un address = NameOf(user, otherHeld.Identity(), size);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0)
+            return false;
+        send(fd, "5\n1:x1:y", 8, MSG_NOSIGNAL); // a request, should the greeting be skipped
+        return BytesFrom(fd).empty();
+    });
+    EXPECT_TRUE(caller.Held());
+}
+
+} // namespace
