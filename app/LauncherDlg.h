@@ -50,6 +50,7 @@ protected:
     // The list editor (LauncherListEdit.cpp) and the settings (LauncherSettings.cpp)
     void OnListEdit();
     void OnSettings();
+    void SwitchHeldList(const CString& path);
     void SwitchList(const CString& path);
 
     // Other programs' changes to the files (LauncherReload.cpp)

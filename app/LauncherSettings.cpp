@@ -2,7 +2,9 @@
 
 #include "address/AddressRules.h"
 #include "dialogs/ChangedList.h"
+#include "dialogs/MessageQuote.h"
 #include "dialogs/SettingsDlg.h"
+#include "platform/FileException.h"
 #include "res/Resource.h"
 
 // The home page as an entry's URL is completed; an emptied field means none.
@@ -35,9 +37,34 @@ void CLauncherDlg::OnSettings() {
             m_pStore->Save(CUrlStore::FILE_SETTINGS);
         }
         if (dlg.m_strDataFile != m_pStore->GetListPath())
-            SwitchList(dlg.m_strDataFile);
+            SwitchHeldList(dlg.m_strDataFile);
     }
     UpdateJumpButton();
+}
+
+// The new list's folder is held before anything is written: another program's window there
+// would save over what this one writes. However the switch ends, the folder of the list the
+// window is on stays held, and the one it started in, whose settings file it still uses.
+void CLauncherDlg::SwitchHeldList(const CString& path) {
+    if (!m_pInstance) {
+        SwitchList(path);
+        return;
+    }
+    if (!m_pInstance->ClaimListFolder(path.str())) {
+        MessageBox("データファイル「" + QuoteInMessage(path) +
+                       "」のフォルダーは、別の QUIVERMARK が使っています。そのプログラムを"
+                       "終了してから切り替えてください。データファイルは切り替えませんでした。",
+                   "メッセージ", MB_ICONWARNING);
+        return;
+    }
+    try {
+        SwitchList(path);
+    } catch (const CFileException&) {
+        m_pInstance->ReleaseListFoldersBut(m_pStore->GetListPath().str());
+        throw;
+    }
+    m_pInstance->ReleaseListFoldersBut(m_pStore->GetListPath().str());
+    ShowNameTaken();
 }
 
 // The list in memory goes to the old file before the switch. An old file that the store will

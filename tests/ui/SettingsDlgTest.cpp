@@ -1,4 +1,6 @@
 #include "app/LauncherDlg.h"
+#include "platform/FolderLock.h"
+#include "platform/SingleInstance.h"
 #include "res/Resource.h"
 #include "tests/ui/ListFile.h"
 #include "tests/ui/SettingsFile.h"
@@ -294,6 +296,63 @@ TEST_F(Settings, SwitchingToAPipeTellsTheUserAndWaitsForNothing) {
 
     EXPECT_TRUE(fs::is_fifo(cwd.file("pipe.qvl")));
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+}
+
+// Another program's window on the chosen list's folder would save over what this one writes:
+// the switch is refused until that program lets go. The folder switched to is then held, and
+// let go again once the window switches back; the folder it started in stays held all along.
+TEST_F(Settings, SwitchingOntoAListAnotherProgramHoldsIsRefused) {
+    useBrowser("");
+    CSingleInstance instance;
+    ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
+    const fs::path other = cwd.file("other");
+    fs::create_directory(other);
+    const std::string otherList = listFile({{"x", "http://x.example/"}}, "\n");
+    writeFile(other / "url.qvl", otherList);
+    auto otherProgram = std::make_unique<CFolderLock>(other.string());
+    ASSERT_TRUE(otherProgram->TryLock());
+    const auto held = [](const fs::path& folder) {
+        return !CFolderLock(folder.string()).TryLock();
+    };
+
+    CLauncherDlg dlg;
+    dlg.m_pInstance = &instance;
+    UiScript script;
+    script.then([&](QWidget* w) {
+        click(control(w, IDC_SETTINGS));
+        EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), (QStringList{"one", "two"}));
+        EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES, "\n"));
+        EXPECT_EQ(readFile(other / "url.qvl"), otherList);
+        otherProgram.reset();
+        click(control(w, IDC_SETTINGS));
+        EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), QStringList{"x"});
+        EXPECT_TRUE(held(other));
+        click(control(w, IDC_SETTINGS));
+        EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), (QStringList{"one", "two"}));
+        EXPECT_FALSE(held(other));
+        EXPECT_TRUE(held(cwd.path()));
+        pressKey(w, Qt::Key_Escape);
+    });
+    const auto chooseList = [&](const fs::path& list) {
+        script.then([](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            click(control(settingsDlg, IDOK));
+        });
+        script.then([list](QWidget* chooser) {
+            chooseFile(chooser, QString::fromStdString(list.string()));
+        });
+    };
+    chooseList(other / "url.qvl");
+    script.then([&](QWidget* box) {
+        EXPECT_EQ(messageText(box).toStdString(),
+                  "データファイル「" + (other / "url.qvl").string() +
+                      "」のフォルダーは、別の QUIVERMARK が使っています。そのプログラムを終了"
+                      "してから切り替えてください。データファイルは切り替えませんでした。");
+        answer(box, IDOK);
+    });
+    chooseList(other / "url.qvl");
+    chooseList(cwd.file("url.qvl"));
+    script.run([&] { dlg.DoModal(); });
 }
 
 } // namespace
