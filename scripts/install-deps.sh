@@ -6,12 +6,14 @@
 set -euo pipefail
 
 # Building, with SQLite, nlohmann-json and libxml2, which read the browsers' bookmarks and
-# bookmark files, and xxhash, which fingerprints the files the program has read and written;
-# and what the program loads while it runs: Qt's platform plugins and Japanese texts, the
-# Japanese fonts, and gio and xdg-open, which open URLs with the desktop's default handlers.
+# bookmark files, xxhash, which fingerprints the files the program has read and written, and
+# ICU and C/Migemo, with which the search folds texts and reads romaji as Japanese; and what
+# the program loads while it runs: Qt's platform plugins and Japanese texts, the Japanese
+# fonts, gio and xdg-open, which open URLs with the desktop's default handlers, and C/Migemo's
+# tables and the dictionary it makes from skkdic's.
 run=(cmake ninja-build g++ make qt6-base-dev libsqlite3-dev nlohmann-json3-dev libxml2-dev
-     libxxhash-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic xdg-utils
-     libglib2.0-bin)
+     libxxhash-dev libicu-dev libmigemo-dev qt6-qpa-plugins qt6-translations-l10n
+     fonts-ipafont-gothic xdg-utils libglib2.0-bin cmigemo-common skkdic)
 # CPack's Debian generator: dpkg-shlibdeps and file.
 package=("${run[@]}" dpkg-dev file)
 # GoogleTest and Google Benchmark; clang and its runtime build the fuzz targets; strace fails
@@ -28,14 +30,19 @@ case "${1:-}" in
     *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# cmigemo-common makes its dictionary when it is installed, from skkdic's if that is there
+# already: skkdic installed later leaves it empty until it is made again.
+dictionary=/usr/share/cmigemo/utf-8/migemo-dict
+[ -s "$dictionary" ] || $sudo update-cmigemo-dict

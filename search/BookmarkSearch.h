@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CReadings;
 class CUrlStore;
 
 // Bytes [m_nBegin, m_nEnd) of a shown title or URL, where a typed word was found.
@@ -29,19 +30,21 @@ struct CSearchResult {
 };
 
 // Finds the store's bookmarks by the words a user remembers of them: every word somewhere in
-// the title or the URL, in any order.
+// the title or the URL, in any order, whatever its case and width, kana for kana whether
+// hiragana or katakana, and a word of Latin letters also as it may be read in Japanese. It
+// follows every change of the store's list by itself, and must not outlive the store.
 class CBookmarkSearch {
 public:
+    // With the system's dictionary of readings.
     explicit CBookmarkSearch(const CUrlStore& store);
+    CBookmarkSearch(const CUrlStore& store, const CReadings& readings);
     ~CBookmarkSearch();
     CBookmarkSearch(const CBookmarkSearch&) = delete;
     CBookmarkSearch& operator=(const CBookmarkSearch&) = delete;
 
-    // The store's list changed (read again, or entries added, changed, moved or removed):
-    // nothing prepared for the list before holds.
-    void ListChanged();
     // The bookmarks that match typed, at most nMaxHits of them, best first; ties keep list
-    // order. Nothing matches an empty or blank text.
+    // order. Nothing matches an empty or blank text. Called on the thread that changes the
+    // store.
     CSearchResult Find(const CString& typed, std::size_t nMaxHits) const;
 
 private:

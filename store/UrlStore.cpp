@@ -128,53 +128,75 @@ CString CUrlStore::OneLine(CString text) {
     return CString(std::move(line));
 }
 
-void CUrlStore::Append(CString title, CString url) {
+void CUrlStore::AddWatcher(CListWatcher* watcher) const {
+    m_watchers.push_back(watcher);
+}
+
+void CUrlStore::RemoveWatcher(CListWatcher* watcher) const {
+    std::erase(m_watchers, watcher);
+}
+
+// Every change of an entry begins and ends here: the indexes and the watchers stop reading the
+// entries first, and are told what changed after.
+void CUrlStore::BeginChange() {
     m_bListChanged = true;
     WaitForIndexes();
+    for (CListWatcher* watcher : m_watchers)
+        watcher->ListChanging();
+}
+
+void CUrlStore::EndChange(const CListChange& change) {
+    for (CListWatcher* watcher : m_watchers)
+        watcher->ListChanged(change);
+}
+
+void CUrlStore::Append(CString title, CString url) {
+    BeginChange();
     m_entries.emplace_back(OneLine(std::move(title)), OneLine(std::move(url)));
     m_titleIndex.Add(GetCount());
     m_urlIndex.Add(GetCount());
+    EndChange({CListChange::Inserted, GetCount()});
 }
 
 void CUrlStore::Prepend(CString title, CString url) {
-    m_bListChanged = true;
-    WaitForIndexes();
+    BeginChange();
     m_entries.emplace(m_entries.begin(), OneLine(std::move(title)), OneLine(std::move(url)));
     for (CPrefixIndex* index : {&m_titleIndex, &m_urlIndex}) {
         index->Shift(1, 1);
         index->Add(1);
     }
+    EndChange({CListChange::Inserted, 1});
 }
 
 void CUrlStore::Modify(CString title, CString url, int i) {
-    m_bListChanged = true;
-    WaitForIndexes();
+    BeginChange();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
     m_entries[i - 1].SetTitle(OneLine(std::move(title)));
     m_entries[i - 1].SetUrl(OneLine(std::move(url)));
     m_titleIndex.Add(i);
     m_urlIndex.Add(i);
+    EndChange({CListChange::Modified, i});
 }
 
 void CUrlStore::Delete(int i) {
-    m_bListChanged = true;
-    WaitForIndexes();
+    BeginChange();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
     m_entries.erase(m_entries.begin() + (i - 1));
     m_titleIndex.Shift(i + 1, -1);
     m_urlIndex.Shift(i + 1, -1);
+    EndChange({CListChange::Removed, i});
 }
 
 void CUrlStore::SwapEntries(int a, int b) {
     if (a == b)
         return;
-    m_bListChanged = true;
-    WaitForIndexes();
+    BeginChange();
     std::swap(m_entries[a - 1], m_entries[b - 1]);
     m_titleIndex.Swapped(a, b);
     m_urlIndex.Swapped(a, b);
+    EndChange({CListChange::Swapped, a, b});
 }
 
 void CUrlStore::Load(FileSelector file) {
@@ -329,6 +351,8 @@ void CUrlStore::ReadList(CStdioFile& file) {
 void CUrlStore::TakeEntries(CUrlEntries entries) {
     m_titleIndex.Discard();
     m_urlIndex.Discard();
+    for (CListWatcher* watcher : m_watchers)
+        watcher->ListChanging();
     CUrlEntries old = std::exchange(m_entries, std::move(entries));
     // A million entries take tens of milliseconds to free: a long list goes on a thread of
     // its own, which the next one waits for.
@@ -337,6 +361,7 @@ void CUrlStore::TakeEntries(CUrlEntries entries) {
     m_titleIndex.Rebuild();
     m_urlIndex.Rebuild();
     m_bListChanged = false;
+    EndChange({CListChange::Replaced});
 }
 
 void CUrlStore::Save(FileSelector file) {

@@ -3,6 +3,7 @@
 #include "platform/FileSignature.h"
 #include "platform/FileStatus.h"
 #include "platform/String.h"
+#include "store/ListWatcher.h"
 #include "store/PrefixIndex.h"
 #include "store/UrlEntry.h"
 
@@ -47,6 +48,10 @@ public:
     // Returns once the finds' indexes of a list just loaded are built; the finds walk the
     // list until then, and every change of the list waits for them first.
     void WaitForIndexes();
+    // Watchers are told of every change of the list until they are removed; watching changes
+    // nothing of the store.
+    void AddWatcher(CListWatcher* watcher) const;
+    void RemoveWatcher(CListWatcher* watcher) const;
 
     // File operations raise CFileException on failure.
     void Load(FileSelector file);
@@ -98,6 +103,8 @@ private:
     void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
     void TakeEntries(CUrlEntries entries); // the whole list replaced
+    void BeginChange();
+    void EndChange(const CListChange& change);
     template <typename Matches> int Walk(bool bUrl, const Matches& matches) const;
     CString& PathOf(FileSelector file);
     const CString& PathOf(FileSelector file) const;
@@ -109,6 +116,7 @@ private:
     // they are being built.
     CPrefixIndex m_titleIndex{m_entries, &CUrlEntry::Title};
     CPrefixIndex m_urlIndex{m_entries, &CUrlEntry::Url};
+    mutable std::vector<CListWatcher*> m_watchers;
     CString m_strListPath;
     CString m_strBrowser;
     CString m_strHomePage;

@@ -15,12 +15,12 @@ deb=$(echo "$out"/quivermark_*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Found by dpkg-shlibdeps, and those the program loads only while running.
-for needed in libqt6widgets6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins \
-              qt6-translations-l10n libglib2.0-bin; do
+for needed in libqt6widgets6 libstdc++6 fonts-ipafont-gothic \
+              qt6-qpa-plugins qt6-translations-l10n libglib2.0-bin cmigemo-common; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 recommends=$(field Recommends)
-for wanted in qt6-wayland qt6-gtk-platformtheme fonts-noto-color-emoji; do
+for wanted in qt6-wayland qt6-gtk-platformtheme fonts-noto-color-emoji skkdic; do
     [[ ", $recommends," == *", $wanted,"* ]] || fail "Recommends lacks $wanted: $recommends"
 done
 [ -n "$(field Version)" ] || fail "no Version"

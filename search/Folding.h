@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Texts as the search compares them: UTF-8 in NFKC with case folded ("ＧＩＴ" and "Git" as
+// "git", "ｶﾞｲﾄﾞ" as "ガイド"), and hiragana as katakana ("がいど" as "ガイド"). Bytes that
+// are no character of the code page stay as they are.
+
+// Appends the folded form of text, which is in the system code page.
+void AppendFolded(std::string_view text, std::string& folded);
+// The same for a text in UTF-8.
+void AppendFoldedUtf8(std::string_view utf8, std::string& folded);
+
+// A text's folded form, with the bytes of the original each of its bytes came from.
+struct CFoldedText {
+    std::string m_text;
+    std::vector<std::uint32_t> m_begins; // by byte of m_text: [begin, end) in the original
+    std::vector<std::uint32_t> m_ends;
+};
+CFoldedText FoldedWithOrigins(std::string_view text);

@@ -1,0 +1,90 @@
+#include "search/Ranking.h"
+
+#include "search/SearchQuery.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
+namespace {
+
+// A word of the title begins after a character that is no letter or digit, or that is of
+// another script: "天気" in "東京ノ天気" as in "東京 天気".
+bool BeginsWordAt(std::string_view text, std::size_t at) {
+    if (at == 0)
+        return true;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t before = static_cast<int32_t>(at);
+    UChar32 previous;
+    U8_PREV(bytes, 0, before, previous);
+    if (previous < 0 || !u_isalnum(previous))
+        return true;
+    int32_t after = static_cast<int32_t>(at);
+    UChar32 first;
+    U8_NEXT(bytes, after, static_cast<int32_t>(text.size()), first);
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode a = uscript_getScript(previous, &error);
+    const UScriptCode b = uscript_getScript(first, &error);
+    return a != b && a > USCRIPT_INHERITED && b > USCRIPT_INHERITED;
+}
+
+bool BeginsWordIn(std::string_view text, const std::string& word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at + 1)) {
+        if (BeginsWordAt(text, at))
+            return true;
+    }
+    return false;
+}
+
+// The URL's host: after "scheme://" and any "user@", up to its port or path; "www." left out.
+std::string_view HostOf(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return {};
+    url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const std::size_t user = url.rfind('@'); user != std::string_view::npos)
+        url.remove_prefix(user + 1);
+    url = url.substr(0, url.find(':'));
+    if (url.starts_with("www."))
+        url.remove_prefix(4);
+    return url;
+}
+
+} // namespace
+
+CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url) {
+    const std::vector<CSearchWord>& words = query.Words();
+    bool bRead = false;
+    bool bAllInTitle = true;
+    for (const CSearchWord& word : words) {
+        if (word.LiterallyIn(title))
+            continue;
+        bAllInTitle = false;
+        if (word.LiterallyIn(url))
+            continue;
+        if (!word.ReadIn(title) && !word.ReadIn(url))
+            return CRank::NoMatch;
+        bRead = true;
+    }
+    if (bRead)
+        return CRank::Read;
+    if (title.starts_with(query.Whole()))
+        return CRank::WholeBeginsTitle;
+    if (title.starts_with(words.front().Text()))
+        return CRank::FirstBeginsTitle;
+    if (bAllInTitle) {
+        const bool bBegin = std::all_of(words.begin(), words.end(), [&](const CSearchWord& word) {
+            return BeginsWordIn(title, word.Text());
+        });
+        return bBegin ? CRank::WordsBeginInTitle : CRank::WordsInTitle;
+    }
+    const std::string_view host = HostOf(url);
+    const bool bHost = std::any_of(words.begin(), words.end(), [&](const CSearchWord& word) {
+        return host.starts_with(word.Text());
+    });
+    return bHost ? CRank::WordBeginsHost : CRank::InUrl;
+}

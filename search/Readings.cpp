@@ -1,0 +1,213 @@
+#include "search/Readings.h"
+
+#include "search/Folding.h"
+
+#include <migemo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+// Debian's cmigemo-common makes it from skkdic's dictionary.
+constexpr char kSystemDictionary[] = "/usr/share/cmigemo/utf-8/migemo-dict";
+// Words shorter than this are read as kana only.
+constexpr std::size_t kDictionaryFrom = 3;
+// A word read as more texts than this is read as the first of them only: a guard against a
+// dictionary that reads one syllable as everything.
+constexpr std::size_t kMostReadings = 20'000;
+
+// C/Migemo's pattern is written with these in place of a regular expression's ( ) [ ] |, so that
+// no character of a dictionary word is taken for one.
+constexpr char kOr = '\x01';
+constexpr char kNestIn = '\x02';
+constexpr char kNestOut = '\x03';
+constexpr char kSelectIn = '\x04';
+constexpr char kSelectOut = '\x05';
+
+// C/Migemo's unit of text is a UTF-8 character, whichever of its tables are loaded.
+int Utf8ToCode(const unsigned char* text, unsigned int* code) {
+    int nBytes = 1;
+    if (text[0] >= 0xC0) {
+        while (nBytes < 4 && (text[nBytes] & 0xC0) == 0x80)
+            ++nBytes;
+    }
+    unsigned value = nBytes == 1 ? text[0] : text[0] & (0x7F >> nBytes);
+    for (int i = 1; i < nBytes; ++i)
+        value = value << 6 | (text[i] & 0x3F);
+    *code = value;
+    return nBytes;
+}
+
+int CodeToUtf8(unsigned int code, unsigned char* text) {
+    if (code < 0x80) {
+        if (text)
+            text[0] = static_cast<unsigned char>(code);
+        return 1;
+    }
+    const int nBytes = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (text) {
+        for (int i = nBytes - 1; i > 0; --i, code >>= 6)
+            text[i] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        text[0] = static_cast<unsigned char>((0xF00 >> nBytes) | code);
+    }
+    return nBytes;
+}
+
+void SetUp(migemo* pMigemo) {
+    migemo_setproc_char2int(pMigemo, Utf8ToCode);
+    migemo_setproc_int2char(pMigemo, CodeToUtf8);
+    const std::pair<int, char> operators[] = {{MIGEMO_OPINDEX_OR, kOr},
+                                              {MIGEMO_OPINDEX_NEST_IN, kNestIn},
+                                              {MIGEMO_OPINDEX_NEST_OUT, kNestOut},
+                                              {MIGEMO_OPINDEX_SELECT_IN, kSelectIn},
+                                              {MIGEMO_OPINDEX_SELECT_OUT, kSelectOut}};
+    for (const auto& [index, op] : operators) {
+        const unsigned char text[] = {static_cast<unsigned char>(op), 0};
+        migemo_set_operator(pMigemo, index, text);
+    }
+}
+
+// The kana tables beside the dictionary, without it.
+migemo* OpenKana(const std::filesystem::path& folder) {
+    migemo* const pMigemo = migemo_open(nullptr);
+    const std::pair<int, const char*> tables[] = {{MIGEMO_DICTID_ROMA2HIRA, "roma2hira.dat"},
+                                                  {MIGEMO_DICTID_HIRA2KATA, "hira2kata.dat"},
+                                                  {MIGEMO_DICTID_HAN2ZEN, "han2zen.dat"}};
+    for (const auto& [id, name] : tables)
+        migemo_load(pMigemo, id, (folder / name).c_str());
+    SetUp(pMigemo);
+    return pMigemo;
+}
+
+migemo* OpenWords(const std::string& dictionary) {
+    migemo* const pMigemo = migemo_open(dictionary.c_str());
+    if (!migemo_is_enable(pMigemo)) {
+        migemo_close(pMigemo);
+        return nullptr;
+    }
+    SetUp(pMigemo);
+    return pMigemo;
+}
+
+// Every text that C/Migemo's pattern matches: a tree of alternatives, sequences and
+// choices of one character.
+class CPatternTexts {
+public:
+    explicit CPatternTexts(std::string_view pattern) : m_pattern(pattern) {}
+
+    std::vector<std::string> All() { return Alternatives(); }
+
+private:
+    // Alternatives until the end of the pattern or of the group.
+    std::vector<std::string> Alternatives() {
+        std::vector<std::string> texts;
+        while (true) {
+            std::vector<std::string> sequence = Sequence();
+            texts.insert(texts.end(), std::make_move_iterator(sequence.begin()),
+                         std::make_move_iterator(sequence.end()));
+            if (m_at >= m_pattern.size() || m_pattern[m_at] != kOr)
+                return texts;
+            ++m_at;
+        }
+    }
+
+    std::vector<std::string> Sequence() {
+        std::vector<std::string> texts{""};
+        while (m_at < m_pattern.size() && m_pattern[m_at] != kOr && m_pattern[m_at] != kNestOut) {
+            std::vector<std::string> parts = Item();
+            std::vector<std::string> longer;
+            for (const std::string& head : texts) {
+                for (const std::string& part : parts) {
+                    if (longer.size() < kMostReadings)
+                        longer.push_back(head + part);
+                }
+            }
+            texts = std::move(longer);
+        }
+        return texts;
+    }
+
+    std::vector<std::string> Item() {
+        const char ch = m_pattern[m_at++];
+        if (ch == kNestIn) {
+            std::vector<std::string> texts = Alternatives();
+            ++m_at; // the group's end
+            return texts;
+        }
+        if (ch == kSelectIn) {
+            std::vector<std::string> texts;
+            while (m_at < m_pattern.size() && m_pattern[m_at] != kSelectOut)
+                texts.push_back(Character());
+            ++m_at;
+            return texts;
+        }
+        --m_at;
+        return {Character()};
+    }
+
+    std::string Character() {
+        const std::size_t first = m_at++;
+        while (m_at < m_pattern.size() && (m_pattern[m_at] & 0xC0) == 0x80)
+            ++m_at;
+        return std::string(m_pattern.substr(first, m_at - first));
+    }
+
+    std::string_view m_pattern;
+    std::size_t m_at = 0;
+};
+
+} // namespace
+
+CReadings::CReadings(const std::string& dictionary)
+    : m_pKana(OpenKana(std::filesystem::path(dictionary).parent_path())),
+      m_loader([this, dictionary] {
+          m_pWords = OpenWords(dictionary);
+          m_wordsRead.count_down();
+      }) {}
+
+CReadings::~CReadings() {
+    m_loader.join();
+    if (m_pWords)
+        migemo_close(m_pWords);
+    migemo_close(m_pKana);
+}
+
+const CReadings& CReadings::System() {
+    static const CReadings readings(kSystemDictionary);
+    return readings;
+}
+
+std::vector<std::string> CReadings::Of(const std::string& word) const {
+    migemo* pMigemo = m_pKana;
+    if (word.size() >= kDictionaryFrom) {
+        m_wordsRead.wait();
+        if (m_pWords)
+            pMigemo = m_pWords;
+    }
+    return Query(pMigemo, word);
+}
+
+std::vector<std::string> CReadings::Query(migemo* pMigemo, const std::string& word) const {
+    std::vector<std::string> texts;
+    {
+        const std::lock_guard lock(m_mutex);
+        unsigned char* const pattern =
+            migemo_query(pMigemo, reinterpret_cast<const unsigned char*>(word.c_str()));
+        if (!pattern)
+            return {};
+        texts = CPatternTexts(reinterpret_cast<const char*>(pattern)).All();
+        migemo_release(pMigemo, pattern);
+    }
+    std::vector<std::string> readings;
+    for (const std::string& text : texts) {
+        std::string folded;
+        AppendFoldedUtf8(text, folded);
+        if (!folded.empty() && folded != word)
+            readings.push_back(std::move(folded));
+    }
+    std::sort(readings.begin(), readings.end());
+    readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
+    return readings;
+}

@@ -1,0 +1,276 @@
+// The search beside type-ahead: which bookmarks a typed text finds, in which order, and
+// where their titles and URLs are marked.
+#include "search/BookmarkSearch.h"
+#include "TempFolder.h"
+#include "platform/CodePage.h"
+#include "search/Readings.h"
+#include "store/UrlStore.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The system's dictionary, and the same folder without it: kana only.
+const CReadings& NoDictionary() {
+    static const CReadings readings("/usr/share/cmigemo/utf-8/no-such-dictionary");
+    return readings;
+}
+
+class BookmarkSearchTest : public TempFolderTest {
+protected:
+    void TearDown() override {
+        SetCodePage(CodePage::Utf8);
+        TempFolderTest::TearDown();
+    }
+
+    // A list file of the entries (UTF-8, made the code page's bytes), read by a store.
+    static void WriteList(const Entries& entries) {
+        std::string bytes = "[QUIVERMARK LIST]\r\n";
+        for (const auto& [title, url] : entries)
+            bytes += Local(title) + "\r\n" + Local(url) + "\r\n";
+        WriteBytes("url.qvl", bytes);
+    }
+
+    static std::string Local(const std::string& utf8) {
+        CString text;
+        EXPECT_TRUE(FromUtf8(utf8, text)) << utf8;
+        return text.str();
+    }
+
+    // The positions found for typed, best first.
+    static std::vector<int> Found(const CBookmarkSearch& search, const std::string& typed) {
+        std::vector<int> found;
+        for (const CSearchHit& hit : search.Find(CString(Local(typed)), 100).m_hits)
+            found.push_back(hit.m_nEntry);
+        return found;
+    }
+};
+
+const Entries kList = {
+    {"GitHub - owner/project: a tool", "https://github.com/owner/project"}, // 1
+    {"【公式】天気予報 | 東京", "https://tenki.example.jp/forecast/13/"},   // 2
+    {"Example English site", "http://www.example.com/en/"},                 // 3
+    {"ｶﾞｲﾄﾞブック", "https://guide.example/"},                              // 4
+    {"ＧＩＴ入門", "https://book.example/git"},                             // 5
+    {"鹿島アントラーズ", "https://www.antlers.example/"},                   // 6
+    {"がいどらいん", "https://example.org/g"},                              // 7
+    {"Project notes", "https://notes.example/github-tips"},                 // 8
+    {"てんきのこと", "https://weather.example/"},                           // 9
+};
+
+struct QueryCase {
+    const char* typed;
+    std::vector<int> found; // best first
+};
+
+TEST_F(BookmarkSearchTest, WordsAnywhereInAnyOrderFoldedAndRead) {
+    const QueryCase cases[] = {
+        // Case, width: titles that begin with the text first, then those whose URL holds it.
+        {"git", {1, 5, 8}},
+        {"ＧＩＴ", {1, 5, 8}},
+        {"GIT", {1, 5, 8}},
+        // Full-width and half-width blanks around and between words.
+        {"\u3000git\u3000", {1, 5, 8}},
+        {"ex English", {3}},
+        {"english　ex", {3}},
+        {"owner git", {1}},
+        // The title that begins with it, then one where it begins a word of the title.
+        {"project", {8, 1}},
+        // Kana for kana, whatever their width or kind.
+        {"がいど", {4, 7}},
+        {"ガイド", {4, 7}},
+        {"ｶﾞｲﾄﾞ", {4, 7}},
+        {"天気 東京", {2}},
+        // Latin letters read as Japanese: found as they are ranks above found as read.
+        {"tenki", {2, 9}},
+        {"toukyou", {2}},
+        {"tokyo", {2}},
+        {"kashima", {6}},
+        {"gaido", {4, 7}},
+        // Every word must be found.
+        {"git 東京", {}},
+        {"nothing-here", {}},
+        {"", {}},
+        {" \u3000 ", {}},
+    };
+    WriteList(kList);
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
+}
+
+TEST_F(BookmarkSearchTest, RanksBestFirstAndTiesKeepListOrder) {
+    WriteList({
+        {"x", "https://x.example/?q=bar+foo"},  // 1: in the URL only
+        {"x", "https://www.foo.example/bar"},   // 2: a word begins the host
+        {"xfoo xbar", "https://x.example/"},    // 3: in the title
+        {"the bar, foo", "https://x.example/"}, // 4: each begins a word of the title
+        {"foo and bar", "https://x.example/"},  // 5: the title begins with the first word
+        {"Foo Bar baz", "https://x.example/"},  // 6: with the whole text
+        {"foo ばる", "https://x.example/"},     // 7: "bar" only as read
+        {"foo bar", "https://x.example/"},      // 8: as 6
+        {"foo", "https://x.example/"},          // 9: no "bar"
+    });
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    EXPECT_EQ(Found(search, "foo bar"), (std::vector<int>{6, 8, 5, 4, 3, 2, 1, 7}));
+    const CSearchResult some = search.Find("foo bar", 3);
+    EXPECT_EQ(some.m_nMatches, 8u);
+    ASSERT_EQ(some.m_hits.size(), 3u);
+    EXPECT_EQ(some.m_hits[2].m_nEntry, 5);
+}
+
+struct MarkCase {
+    const char* title;
+    const char* url;
+    const char* typed;
+    std::vector<CSearchMark> titleMarks;
+    std::vector<CSearchMark> urlMarks;
+};
+
+// Marks are byte ranges of the titles and URLs as the store holds them.
+TEST_F(BookmarkSearchTest, MarksWhereEachWordWasFoundInTheOriginalBytes) {
+    const MarkCase cases[] = {
+        {"GitHub", "https://github.com/", "hub", {{3, 6}}, {{11, 14}}},
+        {"Example English site", "https://x.org/", "e", {{0, 1}, {6, 7}, {8, 9}, {19, 20}}, {}},
+        // Each word where it stands; words that meet are one mark.
+        {"GitHub tips", "https://x.example/", "tips git hub", {{0, 6}, {7, 11}}, {}},
+        // Folded forms map back to what they came from.
+        {"ｶﾞｲﾄﾞブック", "https://x.example/", "がいど", {{0, 15}}, {}},
+        {"\uFB01le", "https://x.example/", "fi", {{0, 3}}, {}},
+        {"ＧＩＴ入門", "https://x.example/", "git", {{0, 9}}, {}},
+        // Found only as read: where it was read.
+        {"【公式】天気予報 | 東京", "https://x.example/", "toukyou", {{27, 33}}, {}},
+        // Found as it is somewhere: only there, not where it may be read.
+        {"天気", "https://tenki.example/", "tenki", {}, {{8, 13}}},
+    };
+    for (const MarkCase& c : cases) {
+        WriteList({{c.title, c.url}});
+        CUrlStore store;
+        const CSearchResult result = CBookmarkSearch(store).Find(c.typed, 10);
+        ASSERT_EQ(result.m_hits.size(), 1u) << c.title << " " << c.typed;
+        EXPECT_EQ(result.m_hits[0].m_titleMarks, c.titleMarks) << c.title << " " << c.typed;
+        EXPECT_EQ(result.m_hits[0].m_urlMarks, c.urlMarks) << c.title << " " << c.typed;
+    }
+}
+
+// The CP932 build folds and reads the same, and marks its own bytes: a half-width kana is one
+// byte there, a full-width one two.
+TEST_F(BookmarkSearchTest, Cp932ListsAreFoundAndMarkedTheSame) {
+    SetCodePage(CodePage::Cp932);
+    WriteList(kList);
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    EXPECT_EQ(Found(search, "がいど"), (std::vector<int>{4, 7}));
+    EXPECT_EQ(Found(search, "ＧＩＴ"), (std::vector<int>{1, 5, 8}));
+    EXPECT_EQ(Found(search, "toukyou"), (std::vector<int>{2}));
+    EXPECT_EQ(Found(search, "english　ex"), (std::vector<int>{3}));
+    const CSearchResult guide = search.Find(CString(Local("ガイドブ")), 10);
+    ASSERT_EQ(guide.m_hits.size(), 1u);
+    EXPECT_EQ(guide.m_hits[0].m_titleMarks, (std::vector<CSearchMark>{{0, 7}}));
+    const CSearchResult tokyo = search.Find("toukyou", 10);
+    ASSERT_EQ(tokyo.m_hits.size(), 1u);
+    EXPECT_EQ(tokyo.m_hits[0].m_titleMarks, (std::vector<CSearchMark>{{19, 23}}));
+}
+
+// Without the dictionary romaji still finds kana; without C/Migemo's tables at all, a word is
+// found as it is, and nothing fails.
+TEST_F(BookmarkSearchTest, ReadingsWithoutTheDictionary) {
+    WriteList(kList);
+    CUrlStore store;
+    const CBookmarkSearch kanaOnly(store, NoDictionary());
+    EXPECT_EQ(Found(kanaOnly, "tenki"), (std::vector<int>{2, 9}));
+    EXPECT_EQ(Found(kanaOnly, "gaido"), (std::vector<int>{4, 7}));
+    EXPECT_EQ(Found(kanaOnly, "toukyou"), (std::vector<int>{}));
+    const CReadings none("/nonexistent/migemo-dict");
+    const CBookmarkSearch literal(store, none);
+    EXPECT_EQ(Found(literal, "tenki"), (std::vector<int>{2}));
+    EXPECT_EQ(Found(literal, "gaido"), (std::vector<int>{}));
+    EXPECT_EQ(Found(literal, "git"), (std::vector<int>{1, 5, 8}));
+}
+
+// What a search answers, in a form tests compare: matches, then each hit and its marks.
+std::vector<std::vector<std::size_t>> Answer(const CSearchResult& result) {
+    std::vector<std::vector<std::size_t>> answer{{result.m_nMatches}};
+    for (const CSearchHit& hit : result.m_hits) {
+        std::vector<std::size_t> row{static_cast<std::size_t>(hit.m_nEntry)};
+        for (const auto* marks : {&hit.m_titleMarks, &hit.m_urlMarks}) {
+            row.push_back(marks->size());
+            for (const CSearchMark& mark : *marks)
+                row.insert(row.end(), {mark.m_nBegin, mark.m_nEnd});
+        }
+        answer.push_back(std::move(row));
+    }
+    return answer;
+}
+
+struct StoreChange {
+    const char* name;
+    std::function<void(CUrlStore&)> make;
+};
+
+// A search made before the change answers as one made after it, over a list of several
+// thousand entries, whichever entry changed and however long its texts grew.
+TEST_F(BookmarkSearchTest, FollowsEveryKindOfChangeOfTheList) {
+    Entries entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.emplace_back((i % 3 ? "Page " : "ページ ") + std::to_string(i),
+                             "https://example.org/" + std::to_string(i));
+    WriteList(entries);
+    const std::string longTitle = "Long " + std::string(100'000, 'x') + " tail";
+    const StoreChange changes[] = {
+        {"append", [](CUrlStore& s) { s.Append("Appended ぺーじ", "https://new.example/"); }},
+        {"prepend", [](CUrlStore& s) { s.Prepend("Prepended", "https://first.example/"); }},
+        {"modify first", [](CUrlStore& s) { s.Modify("Changed", "https://c.example/", 1); }},
+        {"modify middle",
+         [](CUrlStore& s) { s.Modify("ページ 変更", "https://m.example/", 1500); }},
+        {"modify last", [](CUrlStore& s) { s.Modify("Last", "https://l.example/", 3000); }},
+        {"modify to a long title",
+         [&](CUrlStore& s) { s.Modify(CString(longTitle), "https://long.example/", 700); }},
+        {"delete first", [](CUrlStore& s) { s.Delete(1); }},
+        {"delete middle", [](CUrlStore& s) { s.Delete(1234); }},
+        {"delete last", [](CUrlStore& s) { s.Delete(3000); }},
+        {"swap far apart", [](CUrlStore& s) { s.SwapEntries(2, 2999); }},
+        {"swap neighbours", [](CUrlStore& s) { s.SwapEntries(1000, 1001); }},
+        {"reload another file",
+         [](CUrlStore& s) {
+             WriteList({{"Reloaded page 1", "https://r.example/"}});
+             s.Reload(CUrlStore::FILE_LIST);
+         }},
+        {"reload after another program's write",
+         [](CUrlStore& s) {
+             WriteList({{"Written elsewhere", "https://w.example/page"}});
+             ASSERT_TRUE(s.ReloadIfChanged(CUrlStore::FILE_LIST));
+         }},
+        {"switch lists",
+         [](CUrlStore& s) {
+             WriteList({{"Other list page", "https://o.example/"}});
+             std::filesystem::rename("url.qvl", "other.qvl");
+             ASSERT_TRUE(s.SwitchList("other.qvl"));
+         }},
+    };
+    const char* const queries[] = {"page", "ぺーじ",  "1",    "2999 example",
+                                   "tail", "changed", "pe-ji"};
+    for (const StoreChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        WriteList(entries);
+        CUrlStore store;
+        const CBookmarkSearch search(store);
+        search.Find("page", 5); // prepared before the change
+        change.make(store);
+        const CBookmarkSearch fresh(store);
+        for (const char* typed : queries) {
+            EXPECT_EQ(Answer(search.Find(CString(typed), 20)),
+                      Answer(fresh.Find(CString(typed), 20)))
+                << typed;
+        }
+    }
+}
+
+} // namespace
