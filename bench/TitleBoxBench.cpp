@@ -1,5 +1,6 @@
 // One type-ahead keystroke typed into the main window's title box, until the window has
 // painted what it changed. Beside them, their floor: a plain loop over the titles in memory.
+#include "app/LauncherDlg.h"
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
 #include "res/Resource.h"
@@ -57,6 +58,40 @@ void BM_KeystrokeMatchFirst(benchmark::State& state) {
         first);
 }
 
+// A keystroke typed as soon as the window has painted, each time in a new window over the list:
+// the store's indexes are still being built then (about 0.3 s at 1,000,000). Before it the
+// field is given the text before, untimed.
+void FirstKeystroke(benchmark::State& state, const QString& before, const QString& typed) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CLauncherDlg dlg;
+        withWindow([&] { dlg.DoModal(); },
+                   [&](QWidget* window) {
+                       QWidget* box = control(window, IDC_TITLE_BOX);
+                       if (!before.isEmpty())
+                           replaceText(box, before);
+                       const auto start = BenchClock::now();
+                       typeText(box, typed);
+                       settle();
+                       state.SetIterationTime(SecondsSince(start));
+                       click(control(window, ID_APP_EXIT));
+                   });
+    }
+}
+
+// "x", which no title begins with: the whole list is walked.
+void BM_FirstKeystrokeNoMatch(benchmark::State& state) {
+    FirstKeystroke(state, "", "x");
+}
+
+// The last character of the last entry's title: the whole list is walked for the completion,
+// and again for the URL it shows.
+void BM_FirstKeystrokeMatchLast(benchmark::State& state) {
+    const QString title =
+        QString::fromStdString(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
+    FirstKeystroke(state, title.chopped(1), title.right(1));
+}
+
 // Enter on the last entry's title, typed in full: its URL is looked up and handed to the
 // browser, a program that does nothing.
 void BM_JumpByEnter(benchmark::State& state) {
@@ -99,6 +134,8 @@ void BM_TitleLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeNoMatch) QM_LIST_SIZES;
 BENCHMARK(BM_KeystrokeMatchLast) QM_LIST_SIZES;
 BENCHMARK(BM_KeystrokeMatchFirst) QM_LIST_SIZES;
+BENCHMARK(BM_FirstKeystrokeNoMatch) QM_LIST_SIZES->Iterations(10);
+BENCHMARK(BM_FirstKeystrokeMatchLast) QM_LIST_SIZES->Iterations(10);
 BENCHMARK(BM_JumpByEnter) QM_LIST_SIZES;
 BENCHMARK(BM_TitleLoopFloor) QM_LIST_SIZES;
 

@@ -1,10 +1,12 @@
 #include "store/UrlStore.h"
 
 #include "platform/FileException.h"
+#include "platform/Parallel.h"
 #include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,6 +20,8 @@ const CString kListHeader("[QUIVERMARK LIST]");
 const CString kDefaultHomePage("https://example.com/");
 // Freeing a shorter list costs less than starting a thread.
 constexpr size_t kFreedAside = 50'000;
+// A walk over fewer entries ends sooner than another thread starts (0.17 ms over 50,000).
+constexpr size_t kWalkedInParts = 50'000;
 
 bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     if (file == CUrlStore::FILE_SETTINGS)
@@ -101,13 +105,27 @@ int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
     });
 }
 
-// The first position whose URL (bUrl) or title matches; 0 when none does.
+// The first position whose URL (bUrl) or title matches; 0 when none does. A long list is
+// walked only until its index is built, on several threads: one walk over a million titles
+// reads a hundred megabytes, longer than a frame on one core.
 template <typename Matches> int CUrlStore::Walk(bool bUrl, const Matches& matches) const {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (matches((bUrl ? m_entries[i].Url() : m_entries[i].Title()).str()))
-            return static_cast<int>(i) + 1;
-    }
-    return 0;
+    const size_t n = m_entries.size();
+    const size_t nParts = PartsFor(n, kWalkedInParts);
+    // The first match found so far: a part stops where a part before it found one.
+    std::atomic<size_t> found = n;
+    RunInParts(nParts, [&](size_t k) {
+        for (size_t i = n * k / nParts; i < n * (k + 1) / nParts; ++i) {
+            if (i >= found.load(std::memory_order_relaxed))
+                return;
+            if (matches((bUrl ? m_entries[i].Url() : m_entries[i].Title()).str())) {
+                size_t earlier = found.load(std::memory_order_relaxed);
+                while (i < earlier && !found.compare_exchange_weak(earlier, i))
+                    ;
+                return;
+            }
+        }
+    });
+    return found == n ? 0 : static_cast<int>(found) + 1;
 }
 
 void CUrlStore::WaitForIndexes() {
