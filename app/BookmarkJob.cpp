@@ -28,6 +28,8 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
         // A list that was not read whole is not ours to add to.
         if (const CString problems = store.TakeLoadProblems(); !problems.IsEmpty())
             return Fail(problems.GetString());
+        if (!commandLine.m_strExport.empty())
+            RefuseOwnFile(store, CString(commandLine.m_strExport));
         for (const std::string& source : commandLine.m_imports) {
             const CImportCounts counts = AppendBookmarks(ReadBookmarkSource(source), store);
             if (counts.m_nAdded > 0)

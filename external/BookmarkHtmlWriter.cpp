@@ -1,6 +1,9 @@
 #include "external/BookmarkHtmlWriter.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileException.h"
+#include "platform/FileSignature.h"
+#include "platform/FolderEntry.h"
 #include "platform/ReplaceFile.h"
 
 #include <string>
@@ -46,7 +49,10 @@ std::string Escaped(const CString& text) {
 } // namespace
 
 void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
-    CReplaceFile file(path);
+    CReplaceFile file(path, [&](CStdioFile* replaced) {
+        if (replaced && store.IsOwnFile(replaced->GetStatus().m_identity))
+            CFileException::Throw(CFileException::ownFile, replaced->GetFilePath());
+    });
     file.WriteString(kHeader);
     for (int i = 1; i <= store.GetCount(); ++i) {
         file.WriteString(CString("    <DT><A HREF=\"" + Escaped(store.UrlAt(i)) + "\">" +
@@ -54,6 +60,11 @@ void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
     }
     file.WriteString(kFooter);
     file.Commit();
+}
+
+void RefuseOwnFile(const CUrlStore& store, const CString& path) {
+    if (store.IsOwnFile(CFileSignature::OfPathUnread(path).m_identity))
+        CFileException::Throw(CFileException::ownFile, CFolderEntry::AbsolutePath(path));
 }
 
 CString ExportReport(int nWritten) {

@@ -102,6 +102,10 @@ CString CFileException::GetErrorMessage() const {
             "このファイルにはほかの名前 (ハードリンク) もあります。"
             "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
         break;
+    case ownFile:
+        reason = "QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
+                 "書き出さずにそのままにしました。別のファイル名を指定してください。";
+        break;
     }
     return prefix + reason;
 }

@@ -26,6 +26,7 @@ public:
         notRegularFile, // a folder, device, pipe or socket: neither read nor written
         changedOnDisk,  // the name came to stand for another file during a save
         otherNames,     // more hard links: a save gives only this name the new content
+        ownFile,        // the list or the settings as the place to export to: left unchanged
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());

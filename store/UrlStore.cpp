@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,8 @@ const CString kBrowserHeader("[Browser]");
 const CString kHomePageHeader("[HOME PAGE]");
 const CString kListHeader("[QUIVERMARK LIST]");
 const CString kDefaultHomePage("https://example.com/");
+const char* const kListName = "url.qvl";
+const char* const kSettingsName = "url.ini";
 // Freeing a shorter list costs less than starting a thread.
 constexpr size_t kFreedAside = 50'000;
 // A walk over fewer entries ends sooner than another thread starts (0.17 ms over 50,000).
@@ -53,7 +56,7 @@ void RequireReadWhole(CStdioFile& file) {
 } // namespace
 
 CUrlStore::CUrlStore()
-    : m_strListPath("url.qvl"), m_strHomePage(kDefaultHomePage), m_strSettingsPath("url.ini") {
+    : m_strListPath(kListName), m_strHomePage(kDefaultHomePage), m_strSettingsPath(kSettingsName) {
     // No command is running yet to report a failed file: keep it for the main window.
     for (const FileSelector file : {FILE_SETTINGS, FILE_LIST}) {
         try {
@@ -468,6 +471,16 @@ CString CUrlStore::GetListPath() const {
 
 CString CUrlStore::GetSettingsPath() const {
     return m_strSettingsPath;
+}
+
+bool CUrlStore::IsOwnFile(const CFileIdentity& file) const {
+    const CString folderList(
+        std::filesystem::path(m_strSettingsPath.str()).replace_filename(kListName).string());
+    return file.m_inode != 0 &&
+           std::ranges::any_of(std::initializer_list{m_strListPath, m_strSettingsPath, folderList},
+                               [&](const CString& path) {
+                                   return CFileSignature::OfPathUnread(path).m_identity == file;
+                               });
 }
 
 void CUrlStore::SetListPath(CString path) {

@@ -78,6 +78,9 @@ public:
     void SetHomePage(CString homePage);
     CString GetListPath() const;
     CString GetSettingsPath() const;
+    // Whether file, by device and inode, is one of the program's own: the list in use, the
+    // settings file or the list file beside it. No one but the store writes them.
+    bool IsOwnFile(const CFileIdentity& file) const;
     void SetListPath(CString path);
 
     // What went wrong with the files while loading (a file that could not be opened or

@@ -455,6 +455,30 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
     EXPECT_EQ(readBytes(m_root / "cwd/back/url.qvl"), expected);
 }
 
+// Not even under another name: the export is refused before any import is saved.
+TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNothing) {
+    const fs::path cwd = m_root / "cwd";
+    std::ofstream(cwd / "url.ini", std::ios::binary)
+        << "[Browser]\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n";
+    // (A hard link to either file fails the job as it loads them.)
+    fs::create_symlink("url.ini", cwd / "settings.html");
+    fs::create_directory(cwd / "sub");
+    const std::vector<std::string> targets = {"url.qvl", (cwd / "url.qvl").string(),
+                                              "sub/../url.qvl", "./url.ini", "settings.html"};
+    const std::string listBefore = list();
+    const std::string settings = readBytes(cwd / "url.ini");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const Outcome outcome = run({"--import=bookmarks.html", "--export=" + target});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("QUIVERMARK が使っているファイル"), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(list(), listBefore);
+        EXPECT_EQ(readBytes(cwd / "url.ini"), settings);
+    }
+}
+
 TEST_F(ImportExport, ASourceThatCannotBeReadEndsWithStatusOneAndTheListUnchanged) {
     const std::string before = list();
     for (const char* source : {"--import=missing.html", "--import=."}) {

@@ -158,6 +158,49 @@ TEST_F(ListEditExternalTest, ExportWritesTheListAsItStandsAndAsksBeforeReplacing
         << html;
 }
 
+// The program's own files, under any name, are never written over with HTML: the list in
+// use, and the settings and the list beside them.
+TEST_F(ListEditExternalTest, ExportOntoTheProgramsOwnFilesIsRefusedAndWritesNothing) {
+    writeFile(cwd.file("other.qvl"), listFile(numbered(1)));
+    load(numbered(2));
+    fs::create_hard_link(cwd.file("url.qvl"), cwd.file("linked.html"));
+    fs::create_directory(cwd.file("sub"));
+    const std::vector<std::pair<const char*, std::string>> targets = {
+        {"url.qvl", "url.qvl"},
+        {"url.ini", "url.ini"},
+        {"the list through another path", "sub/../url.qvl"},
+        {"a hard link to the list", "linked.html"},
+        {"the list in use", "other.qvl"},
+    };
+    ASSERT_TRUE(store->SwitchList(CString(cwd.file("other.qvl").string())));
+    for (const auto& [label, target] : targets) {
+        SCOPED_TRACE(label);
+        const std::string list = readFile(cwd.file("url.qvl"));
+        const std::string settings = readFile(cwd.file("url.ini"));
+        const std::string inUse = readFile(cwd.file("other.qvl"));
+        UiScript script;
+        script
+            .then([&](QWidget* w) {
+                openMenu(w);
+                pressKey(w, Qt::Key_Escape);
+            })
+            .then([&](QWidget* menu) { chooseMenuItem(menu, kExportHtml); })
+            .then([&](QWidget* chooser) {
+                chooseFile(chooser, QString::fromStdString((cwd.path() / target).string()));
+            })
+            .then([&](QWidget* overwrite) { answer(overwrite, IDYES); })
+            .then([&](QWidget* box) {
+                EXPECT_TRUE(messageText(box).contains("QUIVERMARK が使っているファイル"))
+                    << messageText(box).toStdString();
+                answer(box, IDOK);
+            });
+        EXPECT_EQ(run(script), IDCANCEL);
+        EXPECT_EQ(readFile(cwd.file("url.qvl")), list);
+        EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
+        EXPECT_EQ(readFile(cwd.file("other.qvl")), inUse);
+    }
+}
+
 // Bookmark files are where the browsers put their downloads, not in the program's folder.
 TEST_F(ListEditExternalTest, ImportAndExportOpenInTheDownloadsFolderElseTheHome) {
     const fs::path home = cwd.file("home");
