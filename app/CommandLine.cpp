@@ -48,9 +48,12 @@ constexpr Option kOptions[] = {
     {"--list-profiles", Value::None, "--list-profiles",
      "このコンピューターにあるブラウザーのプロファイルを、名前とフォルダーで表示して終了します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
-         for (const CBrowserProfile& profile : FindBrowserProfiles())
+         std::vector<std::string> problems;
+         for (const CBrowserProfile& profile : FindBrowserProfiles(problems))
              std::printf("%s\t%s\n", profile.m_strName.c_str(), profile.m_strFolder.c_str());
-         return 0;
+         for (const std::string& problem : problems)
+             std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
+         return problems.empty() ? 0 : 1;
      }},
     {"--version", Value::None, "--version", "バージョンを表示して終了します。",
      [](CCommandLine&, const char*) -> std::optional<int> {

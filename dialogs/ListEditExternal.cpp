@@ -42,7 +42,14 @@ CString ProfileItem(const std::string& name) {
 } // namespace
 
 void CListEditDlg::OnExternalFile() {
-    const std::vector<CBrowserProfile> profiles = FindBrowserProfiles();
+    std::vector<std::string> problems;
+    const std::vector<CBrowserProfile> profiles = FindBrowserProfiles(problems);
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& problem : problems)
+            text += (text.empty() ? "" : "\n\n") + problem;
+        MessageBox(CString(text), "メッセージ", MB_OK | MB_ICONWARNING);
+    }
     CMenu menu;
     menu.CreatePopupMenu();
     for (size_t i = 0; i < profiles.size(); ++i)

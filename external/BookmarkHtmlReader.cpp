@@ -1,23 +1,59 @@
 #include "external/BookmarkHtmlReader.h"
 
-#include "external/ExternalError.h"
+#include "external/CharsetDecoder.h"
+#include "external/SourceFile.h"
+#include "platform/String.h"
 #include "platform/SystemError.h"
 
 #include <libxml/HTMLparser.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
 
-constexpr size_t kChunkSize = 64 * 1024;
+using CParser = std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)>;
 
-// What the parser has read: the links so far, and the one still open.
+// The parser is given UTF-8 only, decoded here, and ignores the charset the file names: left
+// to itself, it reads the rest of a file as Latin-1 from the first byte that is not UTF-8.
+constexpr int kParseOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                              HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+
+CParser MakeParser(htmlSAXHandler& handler, void* pPrivate) {
+    CParser parser(
+        htmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8),
+        htmlFreeParserCtxt);
+    if (parser) {
+        parser->_private = pPrivate;
+        htmlCtxtUseOptions(parser.get(), kParseOptions);
+    }
+    return parser;
+}
+
+template <class T> T& PrivateOf(void* context) {
+    return *static_cast<T*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+}
+
+bool Is(const xmlChar* name, const char* expected) {
+    return xmlStrcasecmp(name, BAD_CAST expected) == 0;
+}
+
+std::string Lowercase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char ch) {
+        return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    });
+    return lower;
+}
+
+// What the parser has read: the links so far, the one still open, and whether anything of
+// a bookmark file's own shape was seen.
 struct CReading {
     CBookmarks m_bookmarks;
     std::optional<CBookmark> m_link;
+    bool m_bShaped = false;
 
     void EndLink() {
         if (!m_link)
@@ -29,21 +65,21 @@ struct CReading {
     }
 };
 
-CReading& ReadingOf(void* context) {
-    return *static_cast<CReading*>(static_cast<htmlParserCtxtPtr>(context)->_private);
-}
-
-bool IsLink(const xmlChar* name) {
-    return xmlStrcasecmp(name, BAD_CAST "a") == 0;
+void OnDocumentType(void* context, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    if (name && Is(name, "NETSCAPE-Bookmark-file-1"))
+        PrivateOf<CReading>(context).m_bShaped = true;
 }
 
 void OnStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
-    if (!IsLink(name))
+    CReading& reading = PrivateOf<CReading>(context);
+    // The folders' lists and their entries, which an export holds even without bookmarks.
+    if (Is(name, "dl") || Is(name, "dt"))
+        reading.m_bShaped = true;
+    if (!Is(name, "a"))
         return;
-    CReading& reading = ReadingOf(context);
     reading.EndLink(); // a link left open ends where the next begins
     for (const xmlChar** attribute = attributes; attribute && attribute[0]; attribute += 2) {
-        if (xmlStrcasecmp(attribute[0], BAD_CAST "href") == 0) {
+        if (Is(attribute[0], "href")) {
             const char* url = attribute[1] ? reinterpret_cast<const char*>(attribute[1]) : "";
             reading.m_link = CBookmark{{}, url};
         }
@@ -51,50 +87,126 @@ void OnStartElement(void* context, const xmlChar* name, const xmlChar** attribut
 }
 
 void OnEndElement(void* context, const xmlChar* name) {
-    if (IsLink(name))
-        ReadingOf(context).EndLink();
+    if (Is(name, "a"))
+        PrivateOf<CReading>(context).EndLink();
 }
 
 void OnCharacters(void* context, const xmlChar* text, int length) {
-    CReading& reading = ReadingOf(context);
+    CReading& reading = PrivateOf<CReading>(context);
     if (reading.m_link)
         reading.m_link->m_strTitle.append(reinterpret_cast<const char*>(text), length);
 }
 
-[[noreturn]] void FailReading(const std::string& path, const std::string& reason) {
-    throw CExternalError("ブックマーク（" + path + "）を読み込めません。\n" + reason);
+// The charset a <meta> of the head names: charset="...", or the http-equiv Content-Type's
+// "charset=...". The head ends at the first element of the body.
+struct CHead {
+    std::string m_strCharset;
+};
+
+void OnHeadElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    if (!Is(name, "meta")) {
+        if (!Is(name, "html") && !Is(name, "head") && !Is(name, "title"))
+            xmlStopParser(static_cast<htmlParserCtxtPtr>(context));
+        return;
+    }
+    std::string content;
+    bool bContentType = false;
+    for (const xmlChar** attribute = attributes; attribute && attribute[0]; attribute += 2) {
+        const std::string value = attribute[1] ? reinterpret_cast<const char*>(attribute[1]) : "";
+        if (Is(attribute[0], "charset"))
+            PrivateOf<CHead>(context).m_strCharset = value;
+        else if (Is(attribute[0], "http-equiv"))
+            bContentType = Lowercase(value) == "content-type";
+        else if (Is(attribute[0], "content"))
+            content = Lowercase(value);
+    }
+    const size_t at = content.find("charset=");
+    if (bContentType && at != std::string::npos) {
+        const std::string_view rest = std::string_view(content).substr(at + 8);
+        PrivateOf<CHead>(context).m_strCharset = rest.substr(0, rest.find_first_of("; \t\"'"));
+    }
 }
 
-} // namespace
+// The name iconv knows a charset label by, read as browsers read it: Shift_JIS as Windows
+// writes it, with its own characters, and Latin-1 as Windows-1252.
+std::string IconvName(const std::string& label) {
+    const std::string name = Lowercase(Trimmed(label));
+    for (const char* shiftJis : {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji",
+                                 "csshiftjis", "windows-31j", "cp932", "ms932"}) {
+        if (name == shiftJis)
+            return "CP932";
+    }
+    for (const char* latin1 : {"iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii", "ascii",
+                               "windows-1252", "cp1252"}) {
+        if (name == latin1)
+            return "WINDOWS-1252";
+    }
+    return name;
+}
 
-CBookmarks ReadBookmarkHtml(const std::string& path) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file)
-        FailReading(path, SystemErrorText(errno));
-
+// The charset a file declares, by a byte order mark or in its head, if iconv knows it; and
+// how long the mark is.
+std::pair<std::string, size_t> DeclaredCharset(std::string_view head) {
+    const std::pair<std::string_view, const char*> marks[] = {
+        {"\xEF\xBB\xBF", "UTF-8"}, {"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}};
+    for (const auto& [mark, charset] : marks) {
+        if (head.starts_with(mark))
+            return {charset, mark.size()};
+    }
     htmlSAXHandler handler{};
+    handler.startElement = OnHeadElement;
+    CHead found;
+    const CParser parser = MakeParser(handler, &found);
+    if (parser)
+        htmlParseChunk(parser.get(), head.data(), static_cast<int>(head.size()), 1);
+    const std::string charset = IconvName(found.m_strCharset);
+    return {!charset.empty() && CCharsetDecoder::Knows(charset) ? charset : "", 0};
+}
+
+// The whole file, its first piece given, decoded from charset.
+CReading Parse(CSourceFile& file, std::string_view first, const std::string& charset,
+               bool* pMetBadBytes) {
+    htmlSAXHandler handler{};
+    handler.internalSubset = OnDocumentType;
     handler.startElement = OnStartElement;
     handler.endElement = OnEndElement;
     handler.characters = OnCharacters;
     handler.ignorableWhitespace = OnCharacters;
     CReading reading;
-    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> parser(
-        htmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, path.c_str(),
-                                 XML_CHAR_ENCODING_NONE),
-        htmlFreeParserCtxt);
+    const CParser parser = MakeParser(handler, &reading);
     if (!parser)
-        FailReading(path, SystemErrorText(ENOMEM));
-    parser->_private = &reading;
-    htmlCtxtUseOptions(parser.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
-                                         HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-
-    const auto buffer = std::make_unique<char[]>(kChunkSize);
-    size_t count;
-    while ((count = std::fread(buffer.get(), 1, kChunkSize, file.get())) > 0)
-        htmlParseChunk(parser.get(), buffer.get(), static_cast<int>(count), 0);
-    if (std::ferror(file.get()))
-        FailReading(path, SystemErrorText(errno));
-    htmlParseChunk(parser.get(), nullptr, 0, 1);
+        file.Fail(SystemErrorText(ENOMEM));
+    CCharsetDecoder decoder(charset);
+    for (std::string_view piece = first; !piece.empty(); piece = file.Read()) {
+        const std::string_view text = decoder.Decode(piece, false);
+        htmlParseChunk(parser.get(), text.data(), static_cast<int>(text.size()), 0);
+    }
+    const std::string_view rest = decoder.Decode({}, true);
+    htmlParseChunk(parser.get(), rest.data(), static_cast<int>(rest.size()), 1);
     reading.EndLink();
+    *pMetBadBytes = decoder.MetBadBytes();
+    return reading;
+}
+
+} // namespace
+
+CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
+    CSourceFile file(path, "ブックマーク（" + path + "）を読み込めません。", pProgress);
+    if (pProgress)
+        pProgress->SetTotal(file.Size());
+    std::string_view first = file.Read();
+    const auto [declared, nMark] = DeclaredCharset(first);
+    first.remove_prefix(nMark);
+    // Without a charset, UTF-8 when the bytes are UTF-8, else the system code page.
+    bool bMetBadBytes = false;
+    CReading reading = Parse(file, first, declared.empty() ? "UTF-8" : declared, &bMetBadBytes);
+    if (declared.empty() && bMetBadBytes && GetCodePage() == CodePage::Cp932) {
+        file.Rewind();
+        if (pProgress)
+            pProgress->SetTotal(file.Size());
+        reading = Parse(file, file.Read(), "CP932", &bMetBadBytes);
+    }
+    if (reading.m_bookmarks.empty() && !reading.m_bShaped)
+        file.Fail("ブックマークのファイルではありません。");
     return std::move(reading.m_bookmarks);
 }

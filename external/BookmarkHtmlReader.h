@@ -1,11 +1,13 @@
 #pragma once
 
 #include "external/Bookmark.h"
+#include "platform/Progress.h"
 
 #include <string>
 
 // The bookmarks of a file in the Netscape bookmark format, which every browser exports, in
 // the file's order: each link with its address and its text. The file is loose HTML, often
-// broken, in the character set it declares; it is read as a stream by libxml2's HTML parser.
-// Raises CExternalError.
-CBookmarks ReadBookmarkHtml(const std::string& path);
+// broken, read as a stream by libxml2's HTML parser, in the charset it declares; without one,
+// in UTF-8 when it is UTF-8, else in the system code page. A file with neither links nor the
+// format's lists is no bookmark file. Raises CExternalError, and CProgress::CCancelled.
+CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress = nullptr);

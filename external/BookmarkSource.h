@@ -1,10 +1,11 @@
 #pragma once
 
 #include "external/Bookmark.h"
+#include "platform/Progress.h"
 
 #include <string>
 
 // The bookmarks of whatever path names: a Firefox profile folder or its places.sqlite, a
 // Chromium profile folder or its Bookmarks file, or else a Netscape bookmark file.
-// Raises CExternalError.
-CBookmarks ReadBookmarkSource(const std::string& path);
+// Raises CExternalError, and CProgress::CCancelled.
+CBookmarks ReadBookmarkSource(const std::string& path, CProgress* pProgress = nullptr);

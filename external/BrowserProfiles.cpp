@@ -1,14 +1,17 @@
 #include "external/BrowserProfiles.h"
 
 #include "external/ChromiumBookmarks.h"
+#include "external/ExternalError.h"
 #include "external/FirefoxPlaces.h"
+#include "external/SourceFile.h"
 #include "platform/UserFolders.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -60,10 +63,18 @@ bool IsFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
+// One of the small files that name the profiles, whole; nothing when there is none.
+std::optional<std::string> ReadSettings(const fs::path& path) {
+    std::optional<CSourceFile> file = CSourceFile::OpenIfPresent(
+        path.string(), "ブラウザーのプロファイルの一覧（" + path.string() + "）を読み込めません。",
+        nullptr, CSourceFile::kSettingsLimit);
+    return file ? std::optional(file->ReadAll()) : std::nullopt;
+}
+
 // The [Profile...] sections of profiles.ini, in the file's order: each name and folder.
 std::vector<std::pair<std::string, fs::path>> ReadProfilesIni(const fs::path& folder) {
     std::vector<std::pair<std::string, fs::path>> profiles;
-    std::ifstream ini(folder / "profiles.ini");
+    std::istringstream ini(ReadSettings(folder / "profiles.ini").value_or(""));
     std::string name;
     std::string path;
     bool bRelative = true;
@@ -112,8 +123,8 @@ std::vector<fs::path> ChromiumProfileFolders(const fs::path& folder) {
 // The names the user gave the profiles, which Chromium keeps in "Local State", by folder.
 std::map<std::string, std::string> ChromiumProfileNames(const fs::path& folder) {
     std::map<std::string, std::string> names;
-    std::ifstream in(folder / "Local State", std::ios::binary);
-    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json state =
+        nlohmann::json::parse(ReadSettings(folder / "Local State").value_or(""), nullptr, false);
     try {
         for (const auto& [dir, info] : state.at("profile").at("info_cache").items()) {
             if (info.is_object() && info.contains("name") && info["name"].is_string())
@@ -127,7 +138,7 @@ std::map<std::string, std::string> ChromiumProfileNames(const fs::path& folder) 
 
 } // namespace
 
-std::vector<CBrowserProfile> FindBrowserProfiles() {
+std::vector<CBrowserProfile> FindBrowserProfiles(std::vector<std::string>& problems) {
     std::vector<CBrowserProfile> profiles;
     std::set<fs::path> seen;
     auto add = [&](CBrowserProfile::Kind kind, const std::string& name, const fs::path& folder) {
@@ -136,15 +147,26 @@ std::vector<CBrowserProfile> FindBrowserProfiles() {
         if (!error && seen.insert(canonical).second)
             profiles.push_back({kind, name, folder.string()});
     };
+    // A file that cannot be read is told of, and the search goes on without it.
+    const auto reading = [&](const auto& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const CExternalError& error) {
+            problems.emplace_back(error.what());
+            return {};
+        }
+    };
     for (const CBrowserPlace& place : FirefoxPlaces()) {
-        for (const auto& [name, folder] : ReadProfilesIni(place.m_folder)) {
+        for (const auto& [name, folder] :
+             reading([&] { return ReadProfilesIni(place.m_folder); })) {
             if (IsFile(folder / "places.sqlite"))
                 add(CBrowserProfile::FIREFOX, std::string(place.m_pszName) + " (" + name + ")",
                     folder);
         }
     }
     for (const CBrowserPlace& place : ChromiumPlaces()) {
-        const std::map<std::string, std::string> names = ChromiumProfileNames(place.m_folder);
+        const std::map<std::string, std::string> names =
+            reading([&] { return ChromiumProfileNames(place.m_folder); });
         for (const fs::path& folder : ChromiumProfileFolders(place.m_folder)) {
             const auto name = names.find(folder.filename());
             add(CBrowserProfile::CHROMIUM,
@@ -156,8 +178,8 @@ std::vector<CBrowserProfile> FindBrowserProfiles() {
     return profiles;
 }
 
-CBookmarks ReadBrowserProfile(const CBrowserProfile& profile) {
+CBookmarks ReadBrowserProfile(const CBrowserProfile& profile, CProgress* pProgress) {
     if (profile.m_kind == CBrowserProfile::FIREFOX)
-        return ReadFirefoxPlaces(profile.m_strFolder);
-    return ReadChromiumBookmarks((fs::path(profile.m_strFolder) / "Bookmarks").string());
+        return ReadFirefoxPlaces(profile.m_strFolder, pProgress);
+    return ReadChromiumBookmarks((fs::path(profile.m_strFolder) / "Bookmarks").string(), pProgress);
 }

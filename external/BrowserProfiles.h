@@ -1,6 +1,7 @@
 #pragma once
 
 #include "external/Bookmark.h"
+#include "platform/Progress.h"
 
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@ struct CBrowserProfile {
 
 // The Firefox profiles that profiles.ini lists, wherever Firefox and its relatives keep it,
 // then the profiles of the Chromium family under the configuration folder; from HOME and
-// XDG_CONFIG_HOME. A profile found in two places is listed once.
-std::vector<CBrowserProfile> FindBrowserProfiles();
+// XDG_CONFIG_HOME. A profile found in two places is listed once. A file of the search that
+// cannot be read (a pipe, another user's link, ...) is left out, with a Japanese message in
+// problems.
+std::vector<CBrowserProfile> FindBrowserProfiles(std::vector<std::string>& problems);
 
-// Raises CExternalError.
-CBookmarks ReadBrowserProfile(const CBrowserProfile& profile);
+// Raises CExternalError, and CProgress::CCancelled.
+CBookmarks ReadBrowserProfile(const CBrowserProfile& profile, CProgress* pProgress = nullptr);

@@ -1,14 +1,11 @@
 #include "external/ChromiumBookmarks.h"
 
-#include "external/ExternalError.h"
-#include "platform/SystemError.h"
+#include "external/SourceFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <iterator>
 
 namespace {
 
@@ -93,11 +90,9 @@ public:
         return false;
     }
 
-    CBookmarks Take(const std::string& path) {
+    CBookmarks Take(const CSourceFile& file) {
         if (!m_strError.empty() || !m_bSawRoots)
-            throw CExternalError(
-                "ブックマーク（" + path + "）を読み込めません。\n" +
-                (m_strError.empty() ? "ブックマークのファイルではありません。" : m_strError));
+            file.Fail(m_strError.empty() ? "ブックマークのファイルではありません。" : m_strError);
         CBookmarks bookmarks = std::move(m_roots[0]);
         for (size_t i = 1; i < m_roots.size(); ++i)
             bookmarks.insert(bookmarks.end(), std::make_move_iterator(m_roots[i].begin()),
@@ -128,14 +123,47 @@ private:
     std::string m_strError;
 };
 
+// The file's bytes for the parser, a piece at a time; the end is the iterator of no file.
+class CSourceBytes {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CSourceBytes() = default;
+    explicit CSourceBytes(CSourceFile& file) : m_pFile(&file) { Next(); }
+
+    const char& operator*() const { return *m_pAt; }
+    CSourceBytes& operator++() {
+        if (++m_pAt == m_pEnd)
+            Next();
+        return *this;
+    }
+    bool operator==(const CSourceBytes& other) const { return m_pFile == other.m_pFile; }
+
+private:
+    void Next() {
+        const std::string_view piece = m_pFile->Read();
+        m_pAt = piece.data();
+        m_pEnd = m_pAt + piece.size();
+        if (piece.empty())
+            m_pFile = nullptr;
+    }
+
+    CSourceFile* m_pFile = nullptr;
+    const char* m_pAt = nullptr;
+    const char* m_pEnd = nullptr;
+};
+
 } // namespace
 
-CBookmarks ReadChromiumBookmarks(const std::string& path) {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file)
-        throw CExternalError("ブックマーク（" + path + "）を読み込めません。\n" +
-                             SystemErrorText(errno));
+CBookmarks ReadChromiumBookmarks(const std::string& path, CProgress* pProgress) {
+    CSourceFile file(path, "ブックマーク（" + path + "）を読み込めません。", pProgress);
+    if (pProgress)
+        pProgress->SetTotal(file.Size());
     CBookmarksSax sax;
-    json::sax_parse(file.get(), &sax);
-    return sax.Take(path);
+    json::sax_parse(CSourceBytes(file), CSourceBytes(), &sax);
+    return sax.Take(file);
 }

@@ -1,16 +1,14 @@
 #include "external/FirefoxPlaces.h"
 
 #include "external/ExternalError.h"
+#include "external/PlacesCopy.h"
 #include "platform/SystemError.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTypeBookmark = 1;
+// About a millisecond of SQLite's work between looks at the cancel.
+constexpr int kStepsPerCancelCheck = 10000;
 
 // The roots whose bookmarks are taken, in export order; the tags root is left out.
 const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____", "mobile______"};
@@ -54,44 +54,33 @@ std::string DatabaseErrorText(sqlite3* db) {
     }
 }
 
-// A private folder for the copy, removed with everything in it.
-class CTempFolder {
-public:
-    CTempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quivermark-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw CExternalError("一時フォルダーを作れません: " + SystemErrorText(errno));
-        m_path = pattern;
-    }
-    ~CTempFolder() {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 class CDatabase {
 public:
-    explicit CDatabase(const fs::path& path) {
+    CDatabase(const fs::path& path, CProgress* pProgress) : m_pProgress(pProgress) {
         const int result = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         if (result != SQLITE_OK)
             Fail();
+        if (pProgress)
+            sqlite3_progress_handler(m_db, kStepsPerCancelCheck, IsCancelled, pProgress);
     }
     ~CDatabase() { sqlite3_close(m_db); }
     CDatabase(const CDatabase&) = delete;
     CDatabase& operator=(const CDatabase&) = delete;
     sqlite3* Handle() const { return m_db; }
     [[noreturn]] void Fail() const {
+        if (m_pProgress)
+            m_pProgress->ThrowIfCancelled();
         FailReading("places.sqlite", m_db ? DatabaseErrorText(m_db) : SystemErrorText(ENOMEM));
     }
 
 private:
+    // Non-zero stops the statement.
+    static int IsCancelled(void* pProgress) {
+        return static_cast<CProgress*>(pProgress)->IsCancelled();
+    }
+
     sqlite3* m_db = nullptr;
+    CProgress* m_pProgress;
 };
 
 struct CPlace {
@@ -174,53 +163,13 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
     return bookmarks;
 }
 
-// A file's size and time of last change, or nothing for a missing file.
-std::pair<uintmax_t, fs::file_time_type> Stamp(const fs::path& path) {
-    std::error_code error;
-    const uintmax_t size = fs::file_size(path, error);
-    return error ? std::pair(uintmax_t(0), fs::file_time_type::min())
-                 : std::pair(size, fs::last_write_time(path, error));
-}
-
-// The database and its log as they stand at one moment, which is a state SQLite can read: a
-// copy during which the browser wrote to either may hold half of a checkpoint, or fail as a
-// file shrank under it, and is taken again.
-void CopyWhole(const fs::path& database, const fs::path& folder) {
-    constexpr int kAttempts = 20;
-    const fs::path log = fs::path(database) += "-wal";
-    for (int attempt = 1;; ++attempt) {
-        const auto stamps = std::pair(Stamp(database), Stamp(log));
-        const auto options = fs::copy_options::overwrite_existing;
-        std::error_code error;
-        fs::path failed = database;
-        if (fs::copy_file(database, folder / "places.sqlite", options, error); !error) {
-            // Without a log beside it, everything is in the database itself.
-            fs::remove(folder / "places.sqlite-wal", error);
-            failed = log;
-            if (fs::copy_file(log, folder / "places.sqlite-wal", options, error); !fs::exists(log))
-                error.clear();
-        }
-        if (std::pair(Stamp(database), Stamp(log)) == stamps) {
-            if (error)
-                FailReading(failed.string(), SystemErrorText(error.value()));
-            return;
-        }
-        if (attempt == kAttempts)
-            FailReading(database.string(), "Firefoxが書き込み続けています。しばらくしてから"
-                                           "もう一度取り込んでください。");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 } // namespace
 
-CBookmarks ReadFirefoxPlaces(const std::string& profileFolder) {
-    const fs::path database = fs::path(profileFolder) / "places.sqlite";
-    const CTempFolder copy;
-    CopyWhole(database, copy.Path());
+CBookmarks ReadFirefoxPlaces(const std::string& profileFolder, CProgress* pProgress) {
     std::vector<CPlace> places;
     {
-        const CDatabase db(copy.Path() / "places.sqlite");
+        const CPlacesCopy copy(profileFolder, pProgress);
+        const CDatabase db(copy.Database(), pProgress);
         places = ReadPlaces(db);
     }
     return WalkInExportOrder(places);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "external/Bookmark.h"
+#include "platform/Progress.h"
 
 #include <string>
 
@@ -8,5 +9,5 @@
 // toolbar, other bookmarks, then mobile, each folder depth first by position; tag folders
 // are not walked. A running Firefox holds places.sqlite locked with its newest changes in
 // places.sqlite-wal: both are copied and the copy is read, and the profile is never written.
-// Raises CExternalError.
-CBookmarks ReadFirefoxPlaces(const std::string& profileFolder);
+// Raises CExternalError, and CProgress::CCancelled.
+CBookmarks ReadFirefoxPlaces(const std::string& profileFolder, CProgress* pProgress = nullptr);

@@ -43,10 +43,13 @@ void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError
 }
 
 CString CFileException::GetErrorMessage() const {
-    const CString prefix = CString("ファイル \"") + m_strFileName + "\" : ";
+    return CString("ファイル \"") + m_strFileName + "\" : " + CString(GetReason());
+}
+
+std::string CFileException::GetReason() const {
     // An error of the system says its own cause more precisely than the cause it maps to.
     if (m_lOsError != 0 && m_cause == OsErrorToCause(m_lOsError))
-        return prefix + CString(SystemErrorText(m_lOsError));
+        return SystemErrorText(m_lOsError);
     const char* reason = "";
     switch (m_cause) {
     case none:
@@ -107,7 +110,7 @@ CString CFileException::GetErrorMessage() const {
                  "書き出さずにそのままにしました。別のファイル名を指定してください。";
         break;
     }
-    return prefix + reason;
+    return reason;
 }
 
 const char* CFileException::what() const noexcept {

@@ -38,6 +38,8 @@ public:
 
     // A Japanese message naming the file and the cause, for a message box.
     CString GetErrorMessage() const;
+    // The cause alone, in Japanese, for a message that names the file its own way.
+    std::string GetReason() const;
     const char* what() const noexcept override;
 
     Cause m_cause;

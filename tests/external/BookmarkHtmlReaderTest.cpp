@@ -1,5 +1,6 @@
 #include "external/BookmarkHtmlReader.h"
 #include "external/ExternalError.h"
+#include "platform/String.h"
 #include "tests/external/Bookmarks.h"
 #include "tests/unit/TempFolder.h"
 
@@ -75,15 +76,65 @@ TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsChromiumExportsIt) {
     EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")), expected);
 }
 
-// Older browsers on Japanese systems export in Shift_JIS and say so.
-TEST_F(BookmarkHtmlReaderTest, ReadsTheDeclaredCharacterSet) {
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    Pairs expected;
+};
+
+std::string OneList(const std::string& head, const std::string& links) {
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + head + "<DL><p>\n" + links + "</DL><p>\n";
+}
+
+std::string Link(const std::string& url, const std::string& title) {
+    return "<DT><A HREF=\"" + url + "\">" + title + "</A>\n";
+}
+
+const char* const kShiftJisMeta =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">\n";
+
+// Many tools write no charset at all; older browsers on Japanese systems wrote Shift_JIS and
+// said so, with the characters Windows adds to it. A bad byte spoils only its own character.
+TEST_F(BookmarkHtmlReaderTest, ReadsUtf8WithoutACharsetAndTheDeclaredCharsetOtherwise) {
+    const EncodingCase cases[] = {
+        {"UTF-8 without a charset",
+         OneList("", Link("https://ja.example/", "日本語のタイトル")),
+         {{"日本語のタイトル", "https://ja.example/"}}},
+        {"UTF-8 without a charset, one bad byte",
+         OneList("", Link("https://a.example/", "前\xff後") +
+                         Link("https://b.example/", "日本語のタイトル")),
+         {{"前\uFFFD後", "https://a.example/"}, {"日本語のタイトル", "https://b.example/"}}},
+        {"UTF-8 declared, one bad byte",
+         OneList("<meta charset=\"utf-8\">\n",
+                 Link("https://a.example/", "日\x80本") + Link("https://b.example/", "日本語")),
+         {{"日\uFFFD本", "https://a.example/"}, {"日本語", "https://b.example/"}}},
+        {"Shift_JIS declared, with the characters Windows adds",
+         OneList(kShiftJisMeta, Link("http://sjis.example/", "\x87\x40\x93\xfa\x96\x7b\x8c\xea")),
+         {{"①日本語", "http://sjis.example/"}}},
+        {"Shift_JIS declared, one bad byte",
+         OneList(kShiftJisMeta,
+                 Link("http://a.example/", "\x93\xfa\xff") + Link("http://b.example/", "\x96\x7b")),
+         {{"日\uFFFD", "http://a.example/"}, {"本", "http://b.example/"}}},
+        {"ISO-8859-1 declared, read as browsers read it",
+         OneList("<meta http-equiv=content-type content='text/html;charset=ISO-8859-1'>\n",
+                 Link("http://cafe.example/", "caf\xe9 \x80")),
+         {{"café €", "http://cafe.example/"}}},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("bookmarks.html", c.bytes);
+        EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")), c.expected);
+    }
+}
+
+// Where the system code page is Shift_JIS, a file without a charset that is not UTF-8 is in it.
+TEST_F(BookmarkHtmlReaderTest, ReadsAFileWithoutACharsetThatIsNotUtf8InTheSystemCodePage) {
+    SetCodePage(CodePage::Cp932);
     WriteBytes("bookmarks.html",
-               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
-               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">\r\n"
-               "<DL><p>\r\n<DT><A HREF=\"http://sjis.example/\">\x93\xfa\x96\x7b\x8c\xea</A>\r\n"
-               "</DL><p>\r\n");
-    EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")),
-              (Pairs{{"日本語", "http://sjis.example/"}}));
+               OneList("", Link("http://sjis.example/", "\x93\xfa\x96\x7b\x8c\xea")));
+    const Pairs read = pairsOf(ReadBookmarkHtml("bookmarks.html"));
+    SetCodePage(CodePage::Utf8);
+    EXPECT_EQ(read, (Pairs{{"日本語", "http://sjis.example/"}}));
 }
 
 // Loose HTML as hand-edited and old files hold it: unclosed links and lists, attributes in
@@ -120,12 +171,28 @@ TEST_F(BookmarkHtmlReaderTest, ReadsABrokenTenMegabyteFile) {
     }
 }
 
-TEST_F(BookmarkHtmlReaderTest, AMissingFileIsReportedAndAFileWithoutLinksHasNone) {
+TEST_F(BookmarkHtmlReaderTest, AFileWithoutBookmarksOrTheirListsIsNotABookmarkFile) {
     EXPECT_THROW(ReadBookmarkHtml("missing.html"), CExternalError);
-    WriteBytes("empty.html", "");
+    const std::pair<const char*, std::string> notBookmarks[] = {
+        {"a system file", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/bin/sh\n"},
+        {"an empty file", ""},
+        {"a page without links", "<html><body><p>hello <b>there</b></p></body></html>"},
+        {"bytes", std::string("\x00\xff\xfe<a name=x>no link</a>", 22)},
+    };
+    for (const auto& [name, bytes] : notBookmarks) {
+        SCOPED_TRACE(name);
+        WriteBytes("file.html", bytes);
+        try {
+            ReadBookmarkHtml("file.html");
+            ADD_FAILURE() << "read as a bookmark file";
+        } catch (const CExternalError& error) {
+            EXPECT_EQ(std::string(error.what()), "ブックマーク（file.html）を読み込めません。\n"
+                                                 "ブックマークのファイルではありません。");
+        }
+    }
+    // What a browser exports with no bookmarks is a bookmark file all the same.
+    WriteBytes("empty.html", OneList("<TITLE>Bookmarks</TITLE>\n", ""));
     EXPECT_TRUE(ReadBookmarkHtml("empty.html").empty());
-    WriteBytes("binary.html", std::string("\x00\xff\xfe<a name=x>no link</a>", 22));
-    EXPECT_TRUE(ReadBookmarkHtml("binary.html").empty());
 }
 
 } // namespace

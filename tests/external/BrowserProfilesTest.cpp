@@ -37,9 +37,11 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> Found() {
         std::vector<std::pair<std::string, std::string>> found;
-        for (const CBrowserProfile& profile : FindBrowserProfiles())
+        std::vector<std::string> problems;
+        for (const CBrowserProfile& profile : FindBrowserProfiles(problems))
             found.emplace_back(profile.m_strName,
                                fs::relative(profile.m_strFolder, m_folder).string());
+        EXPECT_EQ(problems, std::vector<std::string>());
         return found;
     }
 
@@ -107,7 +109,7 @@ TEST_F(BrowserProfilesTest, FollowsXdgConfigHome) {
 }
 
 TEST_F(BrowserProfilesTest, FindsNothingInAFreshHome) {
-    EXPECT_TRUE(FindBrowserProfiles().empty());
+    EXPECT_TRUE(Found().empty());
 }
 
 } // namespace

@@ -5,16 +5,21 @@
 #include "tests/unit/TempFolder.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/fanotify.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +221,98 @@ TEST_F(FirefoxPlacesTest, ACopyDuringWhichFirefoxWroteIsTakenAgain) {
             ADD_FAILURE() << "Firefox " << c.write << ": " << error.what();
         }
     }
+}
+
+// The copies go to a temporary folder of the test's own.
+class FirefoxCopyTest : public FirefoxPlacesTest {
+protected:
+    void SetUp() override {
+        FirefoxPlacesTest::SetUp();
+        if (const char* temp = std::getenv("TMPDIR"))
+            m_savedTemp = temp;
+        fs::create_directory("temp");
+        setenv("TMPDIR", (m_folder / "temp").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_savedTemp)
+            setenv("TMPDIR", m_savedTemp->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        FirefoxPlacesTest::TearDown();
+    }
+    static std::set<std::string> InTemp() {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator("temp"))
+            names.insert(entry.path().filename());
+        return names;
+    }
+
+    static bool CopyInTemp() {
+        std::error_code error;
+        for (const std::string& name : InTemp()) {
+            if (fs::exists("temp/" + name + "/places.sqlite", error))
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<std::string> m_savedTemp;
+};
+
+// A places.sqlite of 1 GiB with nothing on disk would fill the temporary folder, often
+// memory, with 1 GiB of zeros.
+TEST_F(FirefoxCopyTest, ADatabaseMostlyOfHolesIsNotCopied) {
+    MakeProfile();
+    fs::resize_file("profile/places.sqlite", std::uintmax_t(1) << 30);
+    try {
+        ReadFirefoxPlaces("profile");
+        ADD_FAILURE() << "read";
+    } catch (const CExternalError& error) {
+        EXPECT_NE(std::string(error.what()).find("コピーしません"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(InTemp(), std::set<std::string>());
+}
+
+// Only the user's own copies whose import is gone: a live import's, another user's and
+// anything else in the temporary folder stay.
+TEST_F(FirefoxCopyTest, ACopyLeftByAKilledImportIsRemovedByTheNextImport) {
+    MakeProfile();
+    std::set<std::string> left;
+    for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
+        const pid_t importer = fork();
+        if (importer == 0) {
+            try {
+                for (;;)
+                    ReadFirefoxPlaces("profile");
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        while (!CopyInTemp())
+            std::this_thread::yield();
+        kill(importer, SIGKILL);
+        waitpid(importer, nullptr, 0);
+        left = InTemp(); // empty when the kill fell between two copies
+    }
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left.begin()->starts_with("quivermark-places-")) << *left.begin();
+    ASSERT_TRUE(CopyInTemp());
+
+    fs::create_directory("temp/quivermark-places-live");
+    const int live = open("temp/quivermark-places-live", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    fs::create_directory("temp/other-program");
+    std::set<std::string> kept = {"quivermark-places-live", "other-program"};
+    if (geteuid() == 0) {
+        fs::create_directory("temp/quivermark-places-another-user");
+        chown("temp/quivermark-places-another-user", 65534, 65534);
+        kept.insert("quivermark-places-another-user");
+    }
+
+    EXPECT_EQ(pairsOf(ReadFirefoxPlaces("profile")), m_expected);
+    EXPECT_EQ(InTemp(), kept);
+    close(live);
 }
 
 TEST_F(FirefoxPlacesTest, AProfileWithoutPlacesIsReported) {

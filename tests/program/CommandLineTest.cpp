@@ -492,4 +492,68 @@ TEST_F(ImportExport, ASourceThatCannotBeReadEndsWithStatusOneAndTheListUnchanged
     EXPECT_TRUE(outcome.err.starts_with("quivermark: ")) << outcome.err;
 }
 
+struct SourceCase {
+    const char* name;
+    std::function<void(const fs::path& root)> make;
+    std::vector<std::string> args;
+    const char* reason; // in the message on standard error
+};
+
+// Each used to hang the import or the profiles' search, or fill the memory, or report
+// success for a file that holds no bookmarks.
+TEST_F(ImportExport, PipesDevicesFoldersAndOtherFilesEndWithStatusOneAndTheListUnchanged) {
+    const std::string notRegular = "通常のファイルではない";
+    const fs::path chromium = m_root / "home/.config/chromium";
+    const SourceCase cases[] = {
+        {"pipe as a bookmark file",
+         [](const fs::path& root) { mkfifo((root / "cwd/fifo.html").c_str(), 0600); },
+         {"--import=fifo.html"},
+         notRegular.c_str()},
+        {"device", [](const fs::path&) {}, {"--import=/dev/zero"}, notRegular.c_str()},
+        {"pipe as a Chromium profile's Bookmarks",
+         [](const fs::path& root) {
+             fs::create_directories(root / "cwd/Work");
+             mkfifo((root / "cwd/Work/Bookmarks").c_str(), 0600);
+         },
+         {"--import=Work"},
+         notRegular.c_str()},
+        {"folder as a Firefox profile's places.sqlite",
+         [](const fs::path& root) { fs::create_directories(root / "cwd/ff/places.sqlite"); },
+         {"--import=ff"},
+         notRegular.c_str()},
+        {"pipe as profiles.ini",
+         [](const fs::path& root) {
+             fs::create_directories(root / "home/.mozilla/firefox");
+             mkfifo((root / "home/.mozilla/firefox/profiles.ini").c_str(), 0600);
+         },
+         {"--list-profiles"},
+         notRegular.c_str()},
+        {"pipe as Local State",
+         [&](const fs::path&) { mkfifo((chromium / "Local State").c_str(), 0600); },
+         {"--list-profiles"},
+         notRegular.c_str()},
+        {"a system file",
+         [](const fs::path&) {},
+         {"--import=/etc/passwd"},
+         "ブックマークのファイルではありません。"},
+    };
+    const std::string before = list();
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(m_root);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(outcome.err.starts_with("quivermark: ")) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+        if (c.args[0] == "--list-profiles") // the profiles it could read are listed still
+            EXPECT_EQ(outcome.out, "Chromium (Default)\t" + (chromium / "Default").string() + "\n");
+        else
+            EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(list(), before);
+        std::error_code error;
+        fs::remove(chromium / "Local State", error);
+        fs::remove(m_root / "home/.mozilla/firefox/profiles.ini", error);
+    }
+}
+
 } // namespace

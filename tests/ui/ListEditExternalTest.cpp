@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -257,6 +259,48 @@ TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing
             answer(box, IDOK);
         })
         .then([&](QWidget* menu) { pressKey(menu, Qt::Key_Escape); });
+    EXPECT_EQ(run(script), IDCANCEL);
+}
+
+// Each used to freeze the editor for good, its unsaved changes lost when it was killed. (The
+// file chooser itself offers no pipe as a bookmark file.)
+TEST_F(ListEditExternalTest, APipeAsAProfilesFileIsReportedAndChangesNothing) {
+    makeFirefoxProfile();
+    const std::string log = ".mozilla/firefox/abc.default-release/places.sqlite-wal";
+    const std::string ini = ".mozilla/firefox/profiles.ini";
+    load(numbered(1));
+    mkfifo(cwd.file(log.c_str()).c_str(), 0600);
+    const QString refused = "通常のファイルではない";
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            openMenu(w);
+            fs::rename(cwd.file(ini.c_str()), cwd.file("profiles.ini"));
+            mkfifo(cwd.file(ini.c_str()).c_str(), 0600);
+            openMenu(w);
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), QStringList({"T01"}));
+            EXPECT_FALSE(isEnabled(control(w, IDC_SAVE)));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then(
+            [&](QWidget* menu) { chooseMenuItem(menu, "Firefox (default-release) から取り込む"); })
+        .then([&](QWidget* box) {
+            EXPECT_EQ(windowCaption(box), "メッセージ");
+            EXPECT_TRUE(messageText(box).contains("places.sqlite-wal") &&
+                        messageText(box).contains(refused))
+                << messageText(box).toStdString();
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* box) { // before the menu, which lists what could be read
+            EXPECT_TRUE(messageText(box).contains("profiles.ini") &&
+                        messageText(box).contains(refused))
+                << messageText(box).toStdString();
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* menu) {
+            EXPECT_EQ(menuItems(menu), QStringList({kImportHtml, kExportHtml}));
+            pressKey(menu, Qt::Key_Escape);
+        });
     EXPECT_EQ(run(script), IDCANCEL);
 }
 
