@@ -1,10 +1,11 @@
 #include "app/LauncherDlg.h"
+#include "app/FoundRows.h"
 
 #include "res/Resource.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)
     : CDialog(IDD_LAUNCHER_DIALOG), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)),
-      m_pStore(std::make_unique<CUrlStore>()) {}
+      m_pStore(std::make_unique<CUrlStore>()), m_search(*m_pStore) {}
 
 CLauncherDlg::~CLauncherDlg() {
     if (m_pInstance)
@@ -42,6 +43,7 @@ bool CLauncherDlg::OnInitDialog() {
     m_nCount = m_cbTitle.GetCount();
     m_cbTitle.SetFocus();
     UpdateData(false);
+    AttachSearchList();
     WatchFiles();
     AnswerLaterStarts();
     return true;
@@ -61,6 +63,7 @@ void CLauncherDlg::ShowLoadProblems() {
 }
 
 void CLauncherDlg::FillTitleBox() {
+    m_searchList.Close();
     m_cbTitle.ResetContent();
     m_nCount = m_pStore->GetCount();
     m_cbTitle.AddStrings(m_nCount,

@@ -2,11 +2,15 @@
 
 #include "platform/Dialog.h"
 #include "platform/FolderWatch.h"
+#include "platform/SearchList.h"
 #include "platform/SingleInstance.h"
+#include "search/BookmarkSearch.h"
 #include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
 
 #include <memory>
+
+class CFoundRows;
 
 // The main window: the title box, opening, type-ahead, quick add, and the commands
 // that run the list editor and the settings dialog.
@@ -43,6 +47,14 @@ protected:
     void OnTitleSelChange();
     void ShowOtherHalf(CString text);
 
+    // The search list under the title box (LauncherSearch.cpp)
+    void AttachSearchList();
+    void ShowSearchList(const CString& typed);
+    void OnSearchHighlight(int nRow);
+    void OnSearchChoose(int nRow);
+    void ShowTyping();
+    int ChosenEntry(const CString& text);
+
     // Quick add (LauncherAdd.cpp)
     void OnAdd();
     void AddEntry(CString title, CString url);
@@ -76,4 +88,15 @@ protected:
 
     // The title box's text as the last edit update saw it.
     CString m_strPrevText;
+
+    CBookmarkSearch m_search;
+    CSearchList m_searchList;
+    std::unique_ptr<CFoundRows> m_pFound; // the search list's rows
+    // The title box and the display field as the last edit update left them.
+    struct Typing {
+        CString text;
+        int nSelStart = -1;
+        int nSelEnd = -1;
+        CString display;
+    } m_typing;
 };

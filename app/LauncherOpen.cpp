@@ -1,12 +1,19 @@
 #include "app/LauncherDlg.h"
 
 #include "address/AddressRules.h"
+#include "app/SearchKeyword.h"
 #include "platform/Shell.h"
 #include "platform/WaitCursor.h"
 
 void CLauncherDlg::OnJump() {
     UpdateData(true);
     CString text = m_cbTitle.GetWindowText();
+    const int nChosen = ChosenEntry(text);
+    m_searchList.Close();
+    if (nChosen != 0) {
+        OpenUrl(m_pStore->GetUrl(nChosen));
+        return;
+    }
 
     CAddressRules rules;
     if (rules.IsAddress(text)) {
@@ -15,6 +22,10 @@ void CLauncherDlg::OnJump() {
     }
     int i = m_pStore->FindTitle(text);
     if (i == 0) {
+        if (const CSearchKeyword keyword(*m_pStore, text); keyword.IsSearch()) {
+            OpenUrl(keyword.GetUrl());
+            return;
+        }
         MessageBox("タイトルを正確に入力してください。", "メッセージ", MB_OK);
         return;
     }

@@ -5,8 +5,10 @@
 void CLauncherDlg::OnTitleEditUpdate() {
     CString typed = m_cbTitle.GetWindowText();
     m_btnJump.EnableWindow(!typed.IsEmpty());
-    if (typed == m_strPrevText)
+    if (typed == m_strPrevText) {
+        ShowSearchList(typed);
         return;
+    }
 
     // Only a grown text is completed: deleting, the selected completion included, never
     // brings the completion back.
@@ -20,6 +22,7 @@ void CLauncherDlg::OnTitleEditUpdate() {
     }
     ShowOtherHalf(candidate);
     m_strPrevText = typed;
+    ShowSearchList(typed);
 }
 
 CString CLauncherDlg::FindCompletion(const CUrlStore& store, const CString& typed) {

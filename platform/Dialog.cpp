@@ -294,6 +294,10 @@ void CDialog::SetIcon(HICON hIcon, bool /*bBigIcon: one Qt icon holds both sizes
         m_pImpl->m_pWindow->setWindowIcon(ToQIcon(hIcon));
 }
 
+void CDialog::RunHandler(const std::function<void()>& fn) {
+    m_pImpl->Run(fn);
+}
+
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 bool CDialog::OnInitDialog() {

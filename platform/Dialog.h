@@ -3,6 +3,7 @@
 #include "platform/StandardIds.h"
 #include "platform/Wnd.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -96,6 +97,9 @@ protected:
     // Once the window is on screen (first painted), run as a handler: what it shows
     // appears over the window.
     virtual void OnFirstShown() {}
+    // Runs fn as the message map runs a handler: a file error that escapes it is shown and
+    // ends the command.
+    void RunHandler(const std::function<void()>& fn);
 
 private:
     friend void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);

@@ -43,19 +43,26 @@ CString CString::Right(int nCount) const {
 }
 
 CString CString::LeftChars(int nCount) const {
-    size_t end = 0;
-    for (int nChars = 0; nChars < nCount && end < m_str.size(); ++nChars) {
-        const auto byte = static_cast<unsigned char>(m_str[end++]);
-        if (g_codePage == CodePage::Cp932) {
-            if (IsCp932LeadByte(byte) && end < m_str.size())
-                ++end;
-        } else {
-            // UTF-8 trail bytes are 10xxxxxx.
-            while (end < m_str.size() && (static_cast<unsigned char>(m_str[end]) & 0xC0) == 0x80)
-                ++end;
-        }
+    int end = 0;
+    for (int nChars = 0; nChars < nCount && end < GetLength(); ++nChars)
+        end = NextChar(end);
+    return Left(end);
+}
+
+int CString::NextChar(int nAt) const {
+    auto end = static_cast<size_t>(std::clamp(nAt, 0, GetLength()));
+    if (end == m_str.size())
+        return GetLength();
+    const auto byte = static_cast<unsigned char>(m_str[end++]);
+    if (g_codePage == CodePage::Cp932) {
+        if (IsCp932LeadByte(byte) && end < m_str.size())
+            ++end;
+    } else {
+        // UTF-8 trail bytes are 10xxxxxx.
+        while (end < m_str.size() && (static_cast<unsigned char>(m_str[end]) & 0xC0) == 0x80)
+            ++end;
     }
-    return CString(m_str.substr(0, end));
+    return static_cast<int>(end);
 }
 
 int CString::Find(char ch) const {

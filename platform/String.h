@@ -27,6 +27,8 @@ public:
     CString Right(int nCount) const;
     // The first nCount characters of the code page (all of them when the text is shorter).
     CString LeftChars(int nCount) const;
+    // The byte position just after the character that begins at byte nAt.
+    int NextChar(int nAt) const;
 
     // Byte position of the first character equal to ch, walking by characters of the
     // code page so that a trail byte is never taken for ch; -1 when there is none.

@@ -125,7 +125,12 @@ TEST_P(Ending, EndsWithCancelAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, Ending,
     testing::Values(EndingCase{"ExitButton", [](QWidget* w) { click(control(w, ID_APP_EXIT)); }},
-                    EndingCase{"Escape", [](QWidget* w) { pressKey(w, Qt::Key_Escape); }},
+                    // The first closes the search list that "a" opened.
+                    EndingCase{"EscapeTwice",
+                               [](QWidget* w) {
+                                   pressKey(w, Qt::Key_Escape);
+                                   pressKey(w, Qt::Key_Escape);
+                               }},
                     EndingCase{"CloseBox", [](QWidget* w) { w->close(); }}),
     [](const auto& info) { return info.param.name; });
 

@@ -230,7 +230,7 @@ TEST_F(LiveReloadTest, AFileThatIsNoListPutInPlaceWhileTheWindowRunsIsToldAndThe
                 QWidget* titleBox = control(w, IDC_TITLE_BOX);
                 typeText(titleBox, "Be");
                 EXPECT_EQ(textOf(titleBox), "Beta");
-                pressKey(w, Qt::Key_Escape);
+                click(control(w, ID_APP_EXIT)); // Escape would close the search list first
             })
             .then([&](QWidget* box) {
                 ++told;

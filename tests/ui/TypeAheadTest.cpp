@@ -57,6 +57,8 @@ void PrintTo(const TypingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Each test ends with the exit button: while the search list is open under the title box,
+// Escape closes that list first.
 class Typing : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(Typing, CompletesFromTheList) {
@@ -73,7 +75,7 @@ TEST_P(Typing, CompletesFromTheList) {
             EXPECT_EQ(selectedText(titleBox), c.seen.selected);
             EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), c.seen.display);
             EXPECT_EQ(isEnabled(control(w, IDC_JUMP)), c.seen.jumpEnabled);
-            pressKey(w, Qt::Key_Escape);
+            click(control(w, ID_APP_EXIT));
         })
         .run([&] { dlg.DoModal(); });
 }
@@ -125,7 +127,7 @@ TEST(TitleBox, NothingIsCompletedWhileTextIsComposed) {
             typeText(titleBox, "日本");
             EXPECT_EQ(textOf(titleBox), "日本語のページ");
             EXPECT_EQ(selectedText(titleBox), "語のページ");
-            pressKey(w, Qt::Key_Escape);
+            click(control(w, ID_APP_EXIT));
         })
         .run([&] { dlg.DoModal(); });
 }
@@ -151,7 +153,7 @@ TEST(TitleBox, PickingAnItemShowsItsFirstEntryAndKeepsThePreviousText) {
             perform(titleBox, {END, BACKSPACE});
             EXPECT_EQ(textOf(titleBox), "Apple");
             EXPECT_EQ(selectedText(titleBox), "e");
-            pressKey(w, Qt::Key_Escape);
+            click(control(w, ID_APP_EXIT));
         })
         .run([&] { dlg.DoModal(); });
 }
@@ -209,7 +211,7 @@ TEST(TitleBox, PreviousTextOutlastsARefill) {
             EXPECT_EQ(textOf(titleBox), "abcdef");
             EXPECT_EQ(selectedText(titleBox), "cdef");
             EXPECT_EQ(textOf(display), "http://abcdef.example/");
-            pressKey(w, Qt::Key_Escape);
+            click(control(w, ID_APP_EXIT));
         })
         .then([](QWidget* settings) {
             click(control(settings, IDC_BROWSE_DATA_FILE));

@@ -1,5 +1,6 @@
 #include "tests/ui/driver/UiDriver.h"
 
+#include "platform/SearchList.h"
 #include "platform/WinApp.h"
 
 #include <QAbstractButton>
@@ -406,6 +407,39 @@ QStringList items(QWidget* listOrCombo) {
             texts << list->model()->index(i, 0).data().toString();
     }
     return texts;
+}
+
+namespace {
+
+QWidget* SearchList() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "SearchList" && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget* searchRows() {
+    QWidget* list = SearchList();
+    return list ? list->findChild<QListView*>("SearchRows") : nullptr;
+}
+
+QString searchCount() {
+    QWidget* list = SearchList();
+    QLabel* count = list ? list->findChild<QLabel*>("SearchCount") : nullptr;
+    return count ? count->text() : QString();
+}
+
+QStringList markedParts(QWidget* rows, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(rows);
+    return view->model()->index(row, 0).data(kMarkedTextsRole).toStringList();
+}
+
+QString rowUrl(QWidget* rows, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(rows);
+    return view->model()->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
 }
 
 QStringList menuItems(QWidget* menu) {

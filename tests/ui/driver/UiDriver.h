@@ -87,6 +87,14 @@ int currentRow(QWidget* list);
 QStringList items(QWidget* listOrCombo);
 int rowCount(QWidget* listOrCombo); // without reading the items' texts
 
+// The search list under a field: its rows (a list, for items, currentRow and clickItem, each
+// row's text its title), or null while it is closed; the count under them; the marked parts of
+// a row's title, and its URL.
+QWidget* searchRows();
+QString searchCount();
+QStringList markedParts(QWidget* rows, int row);
+QString rowUrl(QWidget* rows, int row);
+
 // Popup menus: the items' texts (a separator's is empty), and a click on the item of text.
 QStringList menuItems(QWidget* menu);
 void chooseMenuItem(QWidget* menu, const QString& text);

@@ -1,0 +1,30 @@
+#include "app/FoundRows.h"
+
+#include "store/UrlStore.h"
+
+CFoundRows::CFoundRows(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
+                       int nAnswer)
+    : m_store(store), m_strTyped(typed), m_nAnswer(nAnswer), m_keyword(store, typed),
+      m_found(store, search, typed, nAnswer) {}
+
+CSearchRow CFoundRows::RowAt(int i) {
+    if (i == 0 && m_nAnswer != 0)
+        return m_found.LeftOutRow();
+    if (i < FirstRows())
+        return {m_store.TitleAt(m_keyword.GetEntry()) + "で「" + m_keyword.GetWords() + "」を検索",
+                m_keyword.GetUrl(),
+                {},
+                {}};
+    return m_found.RowAt(i - FirstRows());
+}
+
+int CFoundRows::EntryAt(int i) {
+    if (i == 0 && m_nAnswer != 0)
+        return m_nAnswer;
+    return i < FirstRows() ? 0 : m_found.EntryAt(i - FirstRows());
+}
+
+CString CFoundRows::TextAt(int i) {
+    const int nEntry = EntryAt(i);
+    return nEntry != 0 ? m_store.TitleAt(nEntry) : m_strTyped;
+}

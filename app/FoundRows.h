@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/SearchKeyword.h"
+#include "dialogs/FoundBookmarks.h"
+
+// The search list's rows under the title box for one typed text: first what Enter opens
+// (type-ahead's answer, or the search a keyword asks for), then that search if it is not
+// first, then every other bookmark the search finds, best first.
+class CFoundRows {
+public:
+    // nAnswer: the bookmark that Enter opens, 0 for none.
+    CFoundRows(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
+               int nAnswer);
+
+    int GetCount() const { return FirstRows() + m_found.GetCount(); }
+    std::size_t GetMatches() const { return m_found.GetMatches(); }
+    bool HasAnswer() const { return m_nAnswer != 0 || m_keyword.IsSearch(); }
+    CSearchRow RowAt(int i);
+    int EntryAt(int i);    // the bookmark of row i; 0 for the keyword's search
+    CString TextAt(int i); // what row i puts into the title box
+    const CSearchKeyword& Keyword() const { return m_keyword; }
+
+private:
+    int FirstRows() const { return (m_nAnswer != 0 ? 1 : 0) + (m_keyword.IsSearch() ? 1 : 0); }
+
+    const CUrlStore& m_store;
+    CString m_strTyped;
+    int m_nAnswer;
+    CSearchKeyword m_keyword;
+    CFoundBookmarks m_found;
+};

@@ -1,0 +1,86 @@
+#include "app/LauncherDlg.h"
+
+#include "address/AddressRules.h"
+#include "app/FoundRows.h"
+
+#include <string>
+
+namespace {
+
+// The number of matches, thousands marked: "1,234件".
+CString CountText(std::size_t nMatches) {
+    const std::string digits = std::to_string(nMatches);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return CString(text + "件");
+}
+
+} // namespace
+
+void CLauncherDlg::AttachSearchList() {
+    m_searchList.Attach(m_cbTitle);
+    m_searchList.OnHighlight(
+        [this](int nRow) { RunHandler([=, this] { OnSearchHighlight(nRow); }); });
+    m_searchList.OnChoose([this](int nRow) { RunHandler([=, this] { OnSearchChoose(nRow); }); });
+    m_searchList.OnEscape([this] { RunHandler([this] { ShowTyping(); }); });
+}
+
+// After type-ahead: the bookmarks that typed finds, the one Enter opens now first.
+void CLauncherDlg::ShowSearchList(const CString& typed) {
+    const CString text = m_cbTitle.GetWindowText();
+    const bool bCompleted = text != typed;
+    m_typing = {text, bCompleted ? typed.GetLength() : -1, bCompleted ? text.GetLength() : -1,
+                m_strDisplay};
+    if (typed.IsEmpty()) {
+        m_searchList.Close();
+        m_pFound.reset();
+        return;
+    }
+    const int nAnswer =
+        CAddressRules().IsAddress(text) ? m_pStore->FindUrl(text) : m_pStore->FindTitle(text);
+    m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);
+    m_searchList.Show(
+        m_pFound->GetCount(), [pFound = m_pFound.get()](int i) { return pFound->RowAt(i); },
+        m_pFound->HasAnswer() ? 0 : -1, CountText(m_pFound->GetMatches()));
+}
+
+// The title box shows the highlighted row's text, the display field its URL; the first row and
+// none give back what typing left.
+void CLauncherDlg::OnSearchHighlight(int nRow) {
+    if (nRow < 0 || (nRow == 0 && m_pFound->HasAnswer())) {
+        ShowTyping();
+        return;
+    }
+    const int nEntry = m_pFound->EntryAt(nRow);
+    m_cbTitle.SetWindowText(m_pFound->TextAt(nRow));
+    m_strDisplay = nEntry != 0 ? m_pStore->GetUrl(nEntry) : m_pFound->Keyword().GetUrl();
+    UpdateJumpButton();
+    UpdateData(false);
+}
+
+void CLauncherDlg::OnSearchChoose(int nRow) {
+    OnSearchHighlight(nRow);
+    OnJump();
+}
+
+void CLauncherDlg::ShowTyping() {
+    m_cbTitle.SetWindowText(m_typing.text);
+    m_cbTitle.SetEditSel(m_typing.nSelStart, m_typing.nSelEnd);
+    m_strDisplay = m_typing.display;
+    UpdateJumpButton();
+    UpdateData(false);
+}
+
+// The bookmark of the row the user moved the highlight to, while the title box still shows it:
+// of two equal titles, the one highlighted. The first row is what Enter opens anyway.
+int CLauncherDlg::ChosenEntry(const CString& text) {
+    const int nRow = m_searchList.GetHighlight();
+    if (nRow < 0 || (nRow == 0 && m_pFound->HasAnswer()))
+        return 0;
+    const int nEntry = m_pFound->EntryAt(nRow);
+    return nEntry != 0 && m_pFound->TextAt(nRow) == text ? nEntry : 0;
+}

@@ -1,0 +1,98 @@
+#include "app/SearchKeyword.h"
+
+#include "address/AddressRules.h"
+#include "platform/CodePage.h"
+#include "store/UrlStore.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsSearchUrl(const CString& url) {
+    const std::string& bytes = url.str();
+    return bytes.find("%s") != std::string::npos || bytes.find("%S") != std::string::npos;
+}
+
+// Every byte but the unreserved ones as %XX: what a query takes whatever the site.
+std::string PercentEncoded(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+            byte == '~') {
+            encoded += ch;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        }
+    }
+    return encoded;
+}
+
+// The end of the blank, of either width, that begins at byte nAt; nAt when none does.
+int BlankEnd(const CString& text, int nAt, const CString& wideBlank) {
+    if (text.str()[nAt] == ' ')
+        return nAt + 1;
+    const int next = text.NextChar(nAt);
+    return text.str().compare(nAt, next - nAt, wideBlank.str()) == 0 ? next : nAt;
+}
+
+} // namespace
+
+CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
+    // Jump opens an address, or a title, as it stands.
+    if (CAddressRules().IsAddress(text) || store.FindTitle(text) != 0)
+        return;
+    CString wideBlank;
+    FromUtf8("\u3000", wideBlank);
+    // Runs of blanks, as [begin, end) byte positions.
+    std::vector<std::pair<int, int>> blanks;
+    for (int at = 0; at < text.GetLength();) {
+        int end = at;
+        while (end < text.GetLength() && BlankEnd(text, end, wideBlank) != end)
+            end = BlankEnd(text, end, wideBlank);
+        if (end != at) {
+            blanks.emplace_back(at, end);
+            at = end;
+        } else {
+            at = text.NextChar(at);
+        }
+    }
+    // Trailing blanks are no part of the words.
+    int wordsEnd = text.GetLength();
+    if (!blanks.empty() && blanks.back().second == text.GetLength()) {
+        wordsEnd = blanks.back().first;
+        blanks.pop_back();
+    }
+    for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank) {
+        if (blank->first == 0)
+            continue;
+        const int i = store.FindTitle(text.Left(blank->first));
+        if (i == 0 || !IsSearchUrl(store.UrlAt(i)))
+            continue;
+        m_nEntry = i;
+        m_strWords = CString(text.str().substr(blank->second, wordsEnd - blank->second));
+        m_strUrl = FillIn(store.UrlAt(i), m_strWords);
+        return;
+    }
+}
+
+CString CSearchKeyword::FillIn(const CString& url, const CString& words) {
+    const std::string& bytes = url.str();
+    const std::string encoded = PercentEncoded(ToUtf8(words));
+    std::string filled;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '%' && i + 1 < bytes.size() &&
+            (bytes[i + 1] == 's' || bytes[i + 1] == 'S')) {
+            filled += bytes[i + 1] == 's' ? encoded : words.str();
+            ++i;
+        } else {
+            filled += bytes[i];
+        }
+    }
+    return CString(std::move(filled));
+}

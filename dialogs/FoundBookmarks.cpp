@@ -1,0 +1,70 @@
+#include "dialogs/FoundBookmarks.h"
+
+#include "store/UrlStore.h"
+
+namespace {
+
+// As many as a list shows at once, and one left out.
+constexpr std::size_t kFirstHits = 10;
+
+CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
+    CSearchRow row{store.TitleAt(nEntry), store.UrlAt(nEntry), {}, {}};
+    if (hit) {
+        for (const CSearchMark& mark : hit->m_titleMarks)
+            row.m_titleMarks.push_back({mark.m_nBegin, mark.m_nEnd});
+        for (const CSearchMark& mark : hit->m_urlMarks)
+            row.m_urlMarks.push_back({mark.m_nBegin, mark.m_nEnd});
+    }
+    return row;
+}
+
+} // namespace
+
+CFoundBookmarks::CFoundBookmarks(const CUrlStore& store, const CBookmarkSearch& search,
+                                 const CString& typed, int nLeftOut)
+    : m_store(store), m_search(search), m_strTyped(typed), m_nLeftOut(nLeftOut) {
+    Fetch(kFirstHits);
+}
+
+void CFoundBookmarks::Fetch(std::size_t nHits) {
+    CSearchResult result = m_search.Find(m_strTyped, nHits);
+    m_nFetched = nHits;
+    m_nMatches = result.m_nMatches;
+    m_hits.clear();
+    for (CSearchHit& hit : result.m_hits) {
+        if (hit.m_nEntry == m_nLeftOut)
+            m_leftOutHit = std::move(hit);
+        else
+            m_hits.push_back(std::move(hit));
+    }
+}
+
+// The one left out counts among the matches once the search gave it, and until the search has
+// given every hit: it is type-ahead's answer, which the search finds too.
+int CFoundBookmarks::GetCount() const {
+    const bool bLeftOutFound = m_nLeftOut != 0 && (m_leftOutHit || m_hits.size() < m_nMatches);
+    return static_cast<int>(m_nMatches) - (bLeftOutFound ? 1 : 0);
+}
+
+const CSearchHit* CFoundBookmarks::HitAt(int i) {
+    if (i < 0)
+        return nullptr;
+    const auto j = static_cast<std::size_t>(i);
+    if (j >= m_hits.size() && m_nFetched < m_nMatches)
+        Fetch(std::max(2 * m_nFetched, j + 2));
+    return j < m_hits.size() ? &m_hits[j] : nullptr;
+}
+
+CSearchRow CFoundBookmarks::RowAt(int i) {
+    const CSearchHit* hit = HitAt(i);
+    return hit ? Row(m_store, hit->m_nEntry, hit) : CSearchRow{};
+}
+
+int CFoundBookmarks::EntryAt(int i) {
+    const CSearchHit* hit = HitAt(i);
+    return hit ? hit->m_nEntry : 0;
+}
+
+CSearchRow CFoundBookmarks::LeftOutRow() const {
+    return Row(m_store, m_nLeftOut, m_leftOutHit ? &*m_leftOutHit : nullptr);
+}

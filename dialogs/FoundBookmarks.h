@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/SearchList.h"
+#include "search/BookmarkSearch.h"
+
+#include <optional>
+#include <vector>
+
+class CUrlStore;
+
+// The bookmarks a search finds for one typed text, best first, as rows of a search list. They
+// are fetched from the search as their rows come into view: a list shows only a few at once.
+// One bookmark may be left out, for a list that shows it on a row of its own.
+class CFoundBookmarks {
+public:
+    CFoundBookmarks(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
+                    int nLeftOut = 0);
+
+    std::size_t GetMatches() const { return m_nMatches; } // the one left out among them
+    int GetCount() const;                                 // rows, without the one left out
+    CSearchRow RowAt(int i);
+    int EntryAt(int i); // 0 past the last row
+    // The one left out, with its marks where the search found it.
+    CSearchRow LeftOutRow() const;
+
+private:
+    const CSearchHit* HitAt(int i);
+    void Fetch(std::size_t nHits);
+
+    const CUrlStore& m_store;
+    const CBookmarkSearch& m_search;
+    CString m_strTyped;
+    int m_nLeftOut;
+    std::size_t m_nMatches = 0;
+    std::size_t m_nFetched = 0;     // hits asked of the search
+    std::vector<CSearchHit> m_hits; // without the one left out
+    std::optional<CSearchHit> m_leftOutHit;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Bytes [m_nBegin, m_nEnd) of a row's text, marked as what the search found there.
+struct CTextMark {
+    std::size_t m_nBegin = 0;
+    std::size_t m_nEnd = 0;
+};
+
+// A row of a search list: a title, and under it, smaller and greyed, a URL.
+struct CSearchRow {
+    CString m_strTitle;
+    CString m_strUrl;
+    std::vector<CTextMark> m_titleMarks;
+    std::vector<CTextMark> m_urlMarks;
+};
+
+// Rows are asked for only as they come into view, row i counted from 0.
+using SearchRowSource = std::function<CSearchRow(int i)>;
+
+// A reader of the list finds the marked parts of a row's title under this item data role.
+constexpr int kMarkedTextsRole = 0x0101;
+
+// A list of found items under a field: at least as wide as the field, wider up to the screen's
+// edge where its rows need it. It never takes the keyboard focus from the field and never
+// changes the field's text. While it is open it takes the field's Down, Up, Page Down, Page Up
+// and Escape, except while an input method composes there. It closes by itself when its window
+// loses the focus and when the field's own drop-down list opens.
+class CSearchList {
+public:
+    CSearchList();
+    ~CSearchList();
+    CSearchList(const CSearchList&) = delete;
+    CSearchList& operator=(const CSearchList&) = delete;
+
+    // The field (an edit, or a combo box's field) it opens under, for one run of its window.
+    void Attach(CWnd& field);
+    // Opens with these rows, or shows them in place of the ones it shows: nRows rows, row
+    // nHighlight highlighted (-1: none), and a count under them. Up from the first row goes
+    // back to none only when the rows came with none highlighted.
+    void Show(int nRows, SearchRowSource rowAt, int nHighlight, const CString& count);
+    void Close();
+    bool IsOpen() const;
+    int GetHighlight() const; // -1 while none is
+
+    // What the user did while it was open: moved the highlight (-1: back to none), clicked a
+    // row (highlighted first), or pressed Escape, which closed it.
+    void OnHighlight(std::function<void(int nRow)> fn);
+    void OnChoose(std::function<void(int nRow)> fn);
+    void OnEscape(std::function<void()> fn);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

@@ -1,0 +1,186 @@
+#include "platform/SearchRows.h"
+#include "platform/TextConvert.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPadX = 6;
+constexpr int kPadY = 2;
+
+struct ShownText {
+    QString text;
+    QList<QTextLayout::FormatRange> marks; // in characters of text
+};
+
+struct ShownRow {
+    ShownText title;
+    ShownText url;
+};
+
+ShownText Shown(const CString& text, const std::vector<CTextMark>& marks) {
+    ShownText shown{ToQString(text), {}};
+    // Byte positions of our text to characters of Qt's.
+    const auto chars = [&text](std::size_t nBytes) {
+        const auto n = static_cast<int>(std::min<std::size_t>(nBytes, text.GetLength()));
+        return static_cast<int>(ToQString(text.Left(n)).size());
+    };
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const CTextMark& mark : marks) {
+        const int begin = chars(mark.m_nBegin);
+        const int end = chars(mark.m_nEnd);
+        if (end > begin)
+            shown.marks.append({begin, end - begin, bold});
+    }
+    return shown;
+}
+
+QFont UrlFont(const QFont& titleFont) {
+    QFont font = titleFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    else
+        font.setPixelSize(std::max(1, font.pixelSize() * 85 / 100));
+    return font;
+}
+
+// One line of text in font, the marked parts in bold; its width.
+int LayOut(QTextLayout& layout, const ShownText& text, const QFont& font) {
+    layout.setText(text.text);
+    layout.setFont(font);
+    layout.setFormats(text.marks);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6); // one line, however long
+    layout.endLayout();
+    return line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
+}
+
+class RowModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const ShownRow& row = m_rows[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return row.title.text;
+        case Qt::AccessibleDescriptionRole:
+            return row.url.text;
+        case kMarkedTextsRole: {
+            QStringList parts;
+            for (const auto& mark : row.title.marks)
+                parts << row.title.text.mid(mark.start, mark.length);
+            return parts;
+        }
+        default:
+            return {};
+        }
+    }
+
+    void SetRows(std::vector<ShownRow> rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    const ShownRow& Row(int i) const { return m_rows[i]; }
+
+private:
+    std::vector<ShownRow> m_rows;
+};
+
+RowModel* Model(const QListView* view) {
+    return static_cast<RowModel*>(view->model());
+}
+
+class RowPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget* view = item.widget;
+        view->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, view);
+
+        const bool bSelected = item.state & QStyle::State_Selected;
+        const ShownRow& row = Model(static_cast<const QListView*>(view))->Row(index.row());
+        painter->save();
+        painter->setClipRect(item.rect);
+        const QFont urlFont = UrlFont(item.font);
+        const QPoint at = item.rect.topLeft() + QPoint(kPadX, kPadY);
+        QTextLayout title;
+        LayOut(title, row.title, item.font);
+        painter->setPen(item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
+        title.draw(painter, at);
+        QTextLayout url;
+        LayOut(url, row.url, urlFont);
+        painter->setPen(
+            item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        url.draw(painter, at + QPoint(0, QFontMetrics(item.font).height()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), SearchRowHeight(static_cast<const QListView*>(option.widget))};
+    }
+};
+
+} // namespace
+
+QListView* NewSearchRowsView() {
+    auto* view = new QListView;
+    view->setModel(new RowModel(view));
+    view->setItemDelegate(new RowPainter(view));
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setUniformItemSizes(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFrameShape(QFrame::NoFrame);
+    return view;
+}
+
+int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCurrent) {
+    std::vector<ShownRow> shown;
+    shown.reserve(rows.size());
+    int width = 0;
+    const QFont urlFont = UrlFont(view->font());
+    for (const CSearchRow& row : rows) {
+        ShownRow& added = shown.emplace_back(
+            ShownRow{Shown(row.m_strTitle, row.m_titleMarks), Shown(row.m_strUrl, row.m_urlMarks)});
+        QTextLayout title;
+        QTextLayout url;
+        width = std::max(
+            {width, LayOut(title, added.title, view->font()), LayOut(url, added.url, urlFont)});
+    }
+    Model(view)->SetRows(std::move(shown));
+    if (nCurrent >= 0 && nCurrent < static_cast<int>(rows.size()))
+        view->selectionModel()->setCurrentIndex(view->model()->index(nCurrent, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+    return width + 2 * kPadX;
+}
+
+int SearchRowHeight(const QListView* view) {
+    return QFontMetrics(view->font()).height() + QFontMetrics(UrlFont(view->font())).height() +
+           2 * kPadY;
+}

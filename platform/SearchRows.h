@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/SearchList.h"
+
+#include <vector>
+
+class QListView;
+
+// The rows a search list shows at once: each its title and, smaller and greyed under it, its
+// URL, the marked parts in bold. The view takes no focus and has no scroll bars: the list
+// scrolls by giving it other rows.
+QListView* NewSearchRowsView();
+// Shows rows in the view, row nCurrent highlighted (-1: none); returns the width, in pixels,
+// that the widest of them needs.
+int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCurrent);
+// The height of one row.
+int SearchRowHeight(const QListView* view);

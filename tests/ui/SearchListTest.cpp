@@ -1,0 +1,334 @@
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListFile.h"
+#include "tests/ui/SettingsFile.h"
+#include "tests/ui/StandInOpeners.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QScreen>
+
+#include <variant>
+
+namespace {
+
+const Entries ENTRIES = {
+    {"Example English site", "http://example.org/en"},
+    {"abc", "http://abc.example/"},
+    {"GitHub - owner/project", "https://github.com/owner/project"},
+    {"ab", "http://ab.example/"},
+    {"lab notes", "http://lab.example/"},
+    {"dup", "http://dup-first.example/"},
+    {"dup", "http://dup-second.example/"},
+    {"【公式】天気予報 | 東京", "http://tenki.example/"},
+};
+
+// Typing, or a key pressed in the title box.
+using Act = std::variant<QString, int>;
+
+void perform(QWidget* titleBox, const std::vector<Act>& acts) {
+    for (const Act& act : acts) {
+        if (const QString* text = std::get_if<QString>(&act))
+            typeText(titleBox, *text);
+        else
+            pressKey(titleBox, std::get<int>(act));
+    }
+}
+
+// What the user sees afterwards: the title box, the display field, and the search list's rows
+// in view (none while it is closed) with the highlighted one.
+struct Seen {
+    QString text;
+    QString selected;
+    QString display;
+    QStringList rows;
+    int highlighted = -1;
+};
+
+struct KeysCase {
+    const char* name;
+    std::vector<Act> acts;
+    Seen seen;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void expectSeen(QWidget* w, const Seen& seen) {
+    QWidget* titleBox = control(w, IDC_TITLE_BOX);
+    EXPECT_EQ(textOf(titleBox), seen.text);
+    EXPECT_EQ(selectedText(titleBox), seen.selected);
+    EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), seen.display);
+    QWidget* rows = searchRows();
+    EXPECT_EQ(rows ? items(rows) : QStringList(), seen.rows);
+    if (rows) {
+        EXPECT_EQ(currentRow(rows), seen.highlighted);
+    }
+}
+
+class Keys : public testing::TestWithParam<KeysCase> {};
+
+// The search list never takes the focus: the window stays active, the title box focused.
+TEST_P(Keys, MoveTheHighlightAndTheTitleBoxFollows) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            perform(titleBox, GetParam().acts);
+            expectSeen(w, GetParam().seen);
+            EXPECT_EQ(QApplication::activeWindow(), w);
+            EXPECT_EQ(QApplication::focusWidget(), titleBox);
+            click(control(w, ID_APP_EXIT));
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+const QStringList AB_ROWS = {"abc", "ab", "lab notes"};
+
+INSTANTIATE_TEST_SUITE_P(
+    SearchList, Keys,
+    testing::Values(
+        // Type-ahead's answer first and highlighted, so that Enter opens what it did before.
+        KeysCase{"OpensWithTypeAheadsAnswerFirst",
+                 {"ab"},
+                 {"abc", "c", "http://abc.example/", AB_ROWS, 0}},
+        KeysCase{"NothingHighlightedWithoutAnAnswer",
+                 {"english"},
+                 {"english", "", "", {"Example English site"}, -1}},
+        KeysCase{"DownPutsTheTitleInAndShowsItsUrl",
+                 {"ab", Qt::Key_Down},
+                 {"ab", "", "http://ab.example/", AB_ROWS, 1}},
+        KeysCase{"UpToTheFirstRowGivesBackTheCompletion",
+                 {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+                 {"abc", "c", "http://abc.example/", AB_ROWS, 0}},
+        KeysCase{"DownStopsAtTheLastRow",
+                 {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+                 {"lab notes", "", "http://lab.example/", AB_ROWS, 2}},
+        KeysCase{"UpAboveTheFirstRowGivesBackTheTypedText",
+                 {"english", Qt::Key_Down, Qt::Key_Up},
+                 {"english", "", "", {"Example English site"}, -1}},
+        // Of two equal titles, the one highlighted shows its own URL.
+        KeysCase{"SecondOfEqualTitles",
+                 {"dup", Qt::Key_Down},
+                 {"dup", "", "http://dup-second.example/", {"dup", "dup"}, 1}},
+        KeysCase{"EscapeClosesAndGivesBackTheTypedText",
+                 {"english", Qt::Key_Down, Qt::Key_Escape},
+                 {"english", "", "", {}, -1}},
+        KeysCase{"EscapeGivesBackTheCompletion",
+                 {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape},
+                 {"abc", "c", "http://abc.example/", {}, -1}},
+        // Backspace over the completion leaves "ab", which is a title: Enter opens it.
+        KeysCase{"BackspaceOverTheCompletion",
+                 {"ab", Qt::Key_Backspace},
+                 {"ab", "", "http://abc.example/", {"ab", "abc", "lab notes"}, 0}},
+        KeysCase{"EmptiedByHandCloses",
+                 {"ab", Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                 {"", "", "", {}, -1}},
+        KeysCase{"NothingMatchesCloses", {"zzz"}, {"zzz", "", "", {}, -1}},
+        // With the list closed the box takes Down as before: the next item of its own list.
+        KeysCase{"DownWithTheListClosedPicksTheBoxsNextItem",
+                 {"english", Qt::Key_Escape, Qt::Key_Down},
+                 {"Example English site", "", "http://example.org/en", {}, -1}},
+        // Japanese, as an input method commits it.
+        KeysCase{"JapaneseCommitted", {"天気"}, {"天気", "", "", {"【公式】天気予報 | 東京"}, -1}}),
+    [](const auto& info) { return info.param.name; });
+
+// Page Down and Page Up move by the nine rows in view, which follow the highlight.
+TEST(SearchList, PageKeysMoveByAPage) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(numbered(25)));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "T");
+            EXPECT_EQ(searchCount(), "25件");
+            for (const auto& [key, title, firstInView] :
+                 {std::tuple{Qt::Key_PageDown, "T10", "T02"},
+                  std::tuple{Qt::Key_PageDown, "T19", "T11"},
+                  std::tuple{Qt::Key_PageDown, "T25", "T17"},
+                  std::tuple{Qt::Key_PageUp, "T16", "T16"},
+                  std::tuple{Qt::Key_PageUp, "T07", "T07"},
+                  std::tuple{Qt::Key_PageUp, "T01", "T01"}}) {
+                pressKey(titleBox, key);
+                EXPECT_EQ(textOf(titleBox), title);
+                ASSERT_NE(searchRows(), nullptr);
+                EXPECT_EQ(items(searchRows()).size(), 9);
+                EXPECT_EQ(items(searchRows()).value(0), firstInView);
+                EXPECT_EQ(items(searchRows()).value(currentRow(searchRows())), title);
+            }
+            click(control(w, ID_APP_EXIT));
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// Only an Escape with the list closed ends the program; Alt+Down opens the title box's own
+// list, in list order, and closes the search list.
+TEST(SearchList, EscapeTwiceAndAltDown) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "ab");
+            pressKey(titleBox, Qt::Key_Down, Qt::AltModifier);
+            EXPECT_EQ(searchRows(), nullptr);
+            EXPECT_TRUE(qobject_cast<QComboBox*>(titleBox)->view()->isVisible());
+            EXPECT_EQ(items(titleBox), titlesOf(ENTRIES));
+            pressKeyInOpenList(titleBox, Qt::Key_Escape);
+
+            pressKey(titleBox, Qt::Key_Backspace); // "ab" again
+            ASSERT_NE(searchRows(), nullptr);
+            pressKey(w, Qt::Key_Escape);
+            EXPECT_EQ(searchRows(), nullptr);
+            EXPECT_TRUE(w->isVisible());
+            pressKey(w, Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// Another window over the main window (here quick add's entry dialog) closes the list.
+TEST(SearchList, ClosesWhenTheWindowLosesTheFocus) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            typeText(control(w, IDC_TITLE_BOX), "english");
+            ASSERT_NE(searchRows(), nullptr);
+            click(control(w, IDC_ADD));
+            EXPECT_EQ(searchRows(), nullptr);
+            click(control(w, ID_APP_EXIT));
+        })
+        .then([](QWidget* entry) {
+            EXPECT_EQ(searchRows(), nullptr);
+            click(control(entry, IDCANCEL));
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// The words' places in a title, Japanese among them, are marked on their rows.
+TEST(SearchList, MarksWhatWasFound) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "owner git");
+            ASSERT_NE(searchRows(), nullptr);
+            QStringList marked = markedParts(searchRows(), 0);
+            marked.sort();
+            EXPECT_EQ(marked, QStringList({"Git", "owner"}));
+            EXPECT_EQ(rowUrl(searchRows(), 0), "https://github.com/owner/project");
+            replaceText(titleBox, "天気 東京");
+            ASSERT_NE(searchRows(), nullptr);
+            marked = markedParts(searchRows(), 0);
+            marked.sort();
+            EXPECT_EQ(marked, QStringList({"天気", "東京"}));
+            click(control(w, ID_APP_EXIT));
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// As wide as the title box for short titles; a long one widens it up to the screen's edge.
+TEST(SearchList, AtLeastAsWideAsTheBoxAndNoWiderThanTheScreen) {
+    TempCwd cwd;
+    const std::string longTitle = "long " + std::string(300, 'w');
+    writeFile(cwd.file("url.qvl"), listFile({{"short", "http://s.example/"},
+                                             {"longer title", "http://l.example/"},
+                                             {longTitle, "http://w.example/"}}));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            const auto listWindow = [] { return searchRows()->window()->geometry(); };
+            typeText(titleBox, "short");
+            ASSERT_NE(searchRows(), nullptr);
+            const QRect box(titleBox->mapToGlobal(QPoint(0, 0)), titleBox->size());
+            EXPECT_EQ(listWindow().width(), box.width());
+            EXPECT_EQ(listWindow().left(), box.left());
+            EXPECT_GE(listWindow().top(), box.bottom());
+
+            replaceText(titleBox, "long");
+            ASSERT_NE(searchRows(), nullptr);
+            EXPECT_GT(listWindow().width(), box.width());
+            EXPECT_LE(listWindow().right(), titleBox->screen()->availableGeometry().right());
+            click(control(w, ID_APP_EXIT));
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// The main window over ENTRIES, with the stand-in browser.
+class Opening : public StandInOpeners {
+protected:
+    void SetUp() override {
+        StandInOpeners::SetUp();
+        writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+        writeFile(cwd.file("url.ini"), settingsFile(m_browser, "http://home/"));
+    }
+};
+
+struct OpenCase {
+    const char* name;
+    std::vector<Act> acts;
+    std::string url;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Enter : public Opening, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(Enter, OpensTheHighlightedBookmarkAndClosesTheList) {
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            perform(titleBox, GetParam().acts);
+            pressKey(titleBox, Qt::Key_Return);
+            EXPECT_EQ(waitForCalls(1), Calls{{GetParam().url}});
+            EXPECT_EQ(searchRows(), nullptr);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SearchList, Enter,
+    testing::Values(OpenCase{"TypeAheadsAnswer", {"ab"}, "http://abc.example/"},
+                    OpenCase{"DownThenEnter", {"ab", Qt::Key_Down}, "http://ab.example/"},
+                    OpenCase{
+                        "SecondOfEqualTitles", {"dup", Qt::Key_Down}, "http://dup-second.example/"},
+                    OpenCase{"FromNone", {"english", Qt::Key_Down}, "http://example.org/en"},
+                    // Type-ahead's answer for an address is opened completed, as before.
+                    OpenCase{"CompletedAddress", {"http://lab"}, "http://lab.example/"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Opening, AClickOnARowOpensThatBookmark) {
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "dup");
+            clickItem(searchRows(), 1);
+            EXPECT_EQ(waitForCalls(1), Calls{{"http://dup-second.example/"}});
+            EXPECT_EQ(searchRows(), nullptr);
+            EXPECT_EQ(textOf(titleBox), "dup");
+            EXPECT_EQ(QApplication::focusWidget(), titleBox);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+} // namespace
