@@ -41,6 +41,7 @@ QFrame* NewListWindow(QWidget* owner) {
     auto* window =
         new QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("SearchList"));
+    window->setWindowTitle(QStringLiteral("検索結果"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);
     window->setFrameShape(QFrame::Box);
