@@ -1,42 +1,160 @@
 #include "search/BookmarkSearch.h"
 
 #include "platform/Parallel.h"
+#include "search/BestHits.h"
 #include "search/FoldedList.h"
 #include "search/Marks.h"
-#include "search/Ranking.h"
+#include "search/Needle.h"
+#include "search/NeedleSet.h"
 #include "search/Readings.h"
 #include "search/SearchQuery.h"
 #include "store/UrlStore.h"
 
-#include <array>
+#include <algorithm>
+#include <bit>
+#include <optional>
 #include <string_view>
 
 namespace {
 
+using Part = CFoldedList::Part;
+
 // Fewer entries than this a thread searches sooner than another is started.
 constexpr std::size_t kSearchedInParts = 20'000;
+// The next keystroke looks only at this Find's matches when they are at most this share of
+// the list; a larger share is read as fast by walking the whole list again.
+constexpr std::size_t kNarrowedShare = 16;
 
-// One thread's share of the list: how many of its bookmarks match, and the first of each rank.
-struct CShare {
-    std::size_t nMatches = 0;
-    std::array<std::vector<int>, kRanks> best;
+// A scan for one text stops seldom and steps over bytes many times as fast as a pass for many
+// (NeedleSet.h): up to this many readings are looked for one by one.
+constexpr std::size_t kReadingsOneByOne = 8;
+
+// A typed word's texts to look for: as typed, and as read, few readings one by one, many that
+// begin beyond ASCII in one pass.
+struct CWordNeedles {
+    CNeedle literal;
+    std::vector<CNeedle> oneByOne;
+    CNeedleSet readings;
+
+    bool ReadIn(std::string_view entry) const {
+        return readings.In(entry) ||
+               std::any_of(oneByOne.begin(), oneByOne.end(),
+                           [&](const CNeedle& needle) { return needle.In(entry); });
+    }
+    void MarkReaders(const Part& part, std::uint64_t* bits) const {
+        for (const CNeedle& needle : oneByOne)
+            needle.MarkHolders(part, bits);
+        if (!readings.Empty())
+            readings.MarkHolders(part, bits);
+    }
 };
 
-void SearchPart(const CSearchQuery& query, const CFoldedList::Part& part, int first,
-                std::size_t nMaxHits, CShare& share) {
-    const std::string_view bytes(part.bytes);
-    for (std::size_t k = 0; k < part.starts.size(); ++k) {
-        const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : bytes.size();
-        const std::string_view entry = bytes.substr(part.starts[k], end - part.starts[k]);
-        const std::size_t urlAt = entry.find('\n');
-        const CRank rank = RankOf(query, entry.substr(0, urlAt), entry.substr(urlAt + 1));
-        if (rank == CRank::NoMatch)
-            continue;
-        ++share.nMatches;
-        std::vector<int>& best = share.best[static_cast<int>(rank)];
-        if (best.size() < nMaxHits)
-            best.push_back(first + static_cast<int>(k));
+std::vector<CWordNeedles> NeedlesOf(const CSearchQuery& query) {
+    std::vector<CWordNeedles> needles;
+    for (const CSearchWord& word : query.Words()) {
+        const bool bOneByOne = word.Readings().size() <= kReadingsOneByOne;
+        std::vector<CNeedle> oneByOne;
+        std::vector<std::string_view> beyond;
+        for (const std::string& reading : word.Readings()) {
+            if (bOneByOne || static_cast<unsigned char>(reading[0]) < 0x80)
+                oneByOne.emplace_back(reading);
+            else
+                beyond.push_back(reading);
+        }
+        needles.push_back({CNeedle(word.Text()), std::move(oneByOne), CNeedleSet(beyond)});
     }
+    return needles;
+}
+
+// One thread's share of a Find: the best of what it found, and, while they are few, the
+// position of every match.
+struct CShare {
+    CBestHits best;
+    std::vector<int> matches;
+};
+
+class CFinder {
+public:
+    CFinder(const CSearchQuery& query, std::size_t nKeptMatches)
+        : m_query(query), m_needles(NeedlesOf(query)), m_nKeptMatches(nKeptMatches) {}
+
+    // Every entry of part, whose first entry is at position first.
+    void SearchPart(const Part& part, int first, CShare& share) const;
+    // One entry, at position pos.
+    void SearchEntry(std::string_view entry, int pos, CShare& share) const;
+
+private:
+    void Found(std::string_view entry, int pos, bool bRead, CShare& share) const;
+
+    const CSearchQuery& m_query;
+    std::vector<CWordNeedles> m_needles;
+    std::size_t m_nKeptMatches;
+};
+
+std::string_view EntryOf(const Part& part, std::size_t k) {
+    const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : part.bytes.size();
+    return std::string_view(part.bytes).substr(part.starts[k], end - part.starts[k]);
+}
+
+// Each word marks the entries that hold it, as typed or as read, and what none holds as typed
+// is found only as read. A word as typed marking every entry still in question leaves its
+// readings unread.
+void CFinder::SearchPart(const Part& part, int first, CShare& share) const {
+    const std::size_t nWords64 = (part.starts.size() + 63) / 64;
+    thread_local std::vector<std::uint64_t> matched, read, literal, reading;
+    matched.assign(nWords64, ~std::uint64_t{0});
+    if (part.starts.size() % 64)
+        matched.back() = (std::uint64_t{1} << part.starts.size() % 64) - 1;
+    read.assign(nWords64, 0);
+    for (const CWordNeedles& word : m_needles) {
+        literal.assign(nWords64, 0);
+        word.literal.MarkHolders(part, literal.data());
+        bool bAllLiteral = true;
+        for (std::size_t i = 0; i < nWords64; ++i)
+            bAllLiteral = bAllLiteral && (matched[i] & ~literal[i]) == 0;
+        reading.assign(nWords64, 0);
+        if (!bAllLiteral)
+            word.MarkReaders(part, reading.data());
+        bool bAny = false;
+        for (std::size_t i = 0; i < nWords64; ++i) {
+            read[i] |= reading[i] & ~literal[i];
+            matched[i] &= literal[i] | reading[i];
+            bAny = bAny || matched[i] != 0;
+        }
+        if (!bAny)
+            return;
+    }
+    for (std::size_t i = 0; i < nWords64; ++i) {
+        for (std::uint64_t bits = matched[i]; bits != 0; bits &= bits - 1) {
+            const std::size_t k = i * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            Found(EntryOf(part, k), first + static_cast<int>(k), (read[i] >> (k % 64)) & 1, share);
+        }
+    }
+}
+
+void CFinder::SearchEntry(std::string_view entry, int pos, CShare& share) const {
+    bool bRead = false;
+    for (const CWordNeedles& word : m_needles) {
+        if (word.literal.In(entry))
+            continue;
+        if (!word.ReadIn(entry))
+            return;
+        bRead = true;
+    }
+    Found(entry, pos, bRead, share);
+}
+
+void CFinder::Found(std::string_view entry, int pos, bool bRead, CShare& share) const {
+    share.best.Count();
+    if (share.matches.size() <= m_nKeptMatches)
+        share.matches.push_back(pos);
+    const CRank bar = share.best.Bar();
+    if (bar == CRank::WholeBeginsTitle)
+        return;
+    const std::size_t urlAt = entry.find('\n');
+    const CRank rank = RankOf(m_query, entry.substr(0, urlAt), entry.substr(urlAt + 1), bRead, bar);
+    if (rank < bar)
+        share.best.Add(pos, rank);
 }
 
 } // namespace
@@ -48,6 +166,10 @@ struct CBookmarkSearch::Impl {
     const CUrlStore& store;
     const CReadings& readings;
     CFoldedList folded;
+    // The last Find, while every match of it is kept: the next one may look at those alone.
+    std::optional<CSearchQuery> last;
+    std::vector<int> lastMatches;
+    std::uint64_t nLastVersion = 0;
 };
 
 CBookmarkSearch::CBookmarkSearch(const CUrlStore& store)
@@ -59,36 +181,60 @@ CBookmarkSearch::CBookmarkSearch(const CUrlStore& store, const CReadings& readin
 CBookmarkSearch::~CBookmarkSearch() = default;
 
 CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) const {
-    const CSearchQuery query(typed, m_pImpl->readings);
-    const std::vector<CFoldedList::Part>& parts = m_pImpl->folded.Parts();
-    if (query.IsEmpty() || parts.empty())
-        return {};
+    Impl& impl = *m_pImpl;
+    CSearchQuery query(typed, impl.readings);
+    const std::vector<Part>& parts = impl.folded.Parts();
     std::vector<int> firsts; // each part's first position
-    int nEntries = 0;
-    for (const CFoldedList::Part& part : parts) {
-        firsts.push_back(nEntries + 1);
-        nEntries += static_cast<int>(part.starts.size());
+    std::size_t nEntries = 0;
+    for (const Part& part : parts) {
+        firsts.push_back(static_cast<int>(nEntries) + 1);
+        nEntries += part.starts.size();
     }
-    const std::size_t nShares =
-        std::min(PartsFor(static_cast<std::size_t>(nEntries), kSearchedInParts), parts.size());
-    std::vector<CShare> shares(nShares);
+    const bool bNarrowed =
+        impl.last && impl.nLastVersion == impl.folded.Version() && query.Narrows(*impl.last);
+    impl.last.reset();
+    if (query.IsEmpty() || nEntries == 0)
+        return {};
+
+    const CFinder finder(query, nEntries / kNarrowedShare);
+    const std::vector<int>& candidates = impl.lastMatches;
+    const std::size_t nShares = std::min(
+        PartsFor(bNarrowed ? candidates.size() : nEntries, kSearchedInParts), parts.size());
+    std::vector<CShare> shares(nShares, CShare{CBestHits(nMaxHits), {}});
     RunInParts(nShares, [&](std::size_t k) {
-        for (std::size_t p = parts.size() * k / nShares; p < parts.size() * (k + 1) / nShares; ++p)
-            SearchPart(query, parts[p], firsts[p], nMaxHits, shares[k]);
+        if (!bNarrowed) {
+            for (std::size_t p = parts.size() * k / nShares; p < parts.size() * (k + 1) / nShares;
+                 ++p)
+                finder.SearchPart(parts[p], firsts[p], shares[k]);
+            return;
+        }
+        std::size_t p = 0;
+        for (std::size_t i = candidates.size() * k / nShares;
+             i < candidates.size() * (k + 1) / nShares; ++i) {
+            const int pos = candidates[i];
+            while (p + 1 < parts.size() && firsts[p + 1] <= pos)
+                ++p;
+            finder.SearchEntry(EntryOf(parts[p], static_cast<std::size_t>(pos - firsts[p])), pos,
+                               shares[k]);
+        }
     });
 
     CSearchResult result;
-    for (const CShare& share : shares)
-        result.m_nMatches += share.nMatches;
-    for (int rank = 0; rank < kRanks; ++rank) {
-        for (const CShare& share : shares) {
-            for (const int pos : share.best[rank]) {
-                if (result.m_hits.size() == nMaxHits)
-                    return result;
-                CSearchHit& hit = result.m_hits.emplace_back(CSearchHit{pos, {}, {}});
-                MarkWords(query, m_pImpl->store.TitleAt(pos), m_pImpl->store.UrlAt(pos), hit);
-            }
-        }
+    std::vector<const CBestHits*> best;
+    std::vector<int> matches;
+    for (const CShare& share : shares) {
+        result.m_nMatches += share.best.Found();
+        best.push_back(&share.best);
+        matches.insert(matches.end(), share.matches.begin(), share.matches.end());
+    }
+    for (const int pos : CBestHits::Best(best, nMaxHits)) {
+        CSearchHit& hit = result.m_hits.emplace_back(CSearchHit{pos, {}, {}});
+        MarkWords(query, impl.store.TitleAt(pos), impl.store.UrlAt(pos), hit);
+    }
+    if (matches.size() <= nEntries / kNarrowedShare) {
+        impl.lastMatches = std::move(matches);
+        impl.last = std::move(query);
+        impl.nLastVersion = impl.folded.Version();
     }
     return result;
 }

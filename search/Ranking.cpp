@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -15,10 +16,13 @@ namespace {
 bool BeginsWordAt(std::string_view text, std::size_t at) {
     if (at == 0)
         return true;
+    const auto before = static_cast<unsigned char>(text[at - 1]);
+    if (before < 0x80 && static_cast<unsigned char>(text[at]) < 0x80)
+        return !std::isalnum(before);
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    int32_t before = static_cast<int32_t>(at);
+    int32_t previousAt = static_cast<int32_t>(at);
     UChar32 previous;
-    U8_PREV(bytes, 0, before, previous);
+    U8_PREV(bytes, 0, previousAt, previous);
     if (previous < 0 || !u_isalnum(previous))
         return true;
     int32_t after = static_cast<int32_t>(at);
@@ -54,37 +58,57 @@ std::string_view HostOf(std::string_view url) {
     return url;
 }
 
+// A bookmark that matches, found as typed, the rank's test.
+struct CEntry {
+    const CSearchQuery& query;
+    std::string_view title;
+    std::string_view url;
+};
+
+bool WholeBeginsTitle(const CEntry& entry) {
+    return entry.title.starts_with(entry.query.Whole());
+}
+
+bool FirstBeginsTitle(const CEntry& entry) {
+    return entry.title.starts_with(entry.query.Words().front().Text());
+}
+
+bool WordsBeginInTitle(const CEntry& entry) {
+    const std::vector<CSearchWord>& words = entry.query.Words();
+    return std::all_of(words.begin(), words.end(), [&](const CSearchWord& word) {
+        return BeginsWordIn(entry.title, word.Text());
+    });
+}
+
+bool WordsInTitle(const CEntry& entry) {
+    const std::vector<CSearchWord>& words = entry.query.Words();
+    return std::all_of(words.begin(), words.end(),
+                       [&](const CSearchWord& word) { return word.LiterallyIn(entry.title); });
+}
+
+bool WordBeginsHost(const CEntry& entry) {
+    const std::vector<CSearchWord>& words = entry.query.Words();
+    const std::string_view host = HostOf(entry.url);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const CSearchWord& word) { return host.starts_with(word.Text()); });
+}
+
+// By rank, best first; a bookmark that passes none is found in its URL.
+constexpr bool (*const kTests[])(const CEntry&) = {WholeBeginsTitle, FirstBeginsTitle,
+                                                   WordsBeginInTitle, WordsInTitle, WordBeginsHost};
+
 } // namespace
 
-CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url) {
-    const std::vector<CSearchWord>& words = query.Words();
-    bool bRead = false;
-    bool bAllInTitle = true;
-    for (const CSearchWord& word : words) {
-        if (word.LiterallyIn(title))
-            continue;
-        bAllInTitle = false;
-        if (word.LiterallyIn(url))
-            continue;
-        if (!word.ReadIn(title) && !word.ReadIn(url))
-            return CRank::NoMatch;
-        bRead = true;
-    }
+CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url, bool bRead,
+             CRank bar) {
     if (bRead)
-        return CRank::Read;
-    if (title.starts_with(query.Whole()))
-        return CRank::WholeBeginsTitle;
-    if (title.starts_with(words.front().Text()))
-        return CRank::FirstBeginsTitle;
-    if (bAllInTitle) {
-        const bool bBegin = std::all_of(words.begin(), words.end(), [&](const CSearchWord& word) {
-            return BeginsWordIn(title, word.Text());
-        });
-        return bBegin ? CRank::WordsBeginInTitle : CRank::WordsInTitle;
+        return std::min(bar, CRank::Read);
+    const CEntry entry{query, title, url};
+    for (int rank = 0; rank < static_cast<int>(std::size(kTests)); ++rank) {
+        if (rank >= static_cast<int>(bar))
+            return bar;
+        if (kTests[rank](entry))
+            return static_cast<CRank>(rank);
     }
-    const std::string_view host = HostOf(url);
-    const bool bHost = std::any_of(words.begin(), words.end(), [&](const CSearchWord& word) {
-        return host.starts_with(word.Text());
-    });
-    return bHost ? CRank::WordBeginsHost : CRank::InUrl;
+    return std::min(bar, CRank::InUrl);
 }

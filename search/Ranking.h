@@ -13,9 +13,12 @@ enum class CRank {
     WordBeginsHost,    // a word begins the URL's host
     InUrl,             // a word is in the URL only
     Read,              // a word is found only as it may be read
-    NoMatch,           // a word is in neither the title nor the URL
+    None,              // worse than any: what a bookmark must beat while every one is kept
 };
-constexpr int kRanks = static_cast<int>(CRank::NoMatch);
+constexpr int kRanks = static_cast<int>(CRank::None);
 
-// The rank of a bookmark by its folded title and URL.
-CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url);
+// The rank of a bookmark that matches, by its folded title and URL and whether a word of it
+// was found only as read; bar, or a rank better than bar. Only the tests of ranks better than
+// bar are run.
+CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url, bool bRead,
+             CRank bar);

@@ -12,11 +12,16 @@ namespace {
 
 // Debian's cmigemo-common makes it from skkdic's dictionary.
 constexpr char kSystemDictionary[] = "/usr/share/cmigemo/utf-8/migemo-dict";
-// Words shorter than this are read as kana only.
+// Words shorter than this, and words of one kana ("shi"), are read as kana only.
 constexpr std::size_t kDictionaryFrom = 3;
 // A word read as more texts than this is read as the first of them only: a guard against a
 // dictionary that reads one syllable as everything.
 constexpr std::size_t kMostReadings = 20'000;
+
+// A folded kana is three bytes of UTF-8.
+bool IsOneKana(const std::string& text) {
+    return text.size() == 3;
+}
 
 // C/Migemo's pattern is written with these in place of a regular expression's ( ) [ ] |, so that
 // no character of a dictionary word is taken for one.
@@ -180,13 +185,11 @@ const CReadings& CReadings::System() {
 }
 
 std::vector<std::string> CReadings::Of(const std::string& word) const {
-    migemo* pMigemo = m_pKana;
-    if (word.size() >= kDictionaryFrom) {
-        m_wordsRead.wait();
-        if (m_pWords)
-            pMigemo = m_pWords;
-    }
-    return Query(pMigemo, word);
+    std::vector<std::string> kana = Query(m_pKana, word);
+    if (word.size() < kDictionaryFrom || std::any_of(kana.begin(), kana.end(), IsOneKana))
+        return kana;
+    m_wordsRead.wait();
+    return m_pWords ? Query(m_pWords, word) : kana;
 }
 
 std::vector<std::string> CReadings::Query(migemo* pMigemo, const std::string& word) const {

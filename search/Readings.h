@@ -24,8 +24,8 @@ public:
     static const CReadings& System();
 
     // word: folded Latin letters. The folded texts it may be read as, the word itself left
-    // out. Words as short as a syllable or two are read as kana only: the dictionary holds
-    // thousands of words for each, and the typist has hardly begun.
+    // out. Words as short as a kana or two ("ka", "shi") are read as kana only: the dictionary
+    // holds thousands of words for each, and the typist has hardly begun.
     std::vector<std::string> Of(const std::string& word) const;
 
 private:

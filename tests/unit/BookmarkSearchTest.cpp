@@ -273,4 +273,31 @@ TEST_F(BookmarkSearchTest, FollowsEveryKindOfChangeOfTheList) {
     }
 }
 
+// As a user types on, deletes and types again, each answer is the one a fresh search gives,
+// whether or not the search looked only at the matches of the keystroke before; a change of
+// the list between keystrokes counts too.
+TEST_F(BookmarkSearchTest, TypingOnAnswersAsAFreshSearch) {
+    Entries entries = kList;
+    for (int i = 0; i < 2000; ++i)
+        entries.emplace_back((i % 2 ? "Page " : "ページ ") + std::to_string(i),
+                             "https://example.org/" + std::to_string(i));
+    WriteList(entries);
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    const std::vector<std::string> typing = {
+        "t",           "to",           "tou",           "touk",      "touky",      "toukyo",
+        "toukyou",     "toukyo",       "toukyou",       "toukyou ",  "toukyou t",  "toukyou te",
+        "toukyou ten", "toukyou tenk", "toukyou tenki", "g",         "gi",         "git",
+        "git ",        "git h",        "git hu",        "git hub",   "git hub o",  "ぺ",
+        "ぺー",        "ぺーじ",       "ぺーじ 1",      "ぺーじ 12", "ぺーじ 123", "ぺーじ 12",
+        "1",           "19",           "199",           "1999"};
+    for (const std::string& typed : typing) {
+        if (typed == "git")
+            store.Append("git later", "https://later.example/");
+        const CBookmarkSearch fresh(store);
+        EXPECT_EQ(Answer(search.Find(CString(typed), 20)), Answer(fresh.Find(CString(typed), 20)))
+            << typed;
+    }
+}
+
 } // namespace
