@@ -19,9 +19,11 @@ package=("${run[@]}" dpkg-dev file)
 # GoogleTest and Google Benchmark; clang and its runtime build the fuzz targets; strace fails
 # system calls in the tests; Xvfb, xdotool and xwininfo run the program under a real X
 # server; the validators check the installed files and the package; setfacl sets ACLs that a
-# save must keep.
+# save must keep; ibus with mozc, in a D-Bus session of its own, is the real input method typed
+# through.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-      strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl)
+      strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl
+      ibus ibus-mozc dbus-daemon)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;

@@ -1,0 +1,122 @@
+// Typing through a real input method (ibus with mozc, as an ordinary user) into the title box
+// while the search list is open under it.
+
+#include "ProgramFolder.h"
+#include "XServer.h"
+
+#include <csignal>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class InputMethod : public ProgramFolder {
+protected:
+    void TearDown() override {
+        // The session's daemons are in the program's process group.
+        if (m_group > 0) {
+            kill(-m_group, SIGTERM);
+            waitpid(m_group, nullptr, 0);
+            std::this_thread::sleep_for(200ms);
+            kill(-m_group, SIGKILL);
+        }
+        ProgramFolder::TearDown();
+    }
+
+    // The program in a D-Bus session of its own with ibus and mozc, as the user of uid.
+    void startWithInputMethod(const XServer& x, const passwd* user) {
+        const fs::path home = m_dir / "home";
+        fs::create_directories(home / ".config" / "mozc");
+        writeFile(home / ".config" / "mozc" / "ibus_config.textproto",
+                  "engines {\n  name: \"mozc-jp\"\n  longname: \"Mozc\"\n  layout: \"default\"\n"
+                  "  layout_variant: \"\"\n  layout_option: \"\"\n  rank: 80\n}\n"
+                  "active_on_launch: True\n");
+        for (const fs::path& owned :
+             {m_dir, m_runtime, home, home / ".config", home / ".config" / "mozc",
+              m_dir / "url.qvl", m_dir / "url.ini", m_dir / "calls"})
+            ASSERT_EQ(chown(owned.c_str(), user->pw_uid, user->pw_gid), 0) << owned;
+        const std::string script = std::string(QM_PROGRAM_TEST_DIR) + "/input-method-session.sh";
+        std::vector<std::string> command;
+        if (geteuid() == 0)
+            command = {"setpriv", "--reuid=" + std::to_string(user->pw_uid),
+                       "--regid=" + std::to_string(user->pw_gid), "--clear-groups"};
+        for (const std::string& part :
+             {std::string("env"), std::string("-i"), "HOME=" + home.string(),
+              std::string("PATH=/usr/bin:/bin"), "DISPLAY=" + x.display(),
+              "XDG_RUNTIME_DIR=" + m_runtime.string(), std::string("LC_ALL=C.UTF-8"),
+              std::string("QT_QPA_PLATFORM=xcb"), std::string("QT_IM_MODULE=ibus"),
+              std::string("NO_AT_BRIDGE=1"), std::string("dbus-run-session"), std::string("--"),
+              script, std::string(QM_PROGRAM)})
+            command.push_back(part);
+        m_group = fork();
+        if (m_group == 0) {
+            setpgid(0, 0);
+            std::vector<char*> argv;
+            for (std::string& part : command)
+                argv.push_back(part.data());
+            argv.push_back(nullptr);
+            if (chdir(m_dir.c_str()) == 0)
+                execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    pid_t m_group = -1;
+};
+
+// Composing "てんき" after "東京" while the list shows 東京's bookmarks: the composition ends as
+// typed, "東京　天気", and the list then shows the one bookmark with both words, which Down
+// highlights and Return opens. Had the list taken the keys, "tenki" read as romaji would find
+// "東京の転機" too, on the second row; unconverted "てんき" finds nothing, and with the list closed
+// the second Down picks the title box's own second item, "東京の転機" again.
+TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("ibus-daemon") ||
+        !haveProgram("dbus-run-session") || !fs::exists("/usr/lib/ibus-mozc/ibus-engine-mozc"))
+        GTEST_SKIP() << "needs Xvfb, xdotool, ibus, dbus and mozc (Debian packages xvfb, "
+                        "xdotool, ibus, dbus-daemon and ibus-mozc)";
+    // The input method runs as an ordinary user; root runs it as nobody.
+    const passwd* user = geteuid() == 0 ? getpwnam("nobody") : getpwuid(geteuid());
+    if (!user || (geteuid() == 0 && !haveProgram("setpriv")))
+        GTEST_SKIP() << "needs the user nobody and setpriv to run the input method as nobody";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    fs::copy_file(fs::path(QM_TEST_DATA) / "record-args.sh", m_dir / "browser.sh");
+    fs::create_directory(m_dir / "calls");
+    writeFile(m_dir / "url.ini", "[Browser]\r\n" + (m_dir / "browser.sh").string() +
+                                     "\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
+    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\n【公式】天気予報 | 東京\r\n"
+                                 "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
+                                 "東京タワー\r\nhttp://tower.example/\r\n");
+    startWithInputMethod(x, user);
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+
+    const std::string list = " --onlyvisible --name '^検索結果$'";
+    x.xdotool("type toukyou");
+    x.xdotool("key space Return"); // 東京, committed
+    EXPECT_FALSE(x.xdotool("search --sync" + list).empty()) << "the list did not open";
+    x.xdotool("key space"); // a blank between the words
+    x.xdotool("type tenki");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.xdotool("search" + list).empty()) << "the list closed while composing";
+    x.xdotool("key space");
+    std::this_thread::sleep_for(300ms);
+    x.xdotool("key Return"); // 天気, committed
+    std::this_thread::sleep_for(300ms);
+    x.xdotool("key Down Down Return");
+
+    std::string opened;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         opened.empty() && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(50ms)) {
+        for (const auto& call : fs::directory_iterator(m_dir / "calls")) {
+            if (!call.path().filename().string().starts_with("."))
+                opened = readFile(call.path());
+        }
+    }
+    EXPECT_EQ(opened, "1\nhttp://tenki.example/\n");
+}
+
+} // namespace
