@@ -6,6 +6,7 @@
 #include "external/BookmarkSource.h"
 #include "external/ExternalError.h"
 #include "platform/FileException.h"
+#include "platform/VisibleName.h"
 
 #include <cstdio>
 
@@ -34,11 +35,11 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
             const CImportCounts counts = AppendBookmarks(ReadBookmarkSource(source), store);
             if (counts.m_nAdded > 0)
                 store.Save(CUrlStore::FILE_LIST);
-            std::printf("%s: %s\n", source.c_str(), ImportReport(counts).GetString());
+            std::printf("%s: %s\n", VisibleName(source).c_str(), ImportReport(counts).GetString());
         }
         if (!commandLine.m_strExport.empty()) {
             WriteBookmarkHtml(store, CString(commandLine.m_strExport));
-            std::printf("%s: %s\n", commandLine.m_strExport.c_str(),
+            std::printf("%s: %s\n", VisibleName(commandLine.m_strExport).c_str(),
                         ExportReport(store.GetCount()).GetString());
         }
     } catch (const CExternalError& error) {

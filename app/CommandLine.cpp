@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "external/BrowserProfiles.h"
+#include "platform/VisibleName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,11 +47,13 @@ constexpr Option kOptions[] = {
          return std::nullopt;
      }},
     {"--list-profiles", Value::None, "--list-profiles",
-     "このコンピューターにあるブラウザーのプロファイルを、名前とフォルダーで表示して終了します。",
+     "このコンピューターにあるブラウザーのプロファイルを、名前とフォルダーで表示して終了します。\n"
+     "制御文字は \\t、\\n、\\x1B のように、\\ は \\\\ と表します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
          std::vector<std::string> problems;
          for (const CBrowserProfile& profile : FindBrowserProfiles(problems))
-             std::printf("%s\t%s\n", profile.m_strName.c_str(), profile.m_strFolder.c_str());
+             std::printf("%s\t%s\n", VisibleName(profile.m_strName).c_str(),
+                         VisibleName(profile.m_strFolder).c_str());
          for (const std::string& problem : problems)
              std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
          return problems.empty() ? 0 : 1;
@@ -96,11 +99,11 @@ std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
         // "-h" alone, as most programs take it, stands for "--help".
         const std::string_view arg = *it == std::string_view("-h") ? "--help" : *it;
         if (!arg.starts_with('-'))
-            return Wrong("引数は取りません: " + std::string(arg));
+            return Wrong("引数は取りません: " + VisibleName(arg));
         const std::string_view name = arg.substr(0, arg.find('='));
         const auto option = std::ranges::find(kOptions, name, &Option::name);
         if (option == std::end(kOptions))
-            return Wrong("不明なオプションです: " + std::string(arg));
+            return Wrong("不明なオプションです: " + VisibleName(arg));
 
         const char* value = name.size() < arg.size() ? *it + name.size() + 1 : nullptr;
         if (value && option->value == Value::None)
@@ -109,9 +112,21 @@ std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
             if (std::next(it) == args.end())
                 return Wrong(std::string(name) + " には値が要ります。");
             value = *++it;
+            // An option forgotten its value would take the next option for it.
+            if (std::string_view(value).starts_with("--"))
+                return Wrong(std::string(name) + " の値がありません (「" + VisibleName(value) +
+                             "」はオプションです)。「--」で始まるファイル名は " +
+                             std::string(name) + "=" + VisibleName(value) +
+                             " のように書いてください。");
         }
         if (value && !*value)
             return Wrong(std::string(name) + " の値が空です。");
+        // The shell puts the home folder for "~" only at a word's start, not after "=".
+        if (value && (value == std::string_view("~") || std::string_view(value).starts_with("~/")))
+            return Wrong(std::string(name) + " の値「" + VisibleName(value) +
+                         "」の「~」は、ホームフォルダーに置き換えられていません。" +
+                         std::string(name) + "=$HOME" + VisibleName(value + 1) +
+                         " のように書いてください。");
         if (const std::optional<int> nStatus = option->apply(*this, value))
             return nStatus;
     }

@@ -1,4 +1,8 @@
 #include "app/LauncherDlg.h"
+#include "platform/VisibleName.h"
+
+#include <algorithm>
+#include <string>
 
 // The watch looks once as soon as the window waits: conflict copies already there are named
 // over the window.
@@ -32,9 +36,13 @@ void CLauncherDlg::ShowConflictCopies() {
     const std::vector<CString> copies = m_conflictCopies.TakeNew(m_pStore->GetListPath());
     if (copies.empty())
         return;
+    // A box that lists thousands of names is taller than the screen.
+    constexpr size_t kListed = 20;
     CString text = "同期ツールが、リストファイルの競合コピーを作りました。\n";
-    for (const CString& copy : copies)
-        text += copy + "\n";
+    for (size_t i = 0; i < std::min(copies.size(), kListed); ++i)
+        text += CString(VisibleName(copies[i].str()) + "\n");
+    if (copies.size() > kListed)
+        text += CString("ほか " + std::to_string(copies.size() - kListed) + " 件\n");
     text += "\n同時に行われた別の変更は、このコピーに残っています。内容を確かめてください。";
     MessageBox(text, "メッセージ", MB_ICONWARNING);
 }

@@ -1,9 +1,10 @@
 #include "dialogs/ChangedList.h"
+#include "dialogs/MessageQuote.h"
 
 bool MayWriteOverList(CDialog& owner, const CUrlStore& store) {
     if (!store.ChangedOnDisk(CUrlStore::FILE_LIST))
         return true;
-    const CString question = "リストファイル「" + store.GetListPath() +
+    const CString question = "リストファイル「" + QuoteInMessage(store.GetListPath()) +
                              "」は、ほかのプログラムによって変更されています。\n"
                              "このリストで上書きしますか？\n\n"
                              "「いいえ」を選ぶと上書きせず、ここでの変更は破棄されます。";

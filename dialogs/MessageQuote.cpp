@@ -1,10 +1,12 @@
 #include "dialogs/MessageQuote.h"
+#include "platform/VisibleName.h"
 
 namespace {
 constexpr int kMaxQuotedChars = 200;
 }
 
 CString QuoteInMessage(const CString& text) {
-    const CString head = text.LeftChars(kMaxQuotedChars);
-    return head.GetLength() < text.GetLength() ? head + "…" : text;
+    const CString visible = VisibleText(text);
+    const CString head = visible.LeftChars(kMaxQuotedChars);
+    return head.GetLength() < visible.GetLength() ? head + "…" : visible;
 }

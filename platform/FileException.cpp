@@ -1,5 +1,6 @@
 #include "platform/FileException.h"
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <cerrno>
 
@@ -43,7 +44,8 @@ void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError
 }
 
 CString CFileException::GetErrorMessage() const {
-    return CString("ファイル \"") + m_strFileName + "\" : " + CString(GetReason());
+    return CString("ファイル \"" + VisibleName(m_strFileName.str()) + "\" : ") +
+           CString(GetReason());
 }
 
 std::string CFileException::GetReason() const {

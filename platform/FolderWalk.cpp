@@ -1,6 +1,7 @@
 #include "platform/FolderWalk.h"
 
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <cerrno>
 #include <climits>
@@ -176,12 +177,14 @@ std::string CFolderWalk::Joined(const std::string& name) const {
 }
 
 bool CFolderWalk::Fail(int nOsError) {
-    m_problem = "フォルダー「" + m_given + "」を作れません: " + SystemErrorText(nOsError);
+    m_problem =
+        "フォルダー「" + VisibleName(m_given) + "」を作れません: " + SystemErrorText(nOsError);
     return false;
 }
 
 bool CFolderWalk::Refuse(const char* reason) {
-    m_problem = "フォルダー「" + m_given + "」は使いません: 「" + m_shown + "」は" + reason +
+    m_problem = "フォルダー「" + VisibleName(m_given) + "」は使いません: 「" +
+                VisibleName(m_shown) + "」は" + reason +
                 "ほかのユーザーが中のファイルを置き換えられるためです。";
     return false;
 }

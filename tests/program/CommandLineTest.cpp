@@ -190,6 +190,30 @@ TEST_F(CommandLine, EndsWithItsStatusBeforeTouchingAnyFile) {
          "",
          "quivermark: 不明なオプションです: --nope\n",
          true},
+        {"separate value that is an option",
+         {"--import", "--export=x"},
+         {},
+         2,
+         "",
+         "quivermark: --import の値がありません (「--export=x」はオプションです)。"
+         "「--」で始まるファイル名は --import=--export=x のように書いてください。\n",
+         true},
+        {"home folder the shell did not expand",
+         {"--data-dir=~/lists"},
+         {},
+         2,
+         "",
+         "quivermark: --data-dir "
+         "の値「~/lists」の「~」は、ホームフォルダーに置き換えられていません。"
+         "--data-dir=$HOME/lists のように書いてください。\n",
+         true},
+        {"control characters in an unknown option",
+         {"--x\x1b[2J\n\u202E"},
+         {},
+         2,
+         "",
+         "quivermark: 不明なオプションです: --x\\x1B[2J\\n\\u202E\n",
+         true},
         {"no display",
          {},
          noDisplay,
@@ -477,6 +501,17 @@ TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNot
         EXPECT_EQ(list(), listBefore);
         EXPECT_EQ(readBytes(cwd / "url.ini"), settings);
     }
+}
+
+// One profile a line, its name and folder apart by a tab: what a profile's maker put in its
+// name cannot start a line, add a field or send the terminal a command.
+TEST_F(ImportExport, ListedProfilesHaveTheirControlCharactersEscaped) {
+    std::ofstream(m_root / "home/.config/chromium/Local State", std::ios::binary)
+        << R"({"profile": {"info_cache": {"Default": {"name": "Tab\there\u001b[2J\nnext\\n"}}}})";
+    const Outcome listed = run({"--list-profiles"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Chromium (Tab\\there\\x1B[2J\\nnext\\\\n)\t" +
+                              (m_root / "home/.config/chromium/Default").string() + "\n");
 }
 
 TEST_F(ImportExport, ASourceThatCannotBeReadEndsWithStatusOneAndTheListUnchanged) {

@@ -185,6 +185,36 @@ TEST_F(LiveReloadTest, AConflictCopyThereAtStartIsNamedOnceTheWindowIsShown) {
     run(script);
 }
 
+// Names that another program chose: a newline, a direction override and a terminal escape
+// in each, and so many that the box would be taller than any screen.
+TEST_F(LiveReloadTest, ThousandsOfHostileConflictCopiesAreNamedEscapedTwentyAtMost) {
+    for (int i = 0; i < 3000; ++i)
+        writeFile(cwd.path() / ("url.sync-conflict-" + std::to_string(1000 + i) +
+                                "\nurl.qvl\u202Elvq.\x1b[2J.qvl"),
+                  "");
+    int told = 0;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            EXPECT_TRUE(waitFor([&] { return told == 1; }, 5000));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* box) {
+            ++told;
+            const QString text = messageText(box);
+            EXPECT_TRUE(text.contains(QString::fromStdString(
+                cwd.file("url.sync-conflict-1000\\nurl.qvl\\u202Elvq.\\x1B[2J.qvl").string())))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("ほか 2980 件"));
+            EXPECT_FALSE(text.contains(QChar(0x202E)) || text.contains(QChar(0x1b)));
+            // The heading, 20 names, the rest counted, a blank line.
+            EXPECT_EQ(text.count("\n"), 1 + 20 + 1 + 1) << text.toStdString();
+            EXPECT_LT(box->height(), 800);
+            answer(box, IDOK);
+        });
+    run(script);
+}
+
 // What no change check may read: a device that never ends, a pipe, another user's link (to
 // the list itself under another name, which reads as unchanged). Each is told once, and the
 // window answers.
