@@ -4,6 +4,7 @@
 #include "external/SourceFile.h"
 #include "platform/String.h"
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <libxml/HTMLparser.h>
 
@@ -191,7 +192,8 @@ CReading Parse(CSourceFile& file, std::string_view first, const std::string& cha
 } // namespace
 
 CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
-    CSourceFile file(path, "ブックマーク（" + path + "）を読み込めません。", pProgress);
+    CSourceFile file(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
+                     pProgress);
     if (pProgress)
         pProgress->SetTotal(file.Size());
     std::string_view first = file.Read();

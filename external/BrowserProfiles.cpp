@@ -5,6 +5,7 @@
 #include "external/FirefoxPlaces.h"
 #include "external/SourceFile.h"
 #include "platform/UserFolders.h"
+#include "platform/VisibleName.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -66,7 +67,8 @@ bool IsFile(const fs::path& path) {
 // One of the small files that name the profiles, whole; nothing when there is none.
 std::optional<std::string> ReadSettings(const fs::path& path) {
     std::optional<CSourceFile> file = CSourceFile::OpenIfPresent(
-        path.string(), "ブラウザーのプロファイルの一覧（" + path.string() + "）を読み込めません。",
+        path.string(),
+        "ブラウザーのプロファイルの一覧（" + VisibleName(path.string()) + "）を読み込めません。",
         nullptr, CSourceFile::kSettingsLimit);
     return file ? std::optional(file->ReadAll()) : std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "external/ChromiumBookmarks.h"
 
 #include "external/SourceFile.h"
+#include "platform/VisibleName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -160,7 +161,8 @@ private:
 } // namespace
 
 CBookmarks ReadChromiumBookmarks(const std::string& path, CProgress* pProgress) {
-    CSourceFile file(path, "ブックマーク（" + path + "）を読み込めません。", pProgress);
+    CSourceFile file(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
+                     pProgress);
     if (pProgress)
         pProgress->SetTotal(file.Size());
     CBookmarksSax sax;

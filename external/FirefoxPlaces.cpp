@@ -3,6 +3,7 @@
 #include "external/ExternalError.h"
 #include "external/PlacesCopy.h"
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <sqlite3.h>
 
@@ -24,7 +25,8 @@ constexpr int kStepsPerCancelCheck = 10000;
 const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____", "mobile______"};
 
 [[noreturn]] void FailReading(const std::string& what, const std::string& reason) {
-    throw CExternalError("Firefoxのブックマーク（" + what + "）を読み込めません。\n" + reason);
+    throw CExternalError("Firefoxのブックマーク（" + VisibleName(what) + "）を読み込めません。\n" +
+                         reason);
 }
 
 // Why SQLite failed, in Japanese; what it says of a cause not named here goes in brackets.

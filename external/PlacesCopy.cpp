@@ -3,6 +3,7 @@
 #include "external/ExternalError.h"
 #include "external/SourceFile.h"
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,7 +27,7 @@ constexpr std::uint64_t kHolesFactor = 16;
 constexpr std::uint64_t kHolesAllowance = std::uint64_t(16) << 20;
 
 std::string CannotRead(const fs::path& file) {
-    return "Firefoxのブックマーク（" + file.string() + "）を読み込めません。";
+    return "Firefoxのブックマーク（" + VisibleName(file.string()) + "）を読み込めません。";
 }
 
 // Each of the user's own copy folders whose lock no process holds.

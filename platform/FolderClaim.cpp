@@ -1,5 +1,6 @@
 #include "platform/FolderClaim.h"
 #include "platform/HandOverServer.h"
+#include "platform/VisibleName.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,7 +19,7 @@ constexpr auto kRetry = std::chrono::milliseconds(50);
 } // namespace
 
 std::string CFolderClaim::Problem() const {
-    const std::string folder = "フォルダー「" + m_strFolder + "」";
+    const std::string folder = "フォルダー「" + VisibleName(m_strFolder) + "」";
     if (m_outcome == NO_FOLDER)
         return folder + "を開けません: " + std::strerror(m_lock.OpenError());
     return folder + "は別の QUIVERMARK が使っていますが、そのプログラムから応答がありません。"

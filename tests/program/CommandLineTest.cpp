@@ -516,10 +516,16 @@ TEST_F(ImportExport, ListedProfilesHaveTheirControlCharactersEscaped) {
 
 TEST_F(ImportExport, ASourceThatCannotBeReadEndsWithStatusOneAndTheListUnchanged) {
     const std::string before = list();
-    for (const char* source : {"--import=missing.html", "--import=."}) {
-        const Outcome outcome = run({source});
-        EXPECT_EQ(outcome.status, 1) << source;
-        EXPECT_TRUE(outcome.err.starts_with("quivermark: ブックマーク（")) << outcome.err;
+    // A name that could forge a line or clear the terminal is shown escaped.
+    const std::pair<std::string, std::string> sources[] = {
+        {"missing.html", "missing.html"},
+        {".", "./Bookmarks"},
+        {"no\x1b[2J\nsuch.html", "no\\x1B[2J\\nsuch.html"}};
+    for (const auto& [source, shown] : sources) {
+        const Outcome outcome = run({"--import=" + source});
+        EXPECT_EQ(outcome.status, 1) << shown;
+        EXPECT_TRUE(outcome.err.starts_with("quivermark: ブックマーク（" + shown + "）"))
+            << outcome.err;
         EXPECT_EQ(list(), before);
     }
     const Outcome outcome = run({"--export=missing/out.html"});
