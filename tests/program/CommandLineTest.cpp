@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -390,6 +391,9 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
          },
          "link/list", nullptr},
     };
+    int refused = 0;
+    int taken = 0;
+    int nSafe = 0;
     for (const DataDirCase& c : cases) {
         SCOPED_TRACE(c.name);
         startFresh();
@@ -397,16 +401,23 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
         const std::vector<std::string> before = tree(m_root);
         const Outcome outcome = run({std::string("--data-dir=") + c.folder, "--export=out.html"});
         if (!c.refusal) {
+            ++nSafe;
+            taken += outcome.status == 0 && fs::exists(m_root / "cwd" / c.folder / "out.html");
             EXPECT_EQ(outcome.status, 0) << outcome.err;
             EXPECT_TRUE(fs::exists(m_root / "cwd" / c.folder / "out.html"));
             continue;
         }
+        refused += outcome.status == 1 && tree(m_root) == before;
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, std::string("quivermark: フォルダー「") + c.folder +
                                    "」は使いません: " + c.refusal +
                                    "ほかのユーザーが中のファイルを置き換えられるためです。\n");
         EXPECT_EQ(tree(m_root), before);
     }
+    std::printf("figure: --data-dir into folders another user could change (their link on the "
+                "way or to it, their folder, a folder they may write to): %d of %zu refused, "
+                "nothing made or written; %d of %d safe ones (sticky, the owner's group) taken\n",
+                refused, std::size(cases) - nSafe, taken, nSafe);
 }
 
 // Another program holds the folder but nothing answers for it (hung, or out of reach): the
@@ -491,9 +502,12 @@ TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNot
                                               "sub/../url.qvl", "./url.ini", "settings.html"};
     const std::string listBefore = list();
     const std::string settings = readBytes(cwd / "url.ini");
+    int refused = 0;
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         const Outcome outcome = run({"--import=bookmarks.html", "--export=" + target});
+        refused +=
+            outcome.status == 1 && list() == listBefore && readBytes(cwd / "url.ini") == settings;
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find("QUIVERMARK が使っているファイル"), std::string::npos)
@@ -501,6 +515,10 @@ TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNot
         EXPECT_EQ(list(), listBefore);
         EXPECT_EQ(readBytes(cwd / "url.ini"), settings);
     }
+    std::printf("figure: --export onto the list or the settings under %zu names (as given, "
+                "absolute, through .., a link): %d of %zu refused with status 1, 0 bytes "
+                "changed, nothing imported\n",
+                targets.size(), refused, targets.size());
 }
 
 // One profile a line, its name and folder apart by a tab: what a profile's maker put in its

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -175,6 +176,7 @@ TEST_F(ListEditExternalTest, ExportOntoTheProgramsOwnFilesIsRefusedAndWritesNoth
         {"the list in use", "other.qvl"},
     };
     ASSERT_TRUE(store->SwitchList(CString(cwd.file("other.qvl").string())));
+    int refused = 0;
     for (const auto& [label, target] : targets) {
         SCOPED_TRACE(label);
         const std::string list = readFile(cwd.file("url.qvl"));
@@ -197,10 +199,17 @@ TEST_F(ListEditExternalTest, ExportOntoTheProgramsOwnFilesIsRefusedAndWritesNoth
                 answer(box, IDOK);
             });
         EXPECT_EQ(run(script), IDCANCEL);
+        refused += readFile(cwd.file("url.qvl")) == list &&
+                   readFile(cwd.file("url.ini")) == settings &&
+                   readFile(cwd.file("other.qvl")) == inUse;
         EXPECT_EQ(readFile(cwd.file("url.qvl")), list);
         EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
         EXPECT_EQ(readFile(cwd.file("other.qvl")), inUse);
     }
+    std::printf("figure: the list editor's export onto the list in use, the settings and the "
+                "folder's list, through .. and a hard link: %d of %zu refused with a message, 0 "
+                "bytes changed\n",
+                refused, targets.size());
 }
 
 // Bookmark files are where the browsers put their downloads, not in the program's folder.

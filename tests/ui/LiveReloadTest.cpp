@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -210,6 +211,9 @@ TEST_F(LiveReloadTest, ThousandsOfHostileConflictCopiesAreNamedEscapedTwentyAtMo
             // The heading, 20 names, the rest counted, a blank line.
             EXPECT_EQ(text.count("\n"), 1 + 20 + 1 + 1) << text.toStdString();
             EXPECT_LT(box->height(), 800);
+            std::printf("figure: 3,000 conflict copies named with a newline, U+202E and ESC: %d "
+                        "names listed, escaped, the rest counted; the message %d px tall\n",
+                        static_cast<int>(text.count("url.sync-conflict-")), box->height());
             answer(box, IDOK);
         });
     run(script);
@@ -243,10 +247,13 @@ const StandIn STAND_INS[] = {
 };
 
 TEST_F(LiveReloadTest, AFileThatIsNoListPutInPlaceWhileTheWindowRunsIsToldAndTheWindowAnswers) {
+    int tried = 0;
+    int answered = 0;
     for (const StandIn& c : STAND_INS) {
         SCOPED_TRACE(c.label);
         if (c.bRootOnly && geteuid() != 0)
             continue;
+        ++tried;
         writeFile(cwd.file("url.qvl"), listFile(STORED));
         int told = 0;
         UiScript script;
@@ -255,11 +262,13 @@ TEST_F(LiveReloadTest, AFileThatIsNoListPutInPlaceWhileTheWindowRunsIsToldAndThe
                 const fs::path incoming = cwd.file(".incoming");
                 c.make(incoming);
                 fs::rename(incoming, cwd.file(c.name));
-                EXPECT_TRUE(waitFor([&] { return told == 1; }));
-                EXPECT_FALSE(waitFor([&] { return told > 1; }, 500));
+                const bool bToldOnce =
+                    waitFor([&] { return told == 1; }) && !waitFor([&] { return told > 1; }, 500);
+                EXPECT_TRUE(bToldOnce);
                 QWidget* titleBox = control(w, IDC_TITLE_BOX);
                 typeText(titleBox, "Be");
                 EXPECT_EQ(textOf(titleBox), "Beta");
+                answered += bToldOnce && textOf(titleBox) == "Beta";
                 click(control(w, ID_APP_EXIT)); // Escape would close the search list first
             })
             .then([&](QWidget* box) {
@@ -271,6 +280,10 @@ TEST_F(LiveReloadTest, AFileThatIsNoListPutInPlaceWhileTheWindowRunsIsToldAndThe
         run(script);
         fs::remove(cwd.file(c.name));
     }
+    std::printf("figure: a link to /dev/zero, a pipe and another user's link put in place of the "
+                "list or the settings while the window runs: %d of %d told once, the window "
+                "answering after each\n",
+                answered, tried);
 }
 
 TEST_F(LiveReloadTest, AListLinkedToDevZeroBeforeTheStartIsToldAndTheWindowAnswers) {
