@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <malloc.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -16,10 +17,18 @@ constexpr std::size_t kTouchedInParts = 8 * 1024 * 1024;
 // costs address space only.
 constexpr int kHeapStep = 32 * 1024 * 1024;
 
+// The cores this process may run on: "taskset" may hold it to fewer than the machine has.
+std::size_t Cores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 std::size_t PartsFor(std::size_t nItems, std::size_t nLeast) {
-    const std::size_t nCores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t nCores = Cores();
     return std::clamp<std::size_t>(nItems / nLeast, 1, std::min(nCores, kMostParts));
 }
 

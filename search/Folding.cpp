@@ -10,13 +10,44 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    std::uint64_t bits = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + at, 8);
+        bits |= eight;
+    }
+    for (; at < text.size(); ++at)
+        bits |= static_cast<unsigned char>(text[at]);
+    return (bits & 0x80 * kEachByte) == 0;
+}
+
+// ASCII with A-Z made a-z, eight bytes at a time: titles and URLs are mostly ASCII, and a
+// million of them are folded while the program starts.
+void AppendLowerAscii(std::string_view ascii, std::string& folded) {
+    const std::size_t nBefore = folded.size();
+    folded.resize(nBefore + ascii.size());
+    char* const out = folded.data() + nBefore;
+    std::size_t at = 0;
+    for (; at + 8 <= ascii.size(); at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, ascii.data() + at, 8);
+        // The high bit of each byte that is at least 'A', and of each beyond 'Z'.
+        const std::uint64_t fromA = eight + (0x80 - 'A') * kEachByte;
+        const std::uint64_t pastZ = eight + (0x80 - 'Z' - 1) * kEachByte;
+        eight |= ((fromA ^ pastZ) & 0x80 * kEachByte) >> 2;
+        std::memcpy(out + at, &eight, 8);
+    }
+    for (; at < ascii.size(); ++at)
+        out[at] = ascii[at] >= 'A' && ascii[at] <= 'Z' ? ascii[at] - 'A' + 'a' : ascii[at];
 }
 
 const icu::Normalizer2& CaseFolding() {
@@ -112,10 +143,7 @@ void AppendFolded(std::string_view text, std::string& folded) {
 void AppendFoldedUtf8(std::string_view utf8, std::string& folded) {
     // Most titles and URLs: the same as NFKC with case folded, many times sooner.
     if (IsAscii(utf8)) {
-        const std::size_t nBefore = folded.size();
-        folded += utf8;
-        std::transform(folded.begin() + nBefore, folded.end(), folded.begin() + nBefore,
-                       [](char ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; });
+        AppendLowerAscii(utf8, folded);
         return;
     }
     FoldUtf8(utf8, folded, nullptr);

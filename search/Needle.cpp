@@ -54,7 +54,7 @@ void CNeedle::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) co
         if (begin + m_text.size() > nBytes)
             return;
         at = begin + m_nAnchor + 1;
-        if (std::memcmp(bytes + begin, m_text.data(), m_text.size()) != 0)
+        if (m_text.size() > 1 && std::memcmp(bytes + begin, m_text.data(), m_text.size()) != 0)
             continue;
         while (endOf(entry) <= begin)
             ++entry;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -34,10 +35,18 @@ bool BeginsWordAt(std::string_view text, std::size_t at) {
     return a != b && a > USCRIPT_INHERITED && b > USCRIPT_INHERITED;
 }
 
+// Whether text begins with word: the first byte compared here, as it mostly differs.
+bool Begins(std::string_view text, std::string_view word) {
+    return !text.empty() && text[0] == word[0] && text.starts_with(word);
+}
+
 bool BeginsWordIn(std::string_view text, const std::string& word) {
-    for (std::size_t at = text.find(word); at != std::string_view::npos;
-         at = text.find(word, at + 1)) {
-        if (BeginsWordAt(text, at))
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const void* const pFirst = std::memchr(text.data() + at, word[0], text.size() - at);
+        if (!pFirst)
+            return false;
+        at = static_cast<const char*>(pFirst) - text.data();
+        if (Begins(text.substr(at), word) && BeginsWordAt(text, at))
             return true;
     }
     return false;
@@ -66,11 +75,13 @@ struct CEntry {
 };
 
 bool WholeBeginsTitle(const CEntry& entry) {
-    return entry.title.starts_with(entry.query.Whole());
+    return Begins(entry.title, entry.query.Whole());
 }
 
+// A single word is the whole text, tested before.
 bool FirstBeginsTitle(const CEntry& entry) {
-    return entry.title.starts_with(entry.query.Words().front().Text());
+    const std::vector<CSearchWord>& words = entry.query.Words();
+    return words.size() > 1 && Begins(entry.title, words.front().Text());
 }
 
 bool WordsBeginInTitle(const CEntry& entry) {

@@ -1,0 +1,121 @@
+// One keystroke in the main window's title box until the windows have painted the search
+// list's new contents, on the benchmark lists: titles "Bookmark title number N" and, every
+// fourth, "日本語のブックマーク N"; URLs "http://www.example.com/.../index-N.html".
+#include "app/LauncherDlg.h"
+#include "bench/ListFolder.h"
+#include "bench/MainWindow.h"
+#include "res/Resource.h"
+
+#include <sched.h>
+
+namespace {
+
+// The benchmark process, and the threads it starts, held to the first two cores while it
+// lives, as "taskset -c 0,1" holds a program.
+class TwoCores {
+public:
+    explicit TwoCores(bool bHeld) : m_bHeld(bHeld) {
+        if (!m_bHeld)
+            return;
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        CPU_SET(0, &two);
+        CPU_SET(1, &two);
+        sched_setaffinity(0, sizeof two, &two);
+    }
+    ~TwoCores() {
+        if (m_bHeld)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    TwoCores(const TwoCores&) = delete;
+    TwoCores& operator=(const TwoCores&) = delete;
+
+private:
+    bool m_bHeld;
+    cpu_set_t m_before{};
+};
+
+// The list is open and shows a count of matches, or is closed when nothing matched.
+bool ShowsSearch(bool bMatches) {
+    return (searchRows() != nullptr && !searchCount().isEmpty()) == bMatches;
+}
+
+// Types before once (and the list shows it); each time round, the last character is taken
+// back, untimed, then typed again: the list searched for before, then for before + typed.
+// bMatches: whether the list is open for the result.
+void SearchKeystroke(benchmark::State& state, const QString& before, const QString& typed,
+                     bool bMatches, bool bTwoCores) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const TwoCores cores(bTwoCores);
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        typeText(box, before + typed); // the fold and the dictionary ready
+        settle();
+        for (auto _ : state) {
+            pressKey(box, Qt::Key_Backspace);
+            settle();
+            const auto start = BenchClock::now();
+            typeText(box, typed);
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+            if (!ShowsSearch(bMatches)) {
+                state.SkipWithError("the search list does not show the search");
+                break;
+            }
+        }
+    });
+}
+
+// "e", which most titles and every URL hold: the box emptied before each time.
+void BM_SearchListMany(benchmark::State& state, bool bTwoCores) {
+    SearchKeystroke(state, "", "e", true, bTwoCores);
+}
+
+// The last letter of a word that no bookmark holds, as it is or read.
+void BM_SearchListNone(benchmark::State& state, bool bTwoCores) {
+    SearchKeystroke(state, "quokk", "a", false, bTwoCores);
+}
+
+// The last letter of a word read as Japanese, 東京 among its readings.
+void BM_SearchListRomaji(benchmark::State& state, bool bTwoCores) {
+    SearchKeystroke(state, "toukyo", "u", false, bTwoCores);
+}
+
+// Three words: the last digit of the third.
+void BM_SearchListThree(benchmark::State& state, bool bTwoCores) {
+    SearchKeystroke(state, "title number 1", "2", true, bTwoCores);
+}
+
+// "e" typed as soon as the window has painted, each time in a new window over the list: the
+// list's folded texts and the dictionary must be ready by then.
+void BM_SearchListFirstKeystroke(benchmark::State& state, bool bTwoCores) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const TwoCores cores(bTwoCores);
+    for (auto _ : state) {
+        CLauncherDlg dlg;
+        withWindow([&] { dlg.DoModal(); },
+                   [&](QWidget* window) {
+                       QWidget* box = control(window, IDC_TITLE_BOX);
+                       const auto start = BenchClock::now();
+                       typeText(box, "e");
+                       settle();
+                       state.SetIterationTime(SecondsSince(start));
+                       if (!ShowsSearch(true))
+                           state.SkipWithError("the search list does not show the search");
+                       click(control(window, ID_APP_EXIT));
+                   });
+    }
+}
+
+#define QM_SEARCH_LIST(name)                                                                       \
+    BENCHMARK_CAPTURE(name, all_cores, false) QM_LIST_SIZES;                                       \
+    BENCHMARK_CAPTURE(name, two_cores, true) QM_LIST_SIZES
+QM_SEARCH_LIST(BM_SearchListMany);
+QM_SEARCH_LIST(BM_SearchListNone);
+QM_SEARCH_LIST(BM_SearchListRomaji);
+QM_SEARCH_LIST(BM_SearchListThree);
+BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, all_cores, false) QM_LIST_SIZES->Iterations(10);
+BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, two_cores, true) QM_LIST_SIZES->Iterations(10);
+
+} // namespace
