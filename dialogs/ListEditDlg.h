@@ -2,6 +2,7 @@
 
 #include "external/Bookmark.h"
 #include "platform/Dialog.h"
+#include "platform/Progress.h"
 #include "store/UrlStore.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ protected:
     // (ListEditExternal.cpp)
     void OnExternalFile();
     void ImportHtml();
-    void ImportBookmarks(const std::function<CBookmarks()>& read);
+    void ImportBookmarks(const std::function<CBookmarks(CProgress&)>& read);
     void ExportHtml();
 
     void FillList();

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
+#include "platform/ProgressDialog.h"
 #include "platform/UserFolders.h"
 #include "platform/WaitCursor.h"
 #include "res/Resource.h"
@@ -69,7 +70,8 @@ void CListEditDlg::OnExternalFile() {
         ExportHtml();
     } else if (nCommand >= ID_FIRST_PROFILE) {
         const CBrowserProfile& profile = profiles[nCommand - ID_FIRST_PROFILE];
-        ImportBookmarks([&] { return ReadBrowserProfile(profile); });
+        ImportBookmarks(
+            [&](CProgress& progress) { return ReadBrowserProfile(profile, &progress); });
     }
 }
 
@@ -82,22 +84,27 @@ void CListEditDlg::ImportHtml() {
     if (dlg.DoModal() != IDOK)
         return;
     const std::string path = dlg.GetPathName().str();
-    ImportBookmarks([&] { return ReadBookmarkHtml(path); });
+    ImportBookmarks([&](CProgress& progress) { return ReadBookmarkHtml(path, &progress); });
 }
 
-// The bookmarks taken go to the end of the list, as if added one by one: the list is
-// modified, and Save, OK and Cancel treat them as any other change.
-void CListEditDlg::ImportBookmarks(const std::function<CBookmarks()>& read) {
-    BeginWaitCursor();
-    const int nBefore = m_pStore->GetCount();
-    CImportCounts counts;
+// The source is read on a thread of its own, and a cancel leaves the list as it was. The
+// bookmarks taken go to the end of the list, as if added one by one: the list is modified,
+// and Save, OK and Cancel treat them as any other change.
+void CListEditDlg::ImportBookmarks(const std::function<CBookmarks(CProgress&)>& read) {
+    CBookmarks bookmarks;
     try {
-        counts = AppendBookmarks(read(), *m_pStore);
+        CProgressDialog reading(this, "ブックマークの取り込み",
+                                "ブックマークを読み込んでいます...");
+        reading.Run([&](CProgress& progress) { bookmarks = read(progress); });
+    } catch (const CProgress::CCancelled&) {
+        return;
     } catch (const CExternalError& error) {
-        EndWaitCursor();
         MessageBox(error.what(), "メッセージ", MB_OK | MB_ICONWARNING);
         return;
     }
+    BeginWaitCursor();
+    const int nBefore = m_pStore->GetCount();
+    const CImportCounts counts = AppendBookmarks(std::move(bookmarks), *m_pStore);
     if (counts.m_nAdded > 0) {
         m_bModified = true;
         m_strUrl.Empty();

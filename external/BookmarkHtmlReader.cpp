@@ -7,11 +7,14 @@
 #include "platform/VisibleName.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -164,28 +167,93 @@ std::pair<std::string, size_t> DeclaredCharset(std::string_view head) {
     return {!charset.empty() && CCharsetDecoder::Knows(charset) ? charset : "", 0};
 }
 
+// The file as the parser pulls it, a little at a time as it goes: its pieces decoded from
+// the charset, without NUL bytes, which the parser takes one at a time through its error
+// path, a couple of megabytes a second (a file of zeros would take many minutes); no
+// bookmark holds one. What reading raised waits for the parser to return. (Pushed pieces,
+// libxml2 2.9 parses only once the last is given: the whole file in memory, and no cancel.)
+class CDecodedInput {
+public:
+    CDecodedInput(CSourceFile& file, std::string_view first, const std::string& charset)
+        : m_file(file), m_first(first), m_decoder(charset) {}
+
+    static int Read(void* pInput, char* buffer, int nLength) {
+        auto& input = *static_cast<CDecodedInput*>(pInput);
+        try {
+            return input.Take(buffer, static_cast<size_t>(nLength));
+        } catch (...) {
+            input.m_failure = std::current_exception();
+            return -1;
+        }
+    }
+
+    void RethrowFailure() const {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    bool MetBadBytes() const { return m_decoder.MetBadBytes(); }
+
+private:
+    int Take(char* buffer, size_t nLength) {
+        size_t nTaken = 0;
+        while (nTaken == 0 && !(m_decoded.empty() && m_bEnded)) {
+            if (m_decoded.empty()) {
+                const std::string_view piece =
+                    m_first.empty() ? m_file.Read() : std::exchange(m_first, {});
+                m_bEnded = piece.empty();
+                m_decoded = m_decoder.Decode(piece, m_bEnded);
+            }
+            while (nTaken < nLength && !m_decoded.empty()) {
+                const size_t run = std::min(m_decoded.find('\0'), nLength - nTaken);
+                const size_t n = std::min(run, m_decoded.size());
+                std::copy_n(m_decoded.data(), n, buffer + nTaken);
+                nTaken += n;
+                m_decoded.remove_prefix(n);
+                m_decoded.remove_prefix(
+                    std::min(m_decoded.find_first_not_of('\0'), m_decoded.size()));
+            }
+        }
+        return static_cast<int>(nTaken);
+    }
+
+    CSourceFile& m_file;
+    std::string_view m_first;
+    CCharsetDecoder m_decoder;
+    std::string_view m_decoded; // not taken yet
+    bool m_bEnded = false;
+    std::exception_ptr m_failure;
+};
+
 // The whole file, its first piece given, decoded from charset.
 CReading Parse(CSourceFile& file, std::string_view first, const std::string& charset,
                bool* pMetBadBytes) {
+    const CParser parser(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!parser)
+        file.Fail(SystemErrorText(ENOMEM));
     htmlSAXHandler handler{};
     handler.internalSubset = OnDocumentType;
     handler.startElement = OnStartElement;
     handler.endElement = OnEndElement;
     handler.characters = OnCharacters;
     handler.ignorableWhitespace = OnCharacters;
+    *parser->sax = handler;
     CReading reading;
-    const CParser parser = MakeParser(handler, &reading);
-    if (!parser)
+    parser->_private = &reading;
+    htmlCtxtUseOptions(parser.get(), kParseOptions);
+    CDecodedInput input(file, first, charset);
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateIO(CDecodedInput::Read, nullptr, &input, XML_CHAR_ENCODING_UTF8);
+    xmlParserInputPtr stream =
+        buffer ? xmlNewIOInputStream(parser.get(), buffer, XML_CHAR_ENCODING_UTF8) : nullptr;
+    if (!stream) {
+        xmlFreeParserInputBuffer(buffer);
         file.Fail(SystemErrorText(ENOMEM));
-    CCharsetDecoder decoder(charset);
-    for (std::string_view piece = first; !piece.empty(); piece = file.Read()) {
-        const std::string_view text = decoder.Decode(piece, false);
-        htmlParseChunk(parser.get(), text.data(), static_cast<int>(text.size()), 0);
     }
-    const std::string_view rest = decoder.Decode({}, true);
-    htmlParseChunk(parser.get(), rest.data(), static_cast<int>(rest.size()), 1);
+    inputPush(parser.get(), stream);
+    htmlParseDocument(parser.get());
+    input.RethrowFailure();
     reading.EndLink();
-    *pMetBadBytes = decoder.MetBadBytes();
+    *pMetBadBytes = input.MetBadBytes();
     return reading;
 }
 

@@ -271,6 +271,43 @@ TEST_F(ListEditExternalTest, AProfileThatCannotBeReadIsReportedAndChangesNothing
     EXPECT_EQ(run(script), IDCANCEL);
 }
 
+// A bookmark file that takes seconds to read: the editor paints meanwhile, and a cancel ends
+// the read at once and leaves the list as it was.
+TEST_F(ListEditExternalTest, ASlowImportShowsItsProgressAndCancelLeavesTheListAsItWas) {
+    std::string bytes = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int i = 0; bytes.size() < 48 * 1024 * 1024; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += "<DT><A HREF=\"https://" + n + ".example/\" ADD_DATE=\"1700000000\">ページ " + n +
+                 "</A>\n";
+    }
+    writeFile(cwd.file("slow.html"), bytes);
+    load(numbered(2));
+    const std::string before = listBytes();
+    UiScript script;
+    QWidget* editor = nullptr;
+    script
+        .then([&](QWidget* w) {
+            editor = w;
+            openMenu(w);
+            EXPECT_EQ(items(control(w, IDC_TITLE_LIST)), QStringList({"T01", "T02"}));
+            EXPECT_FALSE(isEnabled(control(w, IDC_SAVE)));
+            pressKey(w, Qt::Key_Escape); // nothing changed: no question
+        })
+        .then([&](QWidget* menu) { chooseMenuItem(menu, kImportHtml); })
+        .then([&](QWidget* chooser) {
+            chooseFile(chooser, QString::fromStdString(cwd.file("slow.html").string()));
+        })
+        .then([&](QWidget* progress) {
+            EXPECT_EQ(windowCaption(progress), "ブックマークの取り込み");
+            EXPECT_GT(progressShown(progress), 0);
+            EXPECT_TRUE(repaints(editor));
+            click(control(progress, IDCANCEL));
+        });
+    EXPECT_EQ(run(script), IDCANCEL);
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_EQ(storeEntries(), numbered(2));
+}
+
 // Each used to freeze the editor for good, its unsaved changes lost when it was killed. (The
 // file chooser itself offers no pipe as a bookmark file.)
 TEST_F(ListEditExternalTest, APipeAsAProfilesFileIsReportedAndChangesNothing) {

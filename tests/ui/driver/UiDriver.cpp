@@ -11,6 +11,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -440,6 +442,31 @@ QStringList markedParts(QWidget* rows, int row) {
 QString rowUrl(QWidget* rows, int row) {
     auto* view = qobject_cast<QAbstractItemView*>(rows);
     return view->model()->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+}
+
+double progressShown(QWidget* window) {
+    const auto* bar = window->findChild<QProgressBar*>();
+    if (!bar || bar->maximum() == bar->minimum())
+        return -1;
+    return double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
+}
+
+bool repaints(QWidget* window) {
+    struct PaintSeen : QObject {
+        bool bSeen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            bSeen = bSeen || event->type() == QEvent::Paint;
+            return false;
+        }
+    } filter;
+    window->installEventFilter(&filter);
+    window->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!filter.bSeen && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+    window->removeEventFilter(&filter);
+    return filter.bSeen;
 }
 
 QStringList menuItems(QWidget* menu) {

@@ -95,6 +95,12 @@ QString searchCount();
 QStringList markedParts(QWidget* rows, int row);
 QString rowUrl(QWidget* rows, int row);
 
+// The share of its work a progress window's bar shows, from 0 to 1; -1 without a bar.
+double progressShown(QWidget* window);
+// Asks the window to paint itself again and tells whether it did within a second, as a
+// window whose thread is busy cannot.
+bool repaints(QWidget* window);
+
 // Popup menus: the items' texts (a separator's is empty), and a click on the item of text.
 QStringList menuItems(QWidget* menu);
 void chooseMenuItem(QWidget* menu, const QString& text);
