@@ -20,16 +20,23 @@ void TellWhyNot(const std::string& problem) {
 
 } // namespace
 
-// Imports and exports need no display, and end the program without a window.
+// Imports and exports need no display, and end the program without a window. For the
+// window, the list is read while the window system starts, which takes as long.
 std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
     if (const std::optional<int> nStatus = m_commandLine.Parse(argc, argv))
         return nStatus;
-    if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty())
+    if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty()) {
+        const std::string& folder = m_commandLine.m_strFolder;
+        m_pReadAhead = std::make_unique<CListReadAhead>(
+            CString(folder.empty() ? "url.qvl" : folder + "/url.qvl"));
         return std::nullopt;
+    }
     return RunBookmarkJob(m_commandLine);
 }
 
 bool CLauncherApp::InitInstance() {
+    // Waited for on the way out, whichever way that is.
+    const std::unique_ptr<CListReadAhead> readAhead = std::move(m_pReadAhead);
     AfxSetAppIcon(AfxLoadIcon(IDR_MAINFRAME));
     AfxSetDesktopFileName(QM_APP_ID);
     // The store keeps both files in the current folder; an option may choose another.
@@ -54,7 +61,7 @@ bool CLauncherApp::InitInstance() {
         }
         return false;
     }
-    CLauncherDlg dlg;
+    CLauncherDlg dlg(readAhead.get());
     dlg.m_pInstance = &instance;
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -2,6 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "platform/WinApp.h"
+#include "store/ListReadAhead.h"
+
+#include <memory>
 
 // The application object: reads the options, runs the main window in the folder they
 // chose and ends the program when it closes.
@@ -13,6 +16,7 @@ public:
 
 private:
     CCommandLine m_commandLine;
+    std::unique_ptr<CListReadAhead> m_pReadAhead;
     int m_nExitCode = 0;
 };
 

@@ -17,6 +17,8 @@ class CFoundRows;
 class CLauncherDlg : public CDialog {
 public:
     explicit CLauncherDlg(CWnd* pParent = nullptr);
+    // The store takes its list from pReadAhead when that read the file as it stands.
+    explicit CLauncherDlg(CListReadAhead* pReadAhead);
     ~CLauncherDlg() override;
 
     void FillTitleBox();

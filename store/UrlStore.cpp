@@ -4,6 +4,7 @@
 #include "platform/Parallel.h"
 #include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
+#include "store/ListFormat.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +18,6 @@ namespace {
 
 const CString kBrowserHeader("[Browser]");
 const CString kHomePageHeader("[HOME PAGE]");
-const CString kListHeader("[QUIVERMARK LIST]");
 const CString kDefaultHomePage("https://example.com/");
 const char* const kListName = "url.qvl";
 const char* const kSettingsName = "url.ini";
@@ -55,16 +55,32 @@ void RequireReadWhole(CStdioFile& file) {
 
 } // namespace
 
-CUrlStore::CUrlStore()
+CUrlStore::CUrlStore() : CUrlStore(nullptr) {}
+
+CUrlStore::CUrlStore(CListReadAhead* pReadAhead)
     : m_strListPath(kListName), m_strHomePage(kDefaultHomePage), m_strSettingsPath(kSettingsName) {
     // No command is running yet to report a failed file: keep it for the main window.
     for (const FileSelector file : {FILE_SETTINGS, FILE_LIST}) {
         try {
+            if (file == FILE_LIST && pReadAhead && TakeReadAhead(*pReadAhead))
+                continue;
             Load(file);
         } catch (const CFileException& error) {
             AddLoadProblem(error);
         }
     }
+}
+
+// What was read ahead is what loading the file now would take.
+bool CUrlStore::TakeReadAhead(CListReadAhead& readAhead) {
+    std::optional<CListReadAhead::Read> read = readAhead.Take(m_strListPath);
+    if (!read)
+        return false;
+    m_strListPath = std::move(read->m_strPath);
+    TellOtherNames(read->m_status, m_strListPath);
+    m_signatures[FILE_LIST] = read->m_signature;
+    TakeEntries(std::move(read->m_entries));
+    return true;
 }
 
 void CUrlStore::AddLoadProblem(const CFileException& error) {
@@ -263,7 +279,7 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     path = input.GetFilePath();
     m_bRefused[file] = false;
 
-    TellOtherNames(input);
+    TellOtherNames(input.GetStatus(), path);
     CString firstLine;
     bool bEmpty = false;
     bool bTaken = false;
@@ -294,7 +310,7 @@ bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& fi
     if (file == FILE_SETTINGS)
         ReadSettings(input);
     else
-        ReadList(input);
+        TakeEntries(ReadListEntries(input));
     return true;
 }
 
@@ -321,13 +337,12 @@ void CUrlStore::Refuse(FileSelector file, const CFileException& error) {
 
 // A save replaces the file under this name only; its other names keep what it held. Told
 // once for each file.
-void CUrlStore::TellOtherNames(const CStdioFile& file) {
-    const CFileStatus status = file.GetStatus();
+void CUrlStore::TellOtherNames(const CFileStatus& status, const CString& path) {
     if (status.m_nLinks < 2 || std::find(m_toldLinked.begin(), m_toldLinked.end(),
                                          status.m_identity) != m_toldLinked.end())
         return;
     m_toldLinked.push_back(status.m_identity);
-    AddLoadProblem(CFileException(CFileException::otherNames, 0, file.GetFilePath()));
+    AddLoadProblem(CFileException(CFileException::otherNames, 0, path));
 }
 
 void CUrlStore::ReadSettings(CStdioFile& file) {
@@ -344,29 +359,6 @@ void CUrlStore::ReadSettings(CStdioFile& file) {
     RequireReadWhole(file);
     m_strBrowser = std::move(browser);
     m_strHomePage = std::move(homePage);
-}
-
-// The pairs after the header line: line 2k is entry k's title, line 2k + 1 its URL (empty
-// when the file ends before it).
-void CUrlStore::ReadList(CStdioFile& file) {
-    CUrlEntries entries;
-    file.ReadStrings(
-        [&](size_t nLines, size_t nLikely) {
-            const size_t nEntries = (nLines + 1) / 2;
-            // A little spare: the estimate may fall short of the file's end.
-            if (nEntries > entries.capacity())
-                entries.reserve(std::max(nLikely / 2 + nLikely / 16, 2 * entries.capacity()) + 1);
-            entries.resize(nEntries);
-        },
-        [&](size_t nLine, CString line) {
-            CUrlEntry& entry = entries[nLine / 2];
-            if (nLine % 2 == 0)
-                entry.SetTitle(std::move(line));
-            else
-                entry.SetUrl(std::move(line));
-        });
-    RequireReadWhole(file);
-    TakeEntries(std::move(entries));
 }
 
 void CUrlStore::TakeEntries(CUrlEntries entries) {

@@ -3,6 +3,7 @@
 #include "platform/FileSignature.h"
 #include "platform/FileStatus.h"
 #include "platform/String.h"
+#include "store/ListReadAhead.h"
 #include "store/ListWatcher.h"
 #include "store/PrefixIndex.h"
 #include "store/UrlEntry.h"
@@ -23,6 +24,8 @@ public:
     // Loads "url.ini", then "url.qvl", from the current folder, giving a missing or empty
     // file its default content. Files that fail are recorded for TakeLoadProblems.
     CUrlStore();
+    // The same, taking the list from pReadAhead when it read the file as it stands.
+    explicit CUrlStore(CListReadAhead* pReadAhead);
     virtual ~CUrlStore();
     CUrlStore(const CUrlStore&) = delete;
     CUrlStore& operator=(const CUrlStore&) = delete;
@@ -101,9 +104,9 @@ private:
                   CFileException& problem);
     bool WriteDefaults(FileSelector file, CFileException& problem);
     void Refuse(FileSelector file, const CFileException& error);
-    void TellOtherNames(const CStdioFile& file);
+    bool TakeReadAhead(CListReadAhead& readAhead);
+    void TellOtherNames(const CFileStatus& status, const CString& path);
     void ReadSettings(CStdioFile& file);
-    void ReadList(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
     void TakeEntries(CUrlEntries entries); // the whole list replaced
     void BeginChange();

@@ -1,0 +1,28 @@
+#include "store/ListFormat.h"
+
+#include "platform/StdioFile.h"
+
+#include <algorithm>
+#include <utility>
+
+CUrlEntries ReadListEntries(CStdioFile& file) {
+    CUrlEntries entries;
+    file.ReadStrings(
+        [&](size_t nLines, size_t nLikely) {
+            const size_t nEntries = (nLines + 1) / 2;
+            // A little spare: the estimate may fall short of the file's end.
+            if (nEntries > entries.capacity())
+                entries.reserve(std::max(nLikely / 2 + nLikely / 16, 2 * entries.capacity()) + 1);
+            entries.resize(nEntries);
+        },
+        [&](size_t nLine, CString line) {
+            CUrlEntry& entry = entries[nLine / 2];
+            if (nLine % 2 == 0)
+                entry.SetTitle(std::move(line));
+            else
+                entry.SetUrl(std::move(line));
+        });
+    if (file.TextAfterEnd())
+        CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
+    return entries;
+}

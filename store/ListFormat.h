@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/String.h"
+#include "store/UrlEntry.h"
+
+class CStdioFile;
+
+// The list file: the header line, then each entry's title on a line of its own and its URL
+// on the next, in list order.
+inline const CString kListHeader("[QUIVERMARK LIST]");
+
+// The entries of a list file read up to its header line: line 2k is entry k's title, line
+// 2k + 1 its URL (empty when the file ends before it). Raises CFileException when text
+// follows a 0x1A in the middle, which the next save would lose.
+CUrlEntries ReadListEntries(CStdioFile& file);

@@ -1,0 +1,47 @@
+#include "store/ListReadAhead.h"
+
+#include "platform/FolderEntry.h"
+#include "platform/StdioFile.h"
+#include "store/ListFormat.h"
+
+#include <tuple>
+#include <utility>
+
+namespace {
+
+std::optional<CListReadAhead::Read> ReadIfOurs(const CString& path) {
+    CStdioFile input;
+    if (!input.Open(path, CStdioFile::modeRead | CStdioFile::typeText))
+        return std::nullopt;
+    try {
+        CString firstLine;
+        if (!input.ReadString(firstLine) || firstLine != kListHeader)
+            return std::nullopt;
+        CUrlEntries entries = ReadListEntries(input);
+        return CListReadAhead::Read{input.GetFilePath(), std::move(entries), input.GetSignature(),
+                                    input.GetStatus()};
+    } catch (const CFileException&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// The path is made absolute at once: the program may enter another folder meanwhile.
+CListReadAhead::CListReadAhead(const CString& path)
+    : m_reader([this, path = CFolderEntry::AbsolutePath(path)] { m_read = ReadIfOurs(path); }) {}
+
+CListReadAhead::~CListReadAhead() = default;
+
+std::optional<CListReadAhead::Read> CListReadAhead::Take(const CString& path) {
+    if (m_reader.joinable())
+        m_reader.join();
+    if (!m_read || m_read->m_strPath != CFolderEntry::AbsolutePath(path))
+        return std::nullopt;
+    const CFileSignature now = CFileSignature::OfPathUnread(path);
+    const CFileSignature& read = m_read->m_signature;
+    if (std::tie(now.m_identity, now.m_size, now.m_mtimeNs) !=
+        std::tie(read.m_identity, read.m_size, read.m_mtimeNs))
+        return std::nullopt;
+    return std::exchange(m_read, std::nullopt);
+}
