@@ -1,17 +1,15 @@
 #include "platform/StdioFile.h"
 
 #include "platform/FolderEntry.h"
-#include "platform/Parallel.h"
+#include "platform/ParallelLines.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -25,31 +23,7 @@ constexpr size_t kWritebackStep = 4 * 1024 * 1024;
 // ReadStrings hands its whole lines to several threads at a time, small beside the file.
 constexpr size_t kLeastReadBuffer = 64 * 1024;
 constexpr size_t kMostReadBuffer = 4 * 1024 * 1024;
-// A thread is started for no fewer bytes of lines than this: starting one costs about as
-// much as taking them.
-constexpr size_t kBytesPerThread = 512 * 1024;
 constexpr char kEndOfFileByte = 0x1A;
-
-// Lines ended by line feeds, cut into at most n parts that each end at one.
-std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
-    std::vector<std::string_view> parts;
-    for (size_t begin = 0, k = 1; begin < lines.size(); ++k) {
-        const size_t from = std::clamp(lines.size() * k / n, begin, lines.size() - 1);
-        const size_t end = lines.find('\n', from) + 1;
-        parts.push_back(lines.substr(begin, end - begin));
-        begin = end;
-    }
-    return parts;
-}
-
-// memchr finds line feeds many bytes at a time, where a plain count looks at each byte.
-size_t CountLines(std::string_view lines) {
-    size_t nLines = 0;
-    for (const char *at = lines.data(), *end = at + lines.size();
-         (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at)
-        ++nLines;
-    return nLines;
-}
 
 int ToOpenFlags(unsigned nOpenFlags) {
     int flags = O_CLOEXEC;
@@ -163,8 +137,7 @@ void CStdioFile::ReadStrings(const LineCounts& makeRoom, const LineTaker& take) 
     }
 }
 
-// The lines that lie whole in the buffer before any 0x1A, numbered from nFirst: counted in
-// parts first, so that each part knows the number of its first line, then taken.
+// The lines that lie whole in the buffer before any 0x1A, numbered from nFirst.
 size_t CStdioFile::TakeWholeLines(size_t nFirst, const LineCounts& makeRoom,
                                   const LineTaker& take) {
     if (!m_readBuffer)
@@ -177,26 +150,8 @@ size_t CStdioFile::TakeWholeLines(size_t nFirst, const LineCounts& makeRoom,
         return 0;
     const std::string_view lines(start, static_cast<size_t>(lastLineFeed - start) + 1);
     m_readPos += lines.size();
-    const std::vector<std::string_view> parts =
-        PartsOf(lines, PartsFor(lines.size(), kBytesPerThread));
-    std::vector<size_t> firsts(parts.size() + 1, 0);
-    RunInParts(parts.size(), [&](size_t k) { firsts[k + 1] = CountLines(parts[k]); });
-    firsts[0] = nFirst;
-    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
-    const size_t nLines = firsts.back() - nFirst;
-    makeRoom(firsts.back(), LinesLikely(firsts.back()));
-    RunInParts(parts.size(), [&](size_t k) {
-        size_t nLine = firsts[k];
-        for (std::string_view rest = parts[k]; !rest.empty();) {
-            size_t length = rest.find('\n');
-            const size_t next = length + 1;
-            if (length > 0 && rest[length - 1] == '\r')
-                --length;
-            take(nLine++, CString(rest.data(), static_cast<int>(length)));
-            rest.remove_prefix(next);
-        }
-    });
-    return nLines;
+    return TakeLinesInParts(
+        lines, nFirst, [&](size_t nLines) { makeRoom(nLines, LinesLikely(nLines)); }, take);
 }
 
 // From the share of the file read so far.

@@ -1,0 +1,61 @@
+#include "platform/ParallelLines.h"
+
+#include "platform/Parallel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// A thread is started for no fewer bytes of lines than this: starting one costs about as
+// much as taking them.
+constexpr size_t kBytesPerThread = 512 * 1024;
+
+// Lines ended by line feeds, cut into at most n parts that each end at one.
+std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
+    std::vector<std::string_view> parts;
+    for (size_t begin = 0, k = 1; begin < lines.size(); ++k) {
+        const size_t from = std::clamp(lines.size() * k / n, begin, lines.size() - 1);
+        const size_t end = lines.find('\n', from) + 1;
+        parts.push_back(lines.substr(begin, end - begin));
+        begin = end;
+    }
+    return parts;
+}
+
+// memchr finds line feeds many bytes at a time, where a plain count looks at each byte.
+size_t CountLines(std::string_view lines) {
+    size_t nLines = 0;
+    for (const char *at = lines.data(), *end = at + lines.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at)
+        ++nLines;
+    return nLines;
+}
+
+} // namespace
+
+size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
+                        const std::function<void(size_t nLines)>& makeRoom,
+                        const std::function<void(size_t nLine, CString line)>& take) {
+    const std::vector<std::string_view> parts =
+        PartsOf(lines, PartsFor(lines.size(), kBytesPerThread));
+    std::vector<size_t> firsts(parts.size() + 1, 0);
+    RunInParts(parts.size(), [&](size_t k) { firsts[k + 1] = CountLines(parts[k]); });
+    firsts[0] = nFirst;
+    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+    makeRoom(firsts.back());
+    RunInParts(parts.size(), [&](size_t k) {
+        size_t nLine = firsts[k];
+        for (std::string_view rest = parts[k]; !rest.empty();) {
+            size_t length = rest.find('\n');
+            const size_t next = length + 1;
+            if (length > 0 && rest[length - 1] == '\r')
+                --length;
+            take(nLine++, CString(rest.data(), static_cast<int>(length)));
+            rest.remove_prefix(next);
+        }
+    });
+    return firsts.back() - nFirst;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/String.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// Takes the lines of lines, each ended by a line feed (a CR before it is left out), numbered
+// from nFirst, on several threads at once when there are many: counted in parts first, so
+// that each part knows the number of its first line, then handed to take, each line once.
+// Before any is taken, makeRoom learns the number the line after the last one will have.
+// Returns how many lines there were.
+size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
+                        const std::function<void(size_t nLines)>& makeRoom,
+                        const std::function<void(size_t nLine, CString line)>& take);
