@@ -108,9 +108,10 @@ void BM_SearchListFirstKeystroke(benchmark::State& state, bool bTwoCores) {
     }
 }
 
+// Each time round searches before as well, untimed: a hundred times is enough.
 #define QM_SEARCH_LIST(name)                                                                       \
-    BENCHMARK_CAPTURE(name, all_cores, false) QM_LIST_SIZES;                                       \
-    BENCHMARK_CAPTURE(name, two_cores, true) QM_LIST_SIZES
+    BENCHMARK_CAPTURE(name, all_cores, false) QM_LIST_SIZES->Iterations(100);                      \
+    BENCHMARK_CAPTURE(name, two_cores, true) QM_LIST_SIZES->Iterations(100)
 QM_SEARCH_LIST(BM_SearchListMany);
 QM_SEARCH_LIST(BM_SearchListNone);
 QM_SEARCH_LIST(BM_SearchListRomaji);

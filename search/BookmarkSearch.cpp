@@ -24,6 +24,17 @@ constexpr std::size_t kSearchedInParts = 20'000;
 // The next keystroke looks only at this Find's matches when they are at most this share of
 // the list; a larger share is read as fast by walking the whole list again.
 constexpr std::size_t kNarrowedShare = 16;
+// Once fewer than one entry of a part in this many is still in question, the next word is looked
+// for in each of them, not in the whole part.
+constexpr std::size_t kFewInQuestion = 16;
+
+// A bit for each entry of a part, entry k at bit k % 64 of word k / 64.
+using Bits = std::vector<std::uint64_t>;
+
+std::string_view EntryOf(const Part& part, std::size_t k) {
+    const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : part.bytes.size();
+    return std::string_view(part.bytes).substr(part.starts[k], end - part.starts[k]);
+}
 
 // A scan for one text stops seldom and steps over bytes many times as fast as a pass for many
 // (NeedleSet.h): up to this many readings are looked for one by one.
@@ -46,6 +57,30 @@ struct CWordNeedles {
             needle.MarkHolders(part, bits);
         if (!readings.Empty())
             readings.MarkHolders(part, bits);
+    }
+    // Of the entries in question, those that hold the word as typed, and those that hold it
+    // only as read: a scan of the whole part, unless every one holds it as typed.
+    void MarkAll(const Part& part, const Bits& inQuestion, Bits& literally, Bits& read) const {
+        literal.MarkHolders(part, literally.data());
+        bool bAllLiteral = true;
+        for (std::size_t i = 0; i < inQuestion.size(); ++i)
+            bAllLiteral = bAllLiteral && (inQuestion[i] & ~literally[i]) == 0;
+        if (!bAllLiteral)
+            MarkReaders(part, read.data());
+    }
+    // The same, looking at each entry in question.
+    void MarkAmong(const Part& part, const Bits& inQuestion, Bits& literally, Bits& read) const {
+        for (std::size_t i = 0; i < inQuestion.size(); ++i) {
+            for (std::uint64_t bits = inQuestion[i]; bits != 0; bits &= bits - 1) {
+                const int bit = std::countr_zero(bits);
+                const std::string_view entry =
+                    EntryOf(part, i * 64 + static_cast<std::size_t>(bit));
+                if (literal.In(entry))
+                    literally[i] |= std::uint64_t{1} << bit;
+                else if (ReadIn(entry))
+                    read[i] |= std::uint64_t{1} << bit;
+            }
+        }
     }
 };
 
@@ -75,8 +110,8 @@ struct CShare {
 
 class CFinder {
 public:
-    CFinder(const CSearchQuery& query, std::size_t nKeptMatches)
-        : m_query(query), m_needles(NeedlesOf(query)), m_nKeptMatches(nKeptMatches) {}
+    // sample: a part of the list, where the words are counted to look for the rarest first.
+    CFinder(const CSearchQuery& query, const Part& sample, std::size_t nKeptMatches);
 
     // Every entry of part, whose first entry is at position first.
     void SearchPart(const Part& part, int first, CShare& share) const;
@@ -91,37 +126,53 @@ private:
     std::size_t m_nKeptMatches;
 };
 
-std::string_view EntryOf(const Part& part, std::size_t k) {
-    const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : part.bytes.size();
-    return std::string_view(part.bytes).substr(part.starts[k], end - part.starts[k]);
+CFinder::CFinder(const CSearchQuery& query, const Part& sample, std::size_t nKeptMatches)
+    : m_query(query), m_needles(NeedlesOf(query)), m_nKeptMatches(nKeptMatches) {
+    std::vector<std::pair<std::size_t, std::size_t>> counts; // holders in sample, word
+    std::vector<std::uint64_t> holders((sample.starts.size() + 63) / 64);
+    for (std::size_t w = 0; w < m_needles.size(); ++w) {
+        std::fill(holders.begin(), holders.end(), 0);
+        m_needles[w].literal.MarkHolders(sample, holders.data());
+        m_needles[w].MarkReaders(sample, holders.data());
+        std::size_t nHolders = 0;
+        for (const std::uint64_t bits : holders)
+            nHolders += static_cast<std::size_t>(std::popcount(bits));
+        counts.emplace_back(nHolders, w);
+    }
+    std::stable_sort(counts.begin(), counts.end());
+    std::vector<CWordNeedles> rarestFirst;
+    for (const auto& [nHolders, w] : counts)
+        rarestFirst.push_back(std::move(m_needles[w]));
+    m_needles = std::move(rarestFirst);
 }
 
-// Each word marks the entries that hold it, as typed or as read, and what none holds as typed
-// is found only as read. A word as typed marking every entry still in question leaves its
-// readings unread.
+// Each word, the rarest first, marks the entries that hold it, as typed or as read, and what
+// none holds as typed is found only as read. A word as typed marking every entry still in
+// question leaves its readings unread; once few entries are in question, each of them is
+// looked at instead of the whole part.
 void CFinder::SearchPart(const Part& part, int first, CShare& share) const {
-    const std::size_t nWords64 = (part.starts.size() + 63) / 64;
+    const std::size_t nEntries = part.starts.size();
+    const std::size_t nWords64 = (nEntries + 63) / 64;
     thread_local std::vector<std::uint64_t> matched, read, literal, reading;
     matched.assign(nWords64, ~std::uint64_t{0});
-    if (part.starts.size() % 64)
-        matched.back() = (std::uint64_t{1} << part.starts.size() % 64) - 1;
+    if (nEntries % 64)
+        matched.back() = (std::uint64_t{1} << nEntries % 64) - 1;
     read.assign(nWords64, 0);
+    std::size_t nInQuestion = nEntries;
     for (const CWordNeedles& word : m_needles) {
         literal.assign(nWords64, 0);
-        word.literal.MarkHolders(part, literal.data());
-        bool bAllLiteral = true;
-        for (std::size_t i = 0; i < nWords64; ++i)
-            bAllLiteral = bAllLiteral && (matched[i] & ~literal[i]) == 0;
         reading.assign(nWords64, 0);
-        if (!bAllLiteral)
-            word.MarkReaders(part, reading.data());
-        bool bAny = false;
+        if (nInQuestion * kFewInQuestion < nEntries)
+            word.MarkAmong(part, matched, literal, reading);
+        else
+            word.MarkAll(part, matched, literal, reading);
+        nInQuestion = 0;
         for (std::size_t i = 0; i < nWords64; ++i) {
             read[i] |= reading[i] & ~literal[i];
             matched[i] &= literal[i] | reading[i];
-            bAny = bAny || matched[i] != 0;
+            nInQuestion += static_cast<std::size_t>(std::popcount(matched[i]));
         }
-        if (!bAny)
+        if (nInQuestion == 0)
             return;
     }
     for (std::size_t i = 0; i < nWords64; ++i) {
@@ -196,7 +247,7 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) 
     if (query.IsEmpty() || nEntries == 0)
         return {};
 
-    const CFinder finder(query, nEntries / kNarrowedShare);
+    const CFinder finder(query, parts.front(), nEntries / kNarrowedShare);
     const std::vector<int>& candidates = impl.lastMatches;
     const std::size_t nShares = std::min(
         PartsFor(bNarrowed ? candidates.size() : nEntries, kSearchedInParts), parts.size());
