@@ -31,11 +31,6 @@ constexpr std::size_t kFewInQuestion = 16;
 // A bit for each entry of a part, entry k at bit k % 64 of word k / 64.
 using Bits = std::vector<std::uint64_t>;
 
-std::string_view EntryOf(const Part& part, std::size_t k) {
-    const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : part.bytes.size();
-    return std::string_view(part.bytes).substr(part.starts[k], end - part.starts[k]);
-}
-
 // A scan for one text stops seldom and steps over bytes many times as fast as a pass for many
 // (NeedleSet.h): up to this many readings are looked for one by one.
 constexpr std::size_t kReadingsOneByOne = 8;
@@ -73,8 +68,7 @@ struct CWordNeedles {
         for (std::size_t i = 0; i < inQuestion.size(); ++i) {
             for (std::uint64_t bits = inQuestion[i]; bits != 0; bits &= bits - 1) {
                 const int bit = std::countr_zero(bits);
-                const std::string_view entry =
-                    EntryOf(part, i * 64 + static_cast<std::size_t>(bit));
+                const std::string_view entry = part.Entry(i * 64 + static_cast<std::size_t>(bit));
                 if (literal.In(entry))
                     literally[i] |= std::uint64_t{1} << bit;
                 else if (ReadIn(entry))
@@ -178,7 +172,7 @@ void CFinder::SearchPart(const Part& part, int first, CShare& share) const {
     for (std::size_t i = 0; i < nWords64; ++i) {
         for (std::uint64_t bits = matched[i]; bits != 0; bits &= bits - 1) {
             const std::size_t k = i * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            Found(EntryOf(part, k), first + static_cast<int>(k), (read[i] >> (k % 64)) & 1, share);
+            Found(part.Entry(k), first + static_cast<int>(k), (read[i] >> (k % 64)) & 1, share);
         }
     }
 }
@@ -265,7 +259,7 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) 
             const int pos = candidates[i];
             while (p + 1 < parts.size() && firsts[p + 1] <= pos)
                 ++p;
-            finder.SearchEntry(EntryOf(parts[p], static_cast<std::size_t>(pos - firsts[p])), pos,
+            finder.SearchEntry(parts[p].Entry(static_cast<std::size_t>(pos - firsts[p])), pos,
                                shares[k]);
         }
     });

@@ -53,11 +53,6 @@ private:
     std::vector<std::uint16_t> m_starts;
 };
 
-std::string_view EntryOf(const Part& part, std::size_t k) {
-    const std::size_t end = k + 1 < part.starts.size() ? part.starts[k + 1] : part.bytes.size();
-    return std::string_view(part.bytes).substr(part.starts[k], end - part.starts[k]);
-}
-
 } // namespace
 
 CFoldedList::CFoldedList(const CUrlStore& store) : m_store(store) {
@@ -156,11 +151,11 @@ void CFoldedList::Refold(int first, int nOld, int nNew) {
     if (p < m_parts.size()) {
         const Part& part = m_parts[p];
         for (std::size_t i = 0; i < k; ++i)
-            writer.Copy(EntryOf(part, i));
+            writer.Copy(part.Entry(i));
         for (int i = 0; i < nNew; ++i)
             writer.Fold(m_store, first + i);
         for (std::size_t i = k + static_cast<std::size_t>(nOld); i < part.starts.size(); ++i)
-            writer.Copy(EntryOf(part, i));
+            writer.Copy(part.Entry(i));
     } else {
         for (int i = 0; i < nNew; ++i)
             writer.Fold(m_store, first + i);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     struct Part {
         std::string bytes;
         std::vector<std::uint16_t> starts; // where each entry begins in bytes
+
+        std::size_t End(std::size_t k) const {
+            return k + 1 < starts.size() ? starts[k + 1] : bytes.size();
+        }
+        std::string_view Entry(std::size_t k) const {
+            return std::string_view(bytes).substr(starts[k], End(k) - starts[k]);
+        }
     };
 
     explicit CFoldedList(const CUrlStore& store);

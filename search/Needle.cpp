@@ -39,10 +39,6 @@ CNeedle::CNeedle(std::string_view text) : m_text(text) {
 void CNeedle::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) const {
     const char* const bytes = part.bytes.data();
     const std::size_t nBytes = part.bytes.size();
-    const std::size_t nEntries = part.starts.size();
-    const auto endOf = [&](std::size_t k) {
-        return k + 1 < nEntries ? part.starts[k + 1] : nBytes;
-    };
     const char anchor = m_text[m_nAnchor];
     std::size_t entry = 0;
     std::size_t at = m_nAnchor; // where the anchor is looked for
@@ -56,11 +52,11 @@ void CNeedle::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) co
         at = begin + m_nAnchor + 1;
         if (m_text.size() > 1 && std::memcmp(bytes + begin, m_text.data(), m_text.size()) != 0)
             continue;
-        while (endOf(entry) <= begin)
+        while (part.End(entry) <= begin)
             ++entry;
-        if (begin + m_text.size() > endOf(entry))
+        if (begin + m_text.size() > part.End(entry))
             continue;
         bits[entry / 64] |= std::uint64_t{1} << (entry % 64);
-        at = endOf(entry) + m_nAnchor;
+        at = part.End(entry) + m_nAnchor;
     }
 }

@@ -69,10 +69,6 @@ bool CNeedleSet::In(std::string_view text) const {
 // next entry's title is none.
 void CNeedleSet::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) const {
     const std::string_view bytes(part.bytes);
-    const std::size_t nEntries = part.starts.size();
-    const auto endOf = [&](std::size_t k) {
-        return k + 1 < nEntries ? part.starts[k + 1] : bytes.size();
-    };
     std::size_t entry = 0;
     for (std::size_t at = 0; at < bytes.size();) {
         if (AsciiEight(bytes, at)) {
@@ -85,13 +81,13 @@ void CNeedleSet::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits)
             ++at;
             continue;
         }
-        while (endOf(entry) <= at)
+        while (part.End(entry) <= at)
             ++entry;
-        if (at + nMatched > endOf(entry)) {
+        if (at + nMatched > part.End(entry)) {
             ++at;
             continue;
         }
         bits[entry / 64] |= std::uint64_t{1} << (entry % 64);
-        at = endOf(entry);
+        at = part.End(entry);
     }
 }

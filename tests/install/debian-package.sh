@@ -15,7 +15,7 @@ deb=$(echo "$out"/quivermark_*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Found by dpkg-shlibdeps, and those the program loads only while running.
-for needed in libqt6widgets6 libstdc++6 fonts-ipafont-gothic \
+for needed in libqt6widgets6 libstdc++6 libicu72 libmigemo1 fonts-ipafont-gothic \
               qt6-qpa-plugins qt6-translations-l10n libglib2.0-bin cmigemo-common; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
