@@ -20,9 +20,11 @@ constexpr size_t kBufferSize = 1024 * 1024;
 // put together: a sync then waits for the last of them only.
 constexpr size_t kWritebackStep = 4 * 1024 * 1024;
 // Reading fills one of an eighth of the file, within these bounds: large enough that
-// ReadStrings hands its whole lines to several threads at a time, small beside the file.
+// ReadStrings hands its whole lines to several threads at a time, in blocks few enough that
+// starting those threads for each costs little (a million entries: 8 blocks, not 23), and
+// small beside the file.
 constexpr size_t kLeastReadBuffer = 64 * 1024;
-constexpr size_t kMostReadBuffer = 4 * 1024 * 1024;
+constexpr size_t kMostReadBuffer = 16 * 1024 * 1024;
 constexpr char kEndOfFileByte = 0x1A;
 
 int ToOpenFlags(unsigned nOpenFlags) {
