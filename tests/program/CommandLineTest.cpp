@@ -340,56 +340,42 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a link or a folder to another user takes root";
     constexpr uid_t kNobody = 65534;
-    const auto folder = [](fs::perms mode) {
-        return [mode](const fs::path& cwd) {
+    // The folder "f" with mode, owner and group; root's, as the test runs, by default.
+    const auto folder = [](fs::perms mode, uid_t owner = 0, gid_t group = 0) {
+        return [=](const fs::path& cwd) {
             fs::create_directory(cwd / "f");
             fs::permissions(cwd / "f", mode);
+            chown((cwd / "f").c_str(), owner, group);
+        };
+    };
+    // "link" to the folder "ours", owned by owner.
+    const auto link = [](uid_t owner) {
+        return [owner](const fs::path& cwd) {
+            fs::create_directory(cwd / "ours");
+            fs::create_directory_symlink("ours", cwd / "link");
+            lchown((cwd / "link").c_str(), owner, owner);
         };
     };
     const fs::perms shared = fs::perms::all;
+    const fs::perms ownerAndGroup = fs::perms::owner_all | fs::perms::group_all;
     const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
     const DataDirCase cases[] = {
-        {"another user's link to our folder",
-         [](const fs::path& cwd) {
-             fs::create_directory(cwd / "ours");
-             fs::create_directory_symlink("ours", cwd / "link");
-             lchown((cwd / "link").c_str(), kNobody, kNobody);
-         },
-         "link", "「link」はほかのユーザーのシンボリックリンクです。"},
-        {"another user's link on the way",
-         [](const fs::path& cwd) {
-             fs::create_directory(cwd / "ours");
-             fs::create_directory_symlink("ours", cwd / "link");
-             lchown((cwd / "link").c_str(), kNobody, kNobody);
-         },
-         "link/list", "「link」はほかのユーザーのシンボリックリンクです。"},
-        {"another user's folder",
-         [](const fs::path& cwd) {
-             fs::create_directory(cwd / "f");
-             chown((cwd / "f").c_str(), kNobody, kNobody);
-         },
-         "f", "「f」はほかのユーザーのフォルダーです。"},
+        {"another user's link to our folder", link(kNobody), "link",
+         "「link」はほかのユーザーのシンボリックリンクです。"},
+        {"another user's link on the way", link(kNobody), "link/list",
+         "「link」はほかのユーザーのシンボリックリンクです。"},
+        {"another user's folder", folder(fs::perms::owner_all, kNobody, kNobody), "f",
+         "「f」はほかのユーザーのフォルダーです。"},
         {"a folder others may write to", folder(shared), "f",
          "「f」はほかのユーザーも書き込めるフォルダーです。"},
-        {"a folder another group may write to",
-         [](const fs::path& cwd) {
-             fs::create_directory(cwd / "f");
-             fs::permissions(cwd / "f", fs::perms::owner_all | fs::perms::group_all);
-             chown((cwd / "f").c_str(), 0, kNobody);
-         },
-         "f", "「f」はほかのユーザーも書き込めるフォルダーです。"},
-        {"a folder its owner's own group may write to",
-         folder(fs::perms::owner_all | fs::perms::group_all), "f", nullptr},
+        {"a folder another group may write to", folder(ownerAndGroup, 0, kNobody), "f",
+         "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a folder its owner's own group may write to", folder(ownerAndGroup), "f", nullptr},
         {"in a folder others may write to", folder(shared), "f/list",
          "「f」はほかのユーザーも書き込めるフォルダーです。"},
         {"a sticky folder of our own", folder(sticky), "f", nullptr},
         {"in a sticky folder", folder(sticky), "f/list", nullptr},
-        {"our own link",
-         [](const fs::path& cwd) {
-             fs::create_directory(cwd / "ours");
-             fs::create_directory_symlink("ours", cwd / "link");
-         },
-         "link/list", nullptr},
+        {"our own link", link(0), "link/list", nullptr},
     };
     int refused = 0;
     int taken = 0;
