@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -466,13 +465,13 @@ CString CUrlStore::GetSettingsPath() const {
 }
 
 bool CUrlStore::IsOwnFile(const CFileIdentity& file) const {
-    const CString folderList(
-        std::filesystem::path(m_strSettingsPath.str()).replace_filename(kListName).string());
-    return file.m_inode != 0 &&
-           std::ranges::any_of(std::initializer_list{m_strListPath, m_strSettingsPath, folderList},
-                               [&](const CString& path) {
-                                   return CFileSignature::OfPathUnread(path).m_identity == file;
-                               });
+    const CString own[] = {
+        m_strListPath, m_strSettingsPath,
+        CString(
+            std::filesystem::path(m_strSettingsPath.str()).replace_filename(kListName).string())};
+    return file.m_inode != 0 && std::ranges::any_of(own, [&](const CString& path) {
+               return CFileSignature::OfPathUnread(path).m_identity == file;
+           });
 }
 
 void CUrlStore::SetListPath(CString path) {
