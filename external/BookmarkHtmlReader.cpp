@@ -4,7 +4,6 @@
 #include "external/SourceFile.h"
 #include "platform/String.h"
 #include "platform/SystemError.h"
-#include "platform/VisibleName.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -140,6 +139,10 @@ std::string IconvName(const std::string& label) {
         if (name == shiftJis)
             return "CP932";
     }
+    for (const char* utf8 : {"utf-8", "utf8", "unicode-1-1-utf-8"}) {
+        if (name == utf8)
+            return "UTF-8";
+    }
     for (const char* latin1 : {"iso-8859-1", "iso8859-1", "latin1", "l1", "us-ascii", "ascii",
                                "windows-1252", "cp1252"}) {
         if (name == latin1)
@@ -260,10 +263,7 @@ CReading Parse(CSourceFile& file, std::string_view first, const std::string& cha
 } // namespace
 
 CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
-    CSourceFile file(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
-                     pProgress);
-    if (pProgress)
-        pProgress->SetTotal(file.Size());
+    CSourceFile file = CSourceFile::OfBookmarks(path, pProgress);
     std::string_view first = file.Read();
     const auto [declared, nMark] = DeclaredCharset(first);
     first.remove_prefix(nMark);
@@ -272,8 +272,6 @@ CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
     CReading reading = Parse(file, first, declared.empty() ? "UTF-8" : declared, &bMetBadBytes);
     if (declared.empty() && bMetBadBytes && GetCodePage() == CodePage::Cp932) {
         file.Rewind();
-        if (pProgress)
-            pProgress->SetTotal(file.Size());
         reading = Parse(file, file.Read(), "CP932", &bMetBadBytes);
     }
     if (reading.m_bookmarks.empty() && !reading.m_bShaped)

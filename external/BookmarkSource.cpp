@@ -4,7 +4,6 @@
 #include "external/ChromiumBookmarks.h"
 #include "external/FirefoxPlaces.h"
 #include "external/SourceFile.h"
-#include "platform/VisibleName.h"
 
 #include <filesystem>
 
@@ -14,7 +13,7 @@ namespace fs = std::filesystem;
 
 // A Bookmarks file is JSON: an object, where bookmark HTML begins with markup.
 bool BeginsJson(const std::string& path) {
-    CSourceFile file(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。");
+    CSourceFile file = CSourceFile::OfBookmarks(path);
     const std::string_view first = file.Read();
     const size_t at = first.find_first_not_of(" \t\r\n");
     return at != std::string_view::npos && first[at] == '{';

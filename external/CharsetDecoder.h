@@ -21,7 +21,10 @@ public:
     bool MetBadBytes() const { return m_bMetBadBytes; }
 
 private:
+    void Convert(std::string_view bytes, bool bFinal);
+
     void* m_cd;
+    bool m_bUtf8;
     std::string m_pending; // the start of a character that the next piece ends
     std::string m_joined;
     std::string m_output;

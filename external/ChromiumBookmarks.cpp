@@ -1,7 +1,6 @@
 #include "external/ChromiumBookmarks.h"
 
 #include "external/SourceFile.h"
-#include "platform/VisibleName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -161,10 +160,7 @@ private:
 } // namespace
 
 CBookmarks ReadChromiumBookmarks(const std::string& path, CProgress* pProgress) {
-    CSourceFile file(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
-                     pProgress);
-    if (pProgress)
-        pProgress->SetTotal(file.Size());
+    CSourceFile file = CSourceFile::OfBookmarks(path, pProgress);
     CBookmarksSax sax;
     json::sax_parse(CSourceBytes(file), CSourceBytes(), &sax);
     return sax.Take(file);

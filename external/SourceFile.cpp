@@ -4,6 +4,7 @@
 #include "platform/FileException.h"
 #include "platform/FolderEntry.h"
 #include "platform/SystemError.h"
+#include "platform/VisibleName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,6 +36,11 @@ CSourceFile::CSourceFile(const std::string& path, std::string strCannotRead, CPr
                          std::uint64_t nLimit)
     : CSourceFile(std::move(strCannotRead), pProgress, nLimit) {
     Open(path, false);
+}
+
+CSourceFile CSourceFile::OfBookmarks(const std::string& path, CProgress* pProgress) {
+    return CSourceFile(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
+                       pProgress);
 }
 
 std::optional<CSourceFile> CSourceFile::OpenIfPresent(const std::string& path,
@@ -75,6 +81,8 @@ bool CSourceFile::Open(const std::string& path, bool bMayBeMissing) {
     m_nSizeOnDisk = static_cast<std::uint64_t>(status.st_blocks) * kStatBlock;
     if (m_nSize > m_nLimit)
         FailTooLarge();
+    if (m_pProgress)
+        m_pProgress->SetTotal(m_nSize);
     return true;
 }
 
@@ -108,6 +116,8 @@ void CSourceFile::Rewind() {
     if (::lseek(m_fd, 0, SEEK_SET) != 0)
         Fail(SystemErrorText(errno));
     m_nRead = 0;
+    if (m_pProgress)
+        m_pProgress->SetTotal(m_nSize);
 }
 
 void CSourceFile::Fail(const std::string& reason) const {

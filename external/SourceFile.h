@@ -10,9 +10,9 @@
 
 // A file that bookmarks or the browsers' profiles are read from, opened as the list itself
 // is: a regular file only, opened without waiting for a pipe or a device, a link followed
-// only when it is the user's own. It is read a piece at a time, never past its limit; each
-// piece counts towards the progress, and a cancelled progress stops the reading. Every
-// failure raises CExternalError: the given first line, then the reason.
+// only when it is the user's own. It is read a piece at a time, never past its limit; the
+// progress counts its pieces towards its size, and a cancelled progress stops the reading.
+// Every failure raises CExternalError: the given first line, then the reason.
 class CSourceFile {
 public:
     // Bookmark files and databases; the small files of the profiles' search.
@@ -21,6 +21,8 @@ public:
 
     CSourceFile(const std::string& path, std::string strCannotRead, CProgress* pProgress = nullptr,
                 std::uint64_t nLimit = kSourceLimit);
+    // A bookmark file, which messages name as such.
+    static CSourceFile OfBookmarks(const std::string& path, CProgress* pProgress = nullptr);
     // Nothing when the path names no file.
     static std::optional<CSourceFile> OpenIfPresent(const std::string& path,
                                                     std::string strCannotRead,
@@ -36,7 +38,7 @@ public:
     // The next bytes; empty at the end of the file. Valid until the next read.
     std::string_view Read();
     std::string ReadAll();
-    void Rewind();
+    void Rewind(); // the progress starts again too
 
     [[noreturn]] void Fail(const std::string& reason) const;
 

@@ -127,6 +127,26 @@ TEST_F(BookmarkHtmlReaderTest, ReadsUtf8WithoutACharsetAndTheDeclaredCharsetOthe
     }
 }
 
+// The file is read a piece at a time: characters cut between two pieces are whole again.
+TEST_F(BookmarkHtmlReaderTest, ReadsCharactersThatPiecesOfTheFileCutInTwo) {
+    const std::pair<std::string, std::string> titles[] = {
+        {"", "日本語のタイトル"}, {kShiftJisMeta, "\x93\xfa\x96\x7b\x8c\xea"}};
+    const std::string expected[] = {"日本語のタイトル", "日本語"};
+    for (int k = 0; k < 2; ++k) {
+        const auto& [head, title] = titles[k];
+        std::string links;
+        for (int i = 0; links.size() < 2 * 1024 * 1024; ++i)
+            links +=
+                Link("https://" + std::to_string(i) + ".example/", title + std::string(i % 7, 'x'));
+        WriteBytes("bookmarks.html", OneList(head, links));
+        const CBookmarks bookmarks = ReadBookmarkHtml("bookmarks.html");
+        ASSERT_GT(bookmarks.size(), 10000u);
+        for (size_t i = 0; i < bookmarks.size(); ++i) {
+            ASSERT_EQ(bookmarks[i].m_strTitle, expected[k] + std::string(i % 7, 'x')) << i;
+        }
+    }
+}
+
 // Where the system code page is Shift_JIS, a file without a charset that is not UTF-8 is in it.
 TEST_F(BookmarkHtmlReaderTest, ReadsAFileWithoutACharsetThatIsNotUtf8InTheSystemCodePage) {
     SetCodePage(CodePage::Cp932);

@@ -2,6 +2,7 @@
 #include "external/ExternalError.h"
 #include "tests/external/Bookmarks.h"
 #include "tests/external/PlacesDatabase.h"
+#include "tests/external/ScopedVariable.h"
 #include "tests/unit/TempFolder.h"
 
 #include <cerrno>
@@ -228,16 +229,11 @@ class FirefoxCopyTest : public FirefoxPlacesTest {
 protected:
     void SetUp() override {
         FirefoxPlacesTest::SetUp();
-        if (const char* temp = std::getenv("TMPDIR"))
-            m_savedTemp = temp;
         fs::create_directory("temp");
-        setenv("TMPDIR", (m_folder / "temp").c_str(), 1);
+        m_temp.emplace("TMPDIR", (m_folder / "temp").c_str());
     }
     void TearDown() override {
-        if (m_savedTemp)
-            setenv("TMPDIR", m_savedTemp->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        m_temp.reset();
         FirefoxPlacesTest::TearDown();
     }
     static std::set<std::string> InTemp() {
@@ -256,7 +252,7 @@ protected:
         return false;
     }
 
-    std::optional<std::string> m_savedTemp;
+    std::optional<ScopedVariable> m_temp;
 };
 
 // A places.sqlite of 1 GiB with nothing on disk would fill the temporary folder, often

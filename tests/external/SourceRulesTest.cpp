@@ -6,9 +6,9 @@
 #include "external/FirefoxPlaces.h"
 #include "tests/external/InChild.h"
 #include "tests/external/PlacesDatabase.h"
+#include "tests/external/ScopedVariable.h"
 #include "tests/unit/TempFolder.h"
 
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -24,17 +24,9 @@ using Db = CPlacesDatabase;
 // or another user's link in turn.
 class SourceRulesTest : public TempFolderTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        if (const char* home = std::getenv("HOME"))
-            m_savedHome = home;
-        setenv("HOME", m_folder.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override {
-        setenv("HOME", m_savedHome.c_str(), 1);
-        TempFolderTest::TearDown();
-    }
+    // Each case makes a home of its own.
+    const ScopedVariable m_home{"HOME", nullptr};
+    const ScopedVariable m_config{"XDG_CONFIG_HOME", nullptr};
 
     static std::string Read(const std::function<CBookmarks()>& read) {
         try {
@@ -51,8 +43,6 @@ protected:
             outcome += "\nerror: " + problem;
         return outcome;
     }
-
-    std::string m_savedHome;
 };
 
 struct Source {
