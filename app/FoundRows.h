@@ -13,7 +13,7 @@ public:
                int nAnswer);
 
     int GetCount() const { return FirstRows() + m_found.GetCount(); }
-    std::size_t GetMatches() const { return m_found.GetMatches(); }
+    CString CountText() const { return m_found.CountText(); }
     bool HasAnswer() const { return m_nAnswer != 0 || m_keyword.IsSearch(); }
     CSearchRow RowAt(int i);
     int EntryAt(int i);    // the bookmark of row i; 0 for the keyword's search

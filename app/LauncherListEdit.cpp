@@ -6,6 +6,7 @@
 void CLauncherDlg::OnListEdit() {
     CListEditDlg dlg;
     dlg.m_pStore = m_pStore.get();
+    dlg.m_pSearch = &m_search;
     dlg.DoModal();
 
     m_strDisplay.Empty();

@@ -3,24 +3,6 @@
 #include "address/AddressRules.h"
 #include "app/FoundRows.h"
 
-#include <string>
-
-namespace {
-
-// The number of matches, thousands marked: "1,234件".
-CString CountText(std::size_t nMatches) {
-    const std::string digits = std::to_string(nMatches);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return CString(text + "件");
-}
-
-} // namespace
-
 void CLauncherDlg::AttachSearchList() {
     m_searchList.Attach(m_cbTitle);
     m_searchList.OnHighlight(
@@ -45,7 +27,7 @@ void CLauncherDlg::ShowSearchList(const CString& typed) {
     m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);
     m_searchList.Show(
         m_pFound->GetCount(), [pFound = m_pFound.get()](int i) { return pFound->RowAt(i); },
-        m_pFound->HasAnswer() ? 0 : -1, CountText(m_pFound->GetMatches()));
+        m_pFound->HasAnswer() ? 0 : -1, m_pFound->CountText());
 }
 
 // The title box shows the highlighted row's text, the display field its URL; the first row and

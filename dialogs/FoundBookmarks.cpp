@@ -2,6 +2,8 @@
 
 #include "store/UrlStore.h"
 
+#include <string>
+
 namespace {
 
 // As many as a list shows at once, and one left out.
@@ -41,6 +43,17 @@ void CFoundBookmarks::Fetch(std::size_t nHits) {
 
 // The one left out counts among the matches once the search gave it, and until the search has
 // given every hit: it is type-ahead's answer, which the search finds too.
+CString CFoundBookmarks::CountText() const {
+    const std::string digits = std::to_string(m_nMatches);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return CString(text + "件");
+}
+
 int CFoundBookmarks::GetCount() const {
     const bool bLeftOutFound = m_nLeftOut != 0 && (m_leftOutHit || m_hits.size() < m_nMatches);
     return static_cast<int>(m_nMatches) - (bLeftOutFound ? 1 : 0);

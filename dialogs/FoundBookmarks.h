@@ -17,6 +17,7 @@ public:
                     int nLeftOut = 0);
 
     std::size_t GetMatches() const { return m_nMatches; } // the one left out among them
+    CString CountText() const;                            // the matches: "1,234件"
     int GetCount() const;                                 // rows, without the one left out
     CSearchRow RowAt(int i);
     int EntryAt(int i); // 0 past the last row

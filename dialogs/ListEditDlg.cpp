@@ -1,5 +1,6 @@
 #include "dialogs/ListEditDlg.h"
 #include "dialogs/ChangedList.h"
+#include "dialogs/ListFindDlg.h"
 #include "dialogs/MessageQuote.h"
 
 #include "res/Resource.h"
@@ -42,6 +43,7 @@ std::span<const CDialog::AccelEntry> CListEditDlg::GetAccelerators() const {
         OnAccel(VK_DOWN, FCONTROL, &CListEditDlg::OnDownOne),
         OnAccel(VK_PRIOR, FCONTROL, &CListEditDlg::OnUpTen),
         OnAccel(VK_NEXT, FCONTROL, &CListEditDlg::OnDownTen),
+        OnAccel(VK_F, FCONTROL, &CListEditDlg::OnFind),
     };
     return keys;
 }
@@ -78,6 +80,18 @@ void CListEditDlg::OnSelchangeList() {
     m_strUrl = nSel == -1 ? CString() : m_pStore->GetUrl(nSel + 1);
     UpdateButtons();
     UpdateData(false);
+}
+
+// The line of the bookmark found is selected and scrolled to, so that the buttons act on it.
+void CListEditDlg::OnFind() {
+    CListFindDlg dlg;
+    dlg.m_pStore = m_pStore;
+    dlg.m_pSearch = m_pSearch;
+    if (dlg.DoModal() != IDOK || dlg.m_nEntry == 0)
+        return;
+    m_listTitles.SetCurSel(dlg.m_nEntry - 1);
+    m_listTitles.SetFocus();
+    OnSelchangeList();
 }
 
 void CListEditDlg::OnUp() {

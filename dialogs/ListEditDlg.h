@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class CBookmarkSearch;
+
 // The list editor: every entry of the store in list order, moved, added, modified and
 // deleted in memory at once; the list file is written by Save, by OK after a change, or by
 // Cancel answered with Yes. Cancel answered with No reads the list file again.
@@ -14,7 +16,8 @@ class CListEditDlg : public CDialog {
 public:
     CListEditDlg();
 
-    CUrlStore* m_pStore = nullptr; // the main window's store; set by the caller
+    CUrlStore* m_pStore = nullptr;              // the main window's store; set by the caller
+    const CBookmarkSearch* m_pSearch = nullptr; // over that store, for Ctrl+F; set by the caller
     CButton m_btnModify;
     CButton m_btnDelete;
     CButton m_btnUp;
@@ -33,6 +36,7 @@ protected:
     std::span<const AccelEntry> GetAccelerators() const override;
     bool OnInitDialog() override;
     void OnSelchangeList();
+    void OnFind();
     void OnUp();
     void OnDown();
     void OnUpOne();

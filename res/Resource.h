@@ -8,6 +8,7 @@ constexpr int IDD_LAUNCHER_DIALOG = 102;
 constexpr int IDD_ENTRY_DIALOG = 129;
 constexpr int IDD_SETTINGS_DIALOG = 130;
 constexpr int IDD_LIST_EDIT_DIALOG = 132;
+constexpr int IDD_LIST_FIND_DIALOG = 133;
 
 // Main window (102).
 constexpr int IDC_TITLE_BOX = 1000;
@@ -46,3 +47,7 @@ constexpr int IDC_LIST_COUNT = 1038;
 constexpr int IDC_SAVE = 1040;
 constexpr int IDC_MOVE_TEN = 1043;
 constexpr int IDC_EXTERNAL_FILE = 1060;
+
+// Find in the list editor (133).
+constexpr int IDC_FIND_TEXT = 1090;
+constexpr int IDC_FIND_STATUS = 1091;

@@ -1,8 +1,8 @@
 #include "res/Templates.h"
 
 const DialogTemplate* GetDialogTemplate(int nID) {
-    for (const DialogTemplate* t :
-         {&g_launcherTemplate, &g_entryTemplate, &g_settingsTemplate, &g_listEditTemplate}) {
+    for (const DialogTemplate* t : {&g_launcherTemplate, &g_entryTemplate, &g_settingsTemplate,
+                                    &g_listEditTemplate, &g_listFindTemplate}) {
         if (t->nID == nID)
             return t;
     }

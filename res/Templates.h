@@ -6,3 +6,4 @@ extern const DialogTemplate g_launcherTemplate;
 extern const DialogTemplate g_entryTemplate;
 extern const DialogTemplate g_settingsTemplate;
 extern const DialogTemplate g_listEditTemplate;
+extern const DialogTemplate g_listFindTemplate;

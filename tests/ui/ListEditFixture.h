@@ -3,6 +3,7 @@
 // A list file in a fresh folder, the store on it, and a list editor run on that store.
 
 #include "dialogs/ListEditDlg.h"
+#include "search/BookmarkSearch.h"
 #include "tests/ui/ListFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
@@ -15,7 +16,9 @@ class ListEditFixture : public testing::Test {
 protected:
     void load(const std::string& bytes) {
         writeFile(cwd.file("url.qvl"), bytes);
+        search.reset();
         store.emplace();
+        search.emplace(*store);
     }
     void load(const Entries& entries) { load(listFile(entries)); }
 
@@ -23,6 +26,7 @@ protected:
     int run(UiScript& script) {
         CListEditDlg dlg;
         dlg.m_pStore = &*store;
+        dlg.m_pSearch = &*search;
         int result = 0;
         script.run([&] { result = dlg.DoModal(); });
         return result;
@@ -40,4 +44,5 @@ protected:
 
     TempCwd cwd;
     std::optional<CUrlStore> store;
+    std::optional<CBookmarkSearch> search; // over the store, which it must not outlive
 };

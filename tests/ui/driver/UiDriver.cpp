@@ -392,6 +392,11 @@ int currentRow(QWidget* list) {
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+bool showsRow(QWidget* list, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(list);
+    return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
+}
+
 int rowCount(QWidget* listOrCombo) {
     if (auto* combo = qobject_cast<QComboBox*>(listOrCombo))
         return combo->count();

@@ -84,6 +84,7 @@ bool showsWhole(QWidget* edit, const QString& text); // a line edit wide enough 
 bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);
+bool showsRow(QWidget* list, int row); // the row is in the list's view, not scrolled away
 QStringList items(QWidget* listOrCombo);
 int rowCount(QWidget* listOrCombo); // without reading the items' texts
 
