@@ -91,16 +91,31 @@ TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
                                  "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
                                  "東京タワー\r\nhttp://tower.example/\r\n");
     startWithInputMethod(x, user);
+    // The session starts ibus and mozc first: slower than a start alone on a busy machine.
+    for (auto until = std::chrono::steady_clock::now() + 30s;
+         std::chrono::steady_clock::now() < until &&
+         x.firstLine("xdotool search --onlyvisible --name '^QUIVERMARK$'").empty();
+         std::this_thread::sleep_for(100ms)) {
+    }
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
 
-    const std::string list = " --onlyvisible --name '^検索結果$'";
+    // Looked for again: xdotool gives up its search when a window it lists goes away meanwhile,
+    // as the input method's own windows do.
+    const auto listShown = [&x] {
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+            if (!x.xdotool("search --onlyvisible --name '^検索結果$'").empty())
+                return true;
+        }
+        return false;
+    };
     x.xdotool("type toukyou");
     x.xdotool("key space Return"); // 東京, committed
-    EXPECT_FALSE(x.xdotool("search --sync" + list).empty()) << "the list did not open";
+    EXPECT_TRUE(listShown()) << "the list did not open";
     x.xdotool("key space"); // a blank between the words
     x.xdotool("type tenki");
     std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(x.xdotool("search" + list).empty()) << "the list closed while composing";
+    EXPECT_TRUE(listShown()) << "the list closed while composing";
     x.xdotool("key space");
     std::this_thread::sleep_for(300ms);
     x.xdotool("key Return"); // 天気, committed
