@@ -182,6 +182,8 @@ struct CSearchList::Impl {
         count->setForegroundRole(QPalette::PlaceholderText);
         count->setContentsMargins(6, 0, 6, 2);
         auto* layout = new QVBoxLayout(window);
+        // Placed and sized here alone: a window's layout would hold it to the size it once had.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         layout->setContentsMargins(1, 1, 1, 1);
         layout->setSpacing(0);
         layout->addWidget(rows);

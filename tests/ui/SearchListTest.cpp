@@ -241,7 +241,8 @@ TEST(SearchList, MarksWhatWasFound) {
 }
 
 // As wide as the title box for short titles; a long one widens it up to the screen's edge.
-TEST(SearchList, AtLeastAsWideAsTheBoxAndNoWiderThanTheScreen) {
+// Fewer rows make it shorter again.
+TEST(SearchList, SizedToItsRowsUnderTheBox) {
     TempCwd cwd;
     const std::string longTitle = "long " + std::string(300, 'w');
     writeFile(cwd.file("url.qvl"), listFile({{"short", "http://s.example/"},
@@ -252,12 +253,17 @@ TEST(SearchList, AtLeastAsWideAsTheBoxAndNoWiderThanTheScreen) {
         .then([](QWidget* w) {
             QWidget* titleBox = control(w, IDC_TITLE_BOX);
             const auto listWindow = [] { return searchRows()->window()->geometry(); };
-            typeText(titleBox, "short");
+            typeText(titleBox, "o");
             ASSERT_NE(searchRows(), nullptr);
+            const int threeRows = listWindow().height();
+            typeText(titleBox, "r");
+            ASSERT_NE(searchRows(), nullptr);
+            EXPECT_EQ(items(searchRows()), QStringList{"short"});
             const QRect box(titleBox->mapToGlobal(QPoint(0, 0)), titleBox->size());
             EXPECT_EQ(listWindow().width(), box.width());
             EXPECT_EQ(listWindow().left(), box.left());
             EXPECT_GE(listWindow().top(), box.bottom());
+            EXPECT_LT(listWindow().height(), threeRows);
 
             replaceText(titleBox, "long");
             ASSERT_NE(searchRows(), nullptr);
