@@ -1,5 +1,6 @@
 #include "platform/ControlSignals.h"
 #include "platform/DialogTemplate.h"
+#include "platform/EventHook.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,28 +16,10 @@
 
 namespace {
 
-// Shows every event of an object to a function before the object gets it.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* watched, std::function<void(QEvent*)> fn)
-        : QObject(watched), m_fn(std::move(fn)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_fn(event);
-        return false;
-    }
-
-private:
-    std::function<void(QEvent*)> m_fn;
-};
-
 // The release that ends a double-click is not a click of its own.
 void ConnectClicks(QLabel* label, std::function<void()> fn) {
     auto bDoubleClick = std::make_shared<bool>(false);
-    new EventHook(label, [label, bDoubleClick, fn = std::move(fn)](QEvent* event) {
+    WatchEvents(label, [label, bDoubleClick, fn = std::move(fn)](QEvent* event) {
         const auto type = event->type();
         if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
             return;
@@ -79,8 +62,8 @@ void ConnectEditUpdates(QComboBox* combo, std::function<void()> fn) {
             fn();
         }
     };
-    new EventHook(combo, watch);
-    new EventHook(edit, watch);
+    WatchEvents(combo, watch);
+    WatchEvents(edit, watch);
 }
 
 // The user's choice of an item: a pick (a click, Return) or an arrow key in the open list,
@@ -102,8 +85,8 @@ void ConnectSelectionChanges(QComboBox* combo, std::function<void()> fn) {
                 view->setCurrentIndex({}); // set, so that focusing the list sets none
         }
     };
-    new EventHook(view, watch);
-    new EventHook(view->viewport(), watch);
+    WatchEvents(view, watch);
+    WatchEvents(view->viewport(), watch);
     QObject::connect(combo, &QComboBox::highlighted, combo, [combo, bByKey, fn](int index) {
         if (!*bByKey || index == combo->currentIndex())
             return;

@@ -1,4 +1,5 @@
 #include "platform/SearchList.h"
+#include "platform/EventHook.h"
 #include "platform/SearchRows.h"
 #include "platform/TextConvert.h"
 
@@ -19,21 +20,6 @@
 namespace {
 
 constexpr int kPage = 9; // rows shown at once
-
-// Shows every event of an object to a function, which may take it.
-class EventTaker : public QObject {
-public:
-    EventTaker(QObject* watched, std::function<bool(QEvent*)> fn)
-        : QObject(watched), m_fn(std::move(fn)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_fn(event); }
-
-private:
-    std::function<bool(QEvent*)> m_fn;
-};
 
 // A window that accepts no focus grabs nothing: a popup would grab the keyboard on X11, and
 // with it the input method's composition.
@@ -79,18 +65,14 @@ struct CSearchList::Impl {
         if (!field)
             return;
         // A combo box takes its field's keys and input method first.
-        new EventTaker(watched, [this](QEvent* event) { return FieldEvent(event); });
+        new EventHook(watched, [this](QEvent* event) { return FieldEvent(event); });
         if (combo)
-            new EventTaker(field, [this](QEvent* event) { return FieldEvent(event); });
-        new EventTaker(field->window(), [this](QEvent* event) {
-            WindowEvent(event);
-            return false;
-        });
+            new EventHook(field, [this](QEvent* event) { return FieldEvent(event); });
+        WatchEvents(field->window(), [this](QEvent* event) { WindowEvent(event); });
         if (combo) {
-            new EventTaker(combo->view(), [this](QEvent* event) {
+            WatchEvents(combo->view(), [this](QEvent* event) {
                 if (event->type() == QEvent::Show)
                     Close();
-                return false;
             });
         }
     }

@@ -2,6 +2,7 @@
 // while the search list is open under it.
 
 #include "ProgramFolder.h"
+#include "StandInBrowser.h"
 #include "XServer.h"
 
 #include <csignal>
@@ -83,10 +84,7 @@ TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
         GTEST_SKIP() << "needs the user nobody and setpriv to run the input method as nobody";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
-    fs::copy_file(fs::path(QM_TEST_DATA) / "record-args.sh", m_dir / "browser.sh");
-    fs::create_directory(m_dir / "calls");
-    writeFile(m_dir / "url.ini", "[Browser]\r\n" + (m_dir / "browser.sh").string() +
-                                     "\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
+    useStandInBrowser(m_dir);
     writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\n【公式】天気予報 | 東京\r\n"
                                  "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
                                  "東京タワー\r\nhttp://tower.example/\r\n");
@@ -122,16 +120,7 @@ TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
     std::this_thread::sleep_for(300ms);
     x.xdotool("key Down Down Return");
 
-    std::string opened;
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         opened.empty() && std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(50ms)) {
-        for (const auto& call : fs::directory_iterator(m_dir / "calls")) {
-            if (!call.path().filename().string().starts_with("."))
-                opened = readFile(call.path());
-        }
-    }
-    EXPECT_EQ(opened, "1\nhttp://tenki.example/\n");
+    EXPECT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://tenki.example/"});
 }
 
 } // namespace

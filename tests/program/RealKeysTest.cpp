@@ -2,11 +2,8 @@
 // the widgets by another path than test events do.
 
 #include "ProgramFolder.h"
+#include "StandInBrowser.h"
 #include "XServer.h"
-
-#include <algorithm>
-#include <sstream>
-#include <vector>
 
 namespace {
 
@@ -69,32 +66,6 @@ TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
     EXPECT_EQ(exitStatus(pid), 0);
 }
 
-// The URLs the stand-in browser was given, once it was called n times, in the order of the
-// calls; what there is after 10 s.
-std::vector<std::string> browsedUrls(const fs::path& calls, size_t n) {
-    std::vector<std::pair<fs::file_time_type, std::string>> found;
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-        found.clear();
-        for (const auto& call : fs::directory_iterator(calls, fs::directory_options::none)) {
-            if (call.path().filename().string().starts_with("."))
-                continue; // still being written
-            std::istringstream lines(readFile(call.path()));
-            std::string count, url;
-            std::getline(lines, count);
-            std::getline(lines, url);
-            found.emplace_back(call.last_write_time(), url);
-        }
-        if (found.size() >= n)
-            break;
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> urls;
-    for (const auto& [time, url] : found)
-        urls.push_back(url);
-    return urls;
-}
-
 // The search list under the title box takes real key events and clicks, and never the focus:
 // typing goes on into the box throughout. Down then Return opens the highlighted bookmark, a
 // click opens the row's bookmark, and only an Escape with the list closed ends the program.
@@ -103,10 +74,7 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
-    fs::copy_file(fs::path(QM_TEST_DATA) / "record-args.sh", m_dir / "browser.sh");
-    fs::create_directory(m_dir / "calls");
-    writeFile(m_dir / "url.ini", "[Browser]\r\n" + (m_dir / "browser.sh").string() +
-                                     "\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
+    useStandInBrowser(m_dir);
     writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nabc\r\nhttp://abc.example/\r\nab\r\n"
                                  "http://ab.example/\r\nlab notes\r\nhttp://lab.example/\r\n");
     const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
@@ -115,7 +83,7 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     x.xdotool("type a");
     x.xdotool("type b"); // into the box, with the list open under "a"
     x.xdotool("key Down Return");
-    ASSERT_EQ(browsedUrls(m_dir / "calls", 1), std::vector<std::string>{"http://ab.example/"});
+    ASSERT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://ab.example/"});
 
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type ab");
@@ -126,7 +94,7 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type lab");
     x.xdotool("key Return");
-    EXPECT_EQ(browsedUrls(m_dir / "calls", 3),
+    EXPECT_EQ(browsedUrls(m_dir, 3),
               (std::vector<std::string>{"http://ab.example/", "http://abc.example/",
                                         "http://lab.example/"}));
 

@@ -71,23 +71,26 @@ void expectSeen(QWidget* w, const Seen& seen) {
     }
 }
 
+// The main window over entries, driven by the script.
+void runMainWindow(const Entries& entries, UiScript script) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(entries));
+    CLauncherDlg dlg;
+    script.run([&] { dlg.DoModal(); });
+}
+
 class Keys : public testing::TestWithParam<KeysCase> {};
 
 // The search list never takes the focus: the window stays active, the title box focused.
 TEST_P(Keys, MoveTheHighlightAndTheTitleBoxFollows) {
-    TempCwd cwd;
-    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            QWidget* titleBox = control(w, IDC_TITLE_BOX);
-            perform(titleBox, GetParam().acts);
-            expectSeen(w, GetParam().seen);
-            EXPECT_EQ(QApplication::activeWindow(), w);
-            EXPECT_EQ(QApplication::focusWidget(), titleBox);
-            click(control(w, ID_APP_EXIT));
-        })
-        .run([&] { dlg.DoModal(); });
+    runMainWindow(ENTRIES, UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        perform(titleBox, GetParam().acts);
+        expectSeen(w, GetParam().seen);
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        EXPECT_EQ(QApplication::focusWidget(), titleBox);
+        click(control(w, ID_APP_EXIT));
+    }));
 }
 
 const QStringList AB_ROWS = {"abc", "ab", "lab notes"};
@@ -142,136 +145,111 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Page Down and Page Up move by the nine rows in view, which follow the highlight.
 TEST(SearchList, PageKeysMoveByAPage) {
-    TempCwd cwd;
-    writeFile(cwd.file("url.qvl"), listFile(numbered(25)));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            QWidget* titleBox = control(w, IDC_TITLE_BOX);
-            typeText(titleBox, "T");
-            EXPECT_EQ(searchCount(), "25件");
-            for (const auto& [key, title, firstInView] :
-                 {std::tuple{Qt::Key_PageDown, "T10", "T02"},
-                  std::tuple{Qt::Key_PageDown, "T19", "T11"},
-                  std::tuple{Qt::Key_PageDown, "T25", "T17"},
-                  std::tuple{Qt::Key_PageUp, "T16", "T16"},
-                  std::tuple{Qt::Key_PageUp, "T07", "T07"},
-                  std::tuple{Qt::Key_PageUp, "T01", "T01"}}) {
-                pressKey(titleBox, key);
-                EXPECT_EQ(textOf(titleBox), title);
-                ASSERT_NE(searchRows(), nullptr);
-                EXPECT_EQ(items(searchRows()).size(), 9);
-                EXPECT_EQ(items(searchRows()).value(0), firstInView);
-                EXPECT_EQ(items(searchRows()).value(currentRow(searchRows())), title);
-            }
-            click(control(w, ID_APP_EXIT));
-        })
-        .run([&] { dlg.DoModal(); });
+    runMainWindow(numbered(25), UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "T");
+        EXPECT_EQ(searchCount(), "25件");
+        for (const auto& [key, title, firstInView] :
+             {std::tuple{Qt::Key_PageDown, "T10", "T02"},
+              std::tuple{Qt::Key_PageDown, "T19", "T11"},
+              std::tuple{Qt::Key_PageDown, "T25", "T17"}, std::tuple{Qt::Key_PageUp, "T16", "T16"},
+              std::tuple{Qt::Key_PageUp, "T07", "T07"}, std::tuple{Qt::Key_PageUp, "T01", "T01"}}) {
+            pressKey(titleBox, key);
+            EXPECT_EQ(textOf(titleBox), title);
+            ASSERT_NE(searchRows(), nullptr);
+            EXPECT_EQ(items(searchRows()).size(), 9);
+            EXPECT_EQ(items(searchRows()).value(0), firstInView);
+            EXPECT_EQ(items(searchRows()).value(currentRow(searchRows())), title);
+        }
+        click(control(w, ID_APP_EXIT));
+    }));
 }
 
 // Only an Escape with the list closed ends the program; Alt+Down opens the title box's own
 // list, in list order, and closes the search list.
 TEST(SearchList, EscapeTwiceAndAltDown) {
-    TempCwd cwd;
-    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            QWidget* titleBox = control(w, IDC_TITLE_BOX);
-            typeText(titleBox, "ab");
-            pressKey(titleBox, Qt::Key_Down, Qt::AltModifier);
-            EXPECT_EQ(searchRows(), nullptr);
-            EXPECT_TRUE(qobject_cast<QComboBox*>(titleBox)->view()->isVisible());
-            EXPECT_EQ(items(titleBox), titlesOf(ENTRIES));
-            pressKeyInOpenList(titleBox, Qt::Key_Escape);
+    runMainWindow(ENTRIES, UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "ab");
+        pressKey(titleBox, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(searchRows(), nullptr);
+        EXPECT_TRUE(qobject_cast<QComboBox*>(titleBox)->view()->isVisible());
+        EXPECT_EQ(items(titleBox), titlesOf(ENTRIES));
+        pressKeyInOpenList(titleBox, Qt::Key_Escape);
 
-            pressKey(titleBox, Qt::Key_Backspace); // "ab" again
-            ASSERT_NE(searchRows(), nullptr);
-            pressKey(w, Qt::Key_Escape);
-            EXPECT_EQ(searchRows(), nullptr);
-            EXPECT_TRUE(w->isVisible());
-            pressKey(w, Qt::Key_Escape);
-            EXPECT_FALSE(w->isVisible());
-        })
-        .run([&] { dlg.DoModal(); });
+        pressKey(titleBox, Qt::Key_Backspace); // "ab" again
+        ASSERT_NE(searchRows(), nullptr);
+        pressKey(w, Qt::Key_Escape);
+        EXPECT_EQ(searchRows(), nullptr);
+        EXPECT_TRUE(w->isVisible());
+        pressKey(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }));
 }
 
 // Another window over the main window (here quick add's entry dialog) closes the list.
 TEST(SearchList, ClosesWhenTheWindowLosesTheFocus) {
-    TempCwd cwd;
-    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            typeText(control(w, IDC_TITLE_BOX), "english");
-            ASSERT_NE(searchRows(), nullptr);
-            click(control(w, IDC_ADD));
-            EXPECT_EQ(searchRows(), nullptr);
-            click(control(w, ID_APP_EXIT));
-        })
-        .then([](QWidget* entry) {
-            EXPECT_EQ(searchRows(), nullptr);
-            click(control(entry, IDCANCEL));
-        })
-        .run([&] { dlg.DoModal(); });
+    runMainWindow(ENTRIES, UiScript()
+                               .then([](QWidget* w) {
+                                   typeText(control(w, IDC_TITLE_BOX), "english");
+                                   ASSERT_NE(searchRows(), nullptr);
+                                   click(control(w, IDC_ADD));
+                                   EXPECT_EQ(searchRows(), nullptr);
+                                   click(control(w, ID_APP_EXIT));
+                               })
+                               .then([](QWidget* entry) {
+                                   EXPECT_EQ(searchRows(), nullptr);
+                                   click(control(entry, IDCANCEL));
+                               }));
 }
 
 // The words' places in a title, Japanese among them, are marked on their rows.
 TEST(SearchList, MarksWhatWasFound) {
-    TempCwd cwd;
-    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            QWidget* titleBox = control(w, IDC_TITLE_BOX);
-            typeText(titleBox, "owner git");
-            ASSERT_NE(searchRows(), nullptr);
-            QStringList marked = markedParts(searchRows(), 0);
-            marked.sort();
-            EXPECT_EQ(marked, QStringList({"Git", "owner"}));
-            EXPECT_EQ(rowUrl(searchRows(), 0), "https://github.com/owner/project");
-            replaceText(titleBox, "天気 東京");
-            ASSERT_NE(searchRows(), nullptr);
-            marked = markedParts(searchRows(), 0);
-            marked.sort();
-            EXPECT_EQ(marked, QStringList({"天気", "東京"}));
-            click(control(w, ID_APP_EXIT));
-        })
-        .run([&] { dlg.DoModal(); });
+    runMainWindow(ENTRIES, UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "owner git");
+        ASSERT_NE(searchRows(), nullptr);
+        QStringList marked = markedParts(searchRows(), 0);
+        marked.sort();
+        EXPECT_EQ(marked, QStringList({"Git", "owner"}));
+        EXPECT_EQ(rowUrl(searchRows(), 0), "https://github.com/owner/project");
+        replaceText(titleBox, "天気 東京");
+        ASSERT_NE(searchRows(), nullptr);
+        marked = markedParts(searchRows(), 0);
+        marked.sort();
+        EXPECT_EQ(marked, QStringList({"天気", "東京"}));
+        click(control(w, ID_APP_EXIT));
+    }));
 }
 
 // As wide as the title box for short titles; a long one widens it up to the screen's edge.
 // Fewer rows make it shorter again.
 TEST(SearchList, SizedToItsRowsUnderTheBox) {
-    TempCwd cwd;
     const std::string longTitle = "long " + std::string(300, 'w');
-    writeFile(cwd.file("url.qvl"), listFile({{"short", "http://s.example/"},
-                                             {"longer title", "http://l.example/"},
-                                             {longTitle, "http://w.example/"}}));
-    CLauncherDlg dlg;
-    UiScript()
-        .then([](QWidget* w) {
-            QWidget* titleBox = control(w, IDC_TITLE_BOX);
-            const auto listWindow = [] { return searchRows()->window()->geometry(); };
-            typeText(titleBox, "o");
-            ASSERT_NE(searchRows(), nullptr);
-            const int threeRows = listWindow().height();
-            typeText(titleBox, "r");
-            ASSERT_NE(searchRows(), nullptr);
-            EXPECT_EQ(items(searchRows()), QStringList{"short"});
-            const QRect box(titleBox->mapToGlobal(QPoint(0, 0)), titleBox->size());
-            EXPECT_EQ(listWindow().width(), box.width());
-            EXPECT_EQ(listWindow().left(), box.left());
-            EXPECT_GE(listWindow().top(), box.bottom());
-            EXPECT_LT(listWindow().height(), threeRows);
+    const Entries entries = {{"short", "http://s.example/"},
+                             {"longer title", "http://l.example/"},
+                             {longTitle, "http://w.example/"}};
+    runMainWindow(entries, UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        const auto listWindow = [] { return searchRows()->window()->geometry(); };
+        typeText(titleBox, "o");
+        ASSERT_NE(searchRows(), nullptr);
+        const int threeRows = listWindow().height();
+        typeText(titleBox, "r");
+        ASSERT_NE(searchRows(), nullptr);
+        EXPECT_EQ(items(searchRows()), QStringList{"short"});
+        const QRect box(titleBox->mapToGlobal(QPoint(0, 0)), titleBox->size());
+        EXPECT_EQ(listWindow().width(), box.width());
+        EXPECT_EQ(listWindow().left(), box.left());
+        EXPECT_GE(listWindow().top(), box.bottom());
+        EXPECT_LT(listWindow().height(), threeRows);
 
-            replaceText(titleBox, "long");
-            ASSERT_NE(searchRows(), nullptr);
-            EXPECT_GT(listWindow().width(), box.width());
-            EXPECT_LE(listWindow().right(), titleBox->screen()->availableGeometry().right());
-            click(control(w, ID_APP_EXIT));
-        })
-        .run([&] { dlg.DoModal(); });
+        replaceText(titleBox, "long");
+        ASSERT_NE(searchRows(), nullptr);
+        EXPECT_GT(listWindow().width(), box.width());
+        EXPECT_LE(listWindow().right(), titleBox->screen()->availableGeometry().right());
+        click(control(w, ID_APP_EXIT));
+    }));
 }
 
 // The main window over ENTRIES, with the stand-in browser.
