@@ -7,7 +7,9 @@
 
 namespace {
 
-// A burst of events (a delete, then a rename) gives one call back, well within a second.
+// A burst of events (a delete, then a rename) gives one call back, well within a second of
+// the first event: later ones never put it off, or a file rewritten again and again would
+// never show.
 constexpr int kSettleMs = 100;
 constexpr int kAgainMs = 250;
 
@@ -25,7 +27,8 @@ struct CFolderWatch::Impl {
             if (!watcher.files().contains(file) && QFileInfo::exists(file))
                 watcher.addPath(file);
         }
-        timer.start(kSettleMs);
+        if (!timer.isActive())
+            timer.start(kSettleMs);
     }
 };
 

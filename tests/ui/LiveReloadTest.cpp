@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,29 @@ TEST_F(LiveReloadTest, AListReplacedByRenameShowsWithinASecondAndTheTypedTextSta
         EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), "http://gamma.example/");
         // Taken in, not written back.
         EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ARRIVED));
+        pressKey(w, Qt::Key_Escape);
+    });
+    run(script);
+}
+
+// A program that rewrites the list every 50 ms never lets the events stop: the window shows a
+// version of it all the same.
+TEST_F(LiveReloadTest, AListRewrittenEvery50MsShowsWithinASecond) {
+    UiScript script;
+    script.then([&](QWidget* w) {
+        int rewrites = 0;
+        QTimer writer;
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            ++rewrites;
+            replaceByRename(cwd.file("url.qvl"), listFile(numbered(3 + rewrites % 2)));
+        });
+        writer.start(50);
+        QElapsedTimer shown;
+        shown.start();
+        EXPECT_TRUE(waitFor([&] { return textOf(control(w, IDC_COUNT)) != "2"; }));
+        writer.stop();
+        std::printf("figure: a list rewritten every 50 ms: shown in the window after %lld ms\n",
+                    static_cast<long long>(shown.elapsed()));
         pressKey(w, Qt::Key_Escape);
     });
     run(script);
