@@ -1,8 +1,8 @@
 #include "app/BookmarkJob.h"
 
 #include "app/DataFolder.h"
+#include "app/ListImport.h"
 #include "external/BookmarkHtmlWriter.h"
-#include "external/BookmarkImport.h"
 #include "external/BookmarkSource.h"
 #include "external/ExternalError.h"
 #include "platform/FileException.h"
@@ -32,9 +32,7 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
         if (!commandLine.m_strExport.empty())
             RefuseOwnFile(store, CString(commandLine.m_strExport));
         for (const std::string& source : commandLine.m_imports) {
-            const CImportCounts counts = AppendBookmarks(ReadBookmarkSource(source), store);
-            if (counts.m_nAdded > 0)
-                store.Save(CUrlStore::FILE_LIST);
+            const CImportCounts counts = ImportIntoList(ReadBookmarkSource(source), store);
             std::printf("%s: %s\n", VisibleName(source).c_str(), ImportReport(counts).GetString());
         }
         if (!commandLine.m_strExport.empty()) {

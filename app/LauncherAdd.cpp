@@ -2,6 +2,7 @@
 
 #include "address/AddressRules.h"
 #include "dialogs/ConfirmedEntry.h"
+#include "platform/FileException.h"
 #include "res/Resource.h"
 
 // Offers the title box's text as the URL or as the title of the new entry, unless the store
@@ -30,23 +31,50 @@ void CLauncherDlg::AddEntry(CString title, CString url) {
         return;
     }
 
-    // Another program wrote the list meanwhile: the entry joins what the file holds now, and
-    // is checked again against it.
-    if (m_pStore->ReloadIfChanged(CUrlStore::FILE_LIST)) {
-        FillTitleBox();
-        ShowLoadProblems();
-        if (const CString duplicate = dlg.DuplicateMessage(); !duplicate.IsEmpty()) {
-            MessageBox(duplicate, "メッセージ", MB_OK | MB_ICONINFORMATION);
-            AddEntry(dlg.m_strTitle, dlg.m_strUrl);
-            return;
-        }
-    }
-    AddConfirmedEntry(*m_pStore, dlg);
-    // The window shows entry 1 before the list file is written, so that it matches the
-    // store even when the write fails.
+    m_pStore->AddUnsaved(EntryTitle(dlg), EntryUrl(dlg), dlg.m_strAddAtEnd == "true");
+    ShowFirstEntry();
+    SaveAddedEntries();
+    AskAgainForBlocked();
+}
+
+// The window shows entry 1 before the list file is written, so that it matches the store
+// even when the write fails.
+void CLauncherDlg::ShowFirstEntry() {
     m_strDisplay = m_pStore->GetUrl(1);
     FillTitleBox();
     m_cbTitle.SetWindowText(m_pStore->GetTitle(1));
     UpdateJumpButton();
-    m_pStore->Save(CUrlStore::FILE_LIST);
+}
+
+// Another program that wrote the list meanwhile has its list read again, with the added
+// entries in it once more. A save that fails keeps them for the next one. True when they
+// were written.
+bool CLauncherDlg::SaveAddedEntries() {
+    bool bSaved = false;
+    try {
+        bSaved = m_pStore->SaveMerged(CUrlStore::FILE_LIST, [this] {
+            ShowFirstEntry();
+            return m_pStore->CountUnsaved() > 0;
+        });
+    } catch (const CFileException& error) {
+        MessageBox(error.GetErrorMessage() +
+                       "\n\n追加した登録はこのウィンドウに残してあり、"
+                       "次にリストファイルを保存するときにいっしょに保存します。",
+                   "メッセージ", MB_ICONWARNING);
+    }
+    ShowLoadProblems();
+    return bSaved;
+}
+
+// An added entry whose title or URL the list read again holds is checked again as the entry
+// dialog checks it.
+void CLauncherDlg::AskAgainForBlocked() {
+    for (const CUrlEntry& entry : m_pStore->TakeBlocked()) {
+        CEntryDlg check;
+        check.m_pStore = m_pStore.get();
+        check.m_strTitle = entry.GetTitle();
+        check.m_strUrl = entry.GetUrl();
+        MessageBox(check.DuplicateMessage(), "メッセージ", MB_OK | MB_ICONINFORMATION);
+        AddEntry(entry.GetTitle(), entry.GetUrl());
+    }
 }

@@ -60,6 +60,9 @@ protected:
     // Quick add (LauncherAdd.cpp)
     void OnAdd();
     void AddEntry(CString title, CString url);
+    void ShowFirstEntry();
+    bool SaveAddedEntries();
+    void AskAgainForBlocked();
 
     // The list editor (LauncherListEdit.cpp) and the settings (LauncherSettings.cpp)
     void OnListEdit();

@@ -14,4 +14,5 @@ void CLauncherDlg::OnListEdit() {
     UpdateJumpButton();
     UpdateData(false);
     ShowLoadProblems(); // a file that the editor's No could not read again
+    AskAgainForBlocked();
 }

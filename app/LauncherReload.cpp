@@ -24,12 +24,18 @@ void CLauncherDlg::OnFilesChanged() {
         // What the user is typing stays; the field below follows it into the new list.
         const CString typed = m_cbTitle.GetWindowText();
         FillTitleBox();
+        // Quick adds that a save could not write are in the list read again, and saved with it.
+        if (m_pStore->CountUnsaved() > 0 && SaveAddedEntries())
+            MessageBox("保存できなかった登録を、ほかのプログラムが書き換えたリストに加えて"
+                       "保存しました。",
+                       "メッセージ", MB_ICONINFORMATION);
         m_cbTitle.SetWindowText(typed);
         m_strPrevText = typed;
         ShowOtherHalf(typed);
     }
     ShowLoadProblems();
     ShowConflictCopies();
+    AskAgainForBlocked();
 }
 
 void CLauncherDlg::ShowConflictCopies() {

@@ -29,12 +29,15 @@ void CLauncherDlg::OnSettings() {
         if (bBrowser || bHomePage) {
             // What another program wrote to the settings file stays; only what the user
             // changed here changes.
-            m_pStore->ReloadIfChanged(CUrlStore::FILE_SETTINGS);
-            if (bBrowser)
-                m_pStore->SetBrowser(browser);
-            if (bHomePage)
-                m_pStore->SetHomePage(homePage);
-            m_pStore->Save(CUrlStore::FILE_SETTINGS);
+            const auto applyChanges = [&] {
+                if (bBrowser)
+                    m_pStore->SetBrowser(browser);
+                if (bHomePage)
+                    m_pStore->SetHomePage(homePage);
+                return true;
+            };
+            applyChanges();
+            m_pStore->SaveMerged(CUrlStore::FILE_SETTINGS, applyChanges);
         }
         if (dlg.m_strDataFile != m_pStore->GetListPath())
             SwitchHeldList(dlg.m_strDataFile);
@@ -72,8 +75,7 @@ void CLauncherDlg::SwitchHeldList(const CString& path) {
 void CLauncherDlg::SwitchList(const CString& path) {
     if (!m_pStore->RefusesSave(CUrlStore::FILE_LIST)) {
         // Unless another program wrote the old file meanwhile and the user keeps what it wrote.
-        if (MayWriteOverList(*this, *m_pStore))
-            m_pStore->Save(CUrlStore::FILE_LIST);
+        SaveListAsking(*this, *m_pStore);
     } else if (m_pStore->HasUnsavedEntries() &&
                MessageBox(
                    "どのファイルにも保存されていない登録があります。"

@@ -3,7 +3,8 @@
 #include "platform/Dialog.h"
 #include "store/UrlStore.h"
 
-// Before the list in memory is written over the list file: when another program changed
-// that file since the store last read or wrote it, asks whether to write over it. True when
-// the file is unchanged or the user answered "はい"; false leaves the file as it is.
-bool MayWriteOverList(CDialog& owner, const CUrlStore& store);
+// Writes the list in memory over the list file. When another program changed that file
+// since the store last read or wrote it, asks first whether to write over it: "はい" writes
+// over the version asked about, and one changed again meanwhile is asked about again. False
+// when the user answered "いいえ": the file is left as it is.
+bool SaveListAsking(CDialog& owner, CUrlStore& store);

@@ -186,12 +186,10 @@ void CListEditDlg::OnSave() {
 // False when another program changed the list file and the user kept what it holds: then
 // nothing is written and the list is read again, the changes made here dropped.
 bool CListEditDlg::SaveList() {
-    if (!MayWriteOverList(*this, *m_pStore)) {
-        ReloadList();
-        return false;
-    }
-    m_pStore->Save(CUrlStore::FILE_LIST);
-    return true;
+    if (SaveListAsking(*this, *m_pStore))
+        return true;
+    ReloadList();
+    return false;
 }
 
 // The list shows what the file holds, even when the editor is about to close: its lines are

@@ -111,6 +111,13 @@ std::string CFileException::GetReason() const {
         reason = "QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
                  "書き出さずにそのままにしました。別のファイル名を指定してください。";
         break;
+    case otherVersion:
+        reason = "読み込んだあとにほかのプログラムがファイルを書き換えたため、保存しませんでした。";
+        break;
+    case keptChanging:
+        reason = "ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
+                 "保存できませんでした。しばらくしてからもう一度保存してください。";
+        break;
     }
     return reason;
 }

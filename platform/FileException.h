@@ -27,6 +27,8 @@ public:
         changedOnDisk,  // the name came to stand for another file during a save
         otherNames,     // more hard links: a save gives only this name the new content
         ownFile,        // the list or the settings as the place to export to: left unchanged
+        otherVersion,   // not the version last read or written: another program wrote it
+        keptChanging,   // the same at every try of a save that merges
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());
@@ -35,6 +37,10 @@ public:
     static Cause OsErrorToCause(int nOsError);
     [[noreturn]] static void ThrowOsError(int nOsError, const CString& strFileName);
     [[noreturn]] static void Throw(Cause cause, const CString& strFileName, int nOsError = 0);
+
+    // Another program wrote the file before or during a save, which replaced nothing: the
+    // file is to be read again, and the change merged or the user asked.
+    bool IsWriteConflict() const { return m_cause == otherVersion || m_cause == changedOnDisk; }
 
     // A Japanese message naming the file and the cause, for a message box.
     CString GetErrorMessage() const;

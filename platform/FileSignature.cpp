@@ -112,3 +112,14 @@ CFileSignature CFileSignature::OfPath(const CString& path, const CFileSignature&
 CFileSignature CFileSignature::OfPathUnread(const CString& path) {
     return OfPath(path, {});
 }
+
+bool CFileSignature::IsVersionOf(int fd) const {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const CFileSignature found = Unhashed(status);
+    if (std::tie(found.m_identity, found.m_size, found.m_mtimeNs) !=
+        std::tie(m_identity, m_size, m_mtimeNs))
+        return false;
+    return m_hash == 0 || Hashed(fd, m_size) == *this;
+}

@@ -49,4 +49,7 @@ struct CFileSignature {
     static CFileSignature OfPath(const CString& path, const CFileSignature& known);
     // As OfPath, never reading the file.
     static CFileSignature OfPathUnread(const CString& path);
+    // Whether the open file is this version: its identity, size and time, and its bytes
+    // (read no further than this version's end) when this version's hash is known.
+    bool IsVersionOf(int fd) const;
 };

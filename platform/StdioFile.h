@@ -61,6 +61,8 @@ public:
     // The open file's version, whatever has been read or written of it so far: of the bytes
     // read, once they were all read from the start.
     CFileSignature GetSignature() const;
+    // Whether the open file is that version (CFileSignature::IsVersionOf).
+    bool IsVersion(const CFileSignature& version) const { return version.IsVersionOf(m_fd); }
     // The absolute path of the open file.
     CString GetFilePath() const;
     CFileStatus GetStatus() const;

@@ -24,6 +24,10 @@ const char* const kSettingsName = "url.ini";
 constexpr size_t kFreedAside = 50'000;
 // A walk over fewer entries ends sooner than another thread starts (0.17 ms over 50,000).
 constexpr size_t kWalkedInParts = 50'000;
+// Each try reads the file and writes it whole, and loses to a write that lands meanwhile: a
+// window that saves a long list every second beats an import three tries in a row a fifth of
+// the time. Twenty give up only on a file that is rewritten faster than it can be saved.
+constexpr int kSaveTries = 20;
 
 bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     if (file == CUrlStore::FILE_SETTINGS)
@@ -50,6 +54,18 @@ void RefuseForeignFile(CUrlStore::FileSelector file, CStdioFile& existing) {
 void RequireReadWhole(CStdioFile& file) {
     if (file.TextAfterEnd())
         CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
+}
+
+// Waits up to a second for a missing file, as sync tools delete the old file before they
+// rename the new one into place.
+template <typename Look> CFileSignature WaitingForMissing(const Look& look) {
+    using namespace std::chrono_literals;
+    CFileSignature now = look();
+    for (auto waited = 0ms; !now.Exists() && waited < 1s; waited += 10ms) {
+        std::this_thread::sleep_for(10ms);
+        now = look();
+    }
+    return now;
 }
 
 } // namespace
@@ -248,8 +264,10 @@ bool CUrlStore::SwitchList(CString path) {
     const CFileSignature oldSignature = m_signatures[FILE_LIST];
     CFileException problem;
     try {
-        if (LoadFile(FILE_LIST, true, problem))
+        if (LoadFile(FILE_LIST, true, problem)) {
+            m_unsaved.clear();
             return true;
+        }
     } catch (const CFileException& error) {
         problem = error;
     }
@@ -313,15 +331,22 @@ bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& fi
     return true;
 }
 
+// Another program that filled the file meanwhile (a first start beside another) wrote what
+// counts: it is read instead.
 bool CUrlStore::WriteDefaults(FileSelector file, CFileException& problem) {
-    if (file == FILE_SETTINGS) {
-        Save(FILE_SETTINGS);
-        return true;
+    try {
+        if (file == FILE_SETTINGS) {
+            Save(FILE_SETTINGS);
+            return true;
+        }
+        WriteEmptyList();
+    } catch (const CFileException& error) {
+        if (!error.IsWriteConflict())
+            throw;
     }
     // Read once more, but never write again: a header that did not reach the file must not
     // start another round.
-    WriteEmptyList();
-    return LoadFile(FILE_LIST, false, problem);
+    return LoadFile(file, false, problem);
 }
 
 // Not read, or not read whole: the store keeps what it held, and no save replaces the file
@@ -377,22 +402,51 @@ void CUrlStore::TakeEntries(CUrlEntries entries) {
 }
 
 void CUrlStore::Save(FileSelector file) {
-    WriteFile(file, m_entries);
-    if (file == FILE_LIST)
+    SaveOver(file, m_signatures[file]);
+}
+
+void CUrlStore::SaveOver(FileSelector file, CFileSignature version) {
+    WriteFile(file, m_entries, version);
+    if (file == FILE_LIST) {
         m_bListChanged = false;
+        m_unsaved.clear();
+    }
+}
+
+bool CUrlStore::SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain) {
+    for (int tries = 1;; ++tries) {
+        try {
+            Save(file);
+            return true;
+        } catch (const CFileException& error) {
+            if (!error.IsWriteConflict())
+                throw;
+            if (tries == kSaveTries)
+                CFileException::Throw(CFileException::keptChanging, PathOf(file));
+        }
+        // A sync tool deletes the old file before it renames the new one into place; a file
+        // gone for good held nothing to lose, and the next try writes the store as it stands.
+        if (!VersionOnDisk(file).Exists())
+            continue;
+        ReadAgain(file, false);
+        if (!mergeAgain())
+            return false;
+    }
 }
 
 void CUrlStore::WriteEmptyList() {
-    WriteFile(FILE_LIST, {});
+    WriteFile(FILE_LIST, {}, m_signatures[FILE_LIST]);
 }
 
-void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries) {
+void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
+                          const CFileSignature& over) {
     const CString& path = PathOf(file);
     CReplaceFile output(path, [&](CStdioFile* existing) {
         if (existing)
             RefuseForeignFile(file, *existing);
         if (m_bRefused[file])
             CFileException::Throw(CFileException::notSavedOver, path);
+        RequireVersion(file, existing, over);
     });
     if (file == FILE_SETTINGS) {
         output.WriteString(kBrowserHeader + "\n");
@@ -412,28 +466,44 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries)
     m_signatures[file] = output.GetSignature();
 }
 
+// What another program wrote since that version would be lost. A file that went, and is not
+// back within a second, held it alone.
+void CUrlStore::RequireVersion(FileSelector file, const CStdioFile* existing,
+                               const CFileSignature& version) const {
+    const bool bOther =
+        existing ? !existing->IsVersion(version) : version.Exists() && VersionOnDisk(file).Exists();
+    if (bOther)
+        CFileException::Throw(CFileException::otherVersion, PathOf(file));
+}
+
 void CUrlStore::Reload(FileSelector file) {
-    Load(file);
+    ReadAgain(file, true);
+}
+
+// Without bMayWriteDefaults an empty file is taken as it is, not given its default content.
+void CUrlStore::ReadAgain(FileSelector file, bool bMayWriteDefaults) {
+    CFileException problem;
+    if (!LoadFile(file, bMayWriteDefaults, problem))
+        Refuse(file, problem);
+    else if (file == FILE_LIST)
+        PutBackUnsaved();
 }
 
 bool CUrlStore::ChangedOnDisk(FileSelector file) const {
-    using namespace std::chrono_literals;
-    const CString& path = PathOf(file);
-    CFileSignature now = CFileSignature::OfPath(path, m_signatures[file]);
-    for (auto waited = 0ms; !now.Exists() && waited < 1s; waited += 10ms) {
-        std::this_thread::sleep_for(10ms);
-        now = CFileSignature::OfPath(path, m_signatures[file]);
-    }
+    const CFileSignature now =
+        WaitingForMissing([&] { return CFileSignature::OfPath(PathOf(file), m_signatures[file]); });
     return now.Exists() && now != m_signatures[file];
+}
+
+CFileSignature CUrlStore::VersionOnDisk(FileSelector file) const {
+    return WaitingForMissing([&] { return CFileSignature::OfPathUnread(PathOf(file)); });
 }
 
 bool CUrlStore::ReloadIfChanged(FileSelector file) {
     if (!ChangedOnDisk(file))
         return false;
     try {
-        CFileException problem;
-        if (!LoadFile(file, false, problem))
-            Refuse(file, problem);
+        ReadAgain(file, false);
     } catch (const CFileException& error) {
         Refuse(file, error);
     }
@@ -474,13 +544,50 @@ bool CUrlStore::IsOwnFile(const CFileIdentity& file) const {
            });
 }
 
+// The store has read nothing of the new file: no version of it is known, and the unsaved
+// entries belong to the old one.
 void CUrlStore::SetListPath(CString path) {
     m_strListPath = std::move(path);
     m_bRefused[FILE_LIST] = false;
+    m_signatures[FILE_LIST] = {};
+    m_unsaved.clear();
 }
 
 bool CUrlStore::HasUnsavedEntries() const {
     return m_bListChanged;
+}
+
+void CUrlStore::AddUnsaved(CString title, CString url, bool bAtEnd) {
+    CUrlEntry entry(OneLine(std::move(title)), OneLine(std::move(url)));
+    if (bAtEnd)
+        Append(entry.GetTitle(), entry.GetUrl());
+    else
+        Prepend(entry.GetTitle(), entry.GetUrl());
+    m_unsaved.push_back({std::move(entry), bAtEnd});
+}
+
+int CUrlStore::CountUnsaved() const {
+    return static_cast<int>(m_unsaved.size());
+}
+
+std::vector<CUrlEntry> CUrlStore::TakeBlocked() {
+    return std::exchange(m_blocked, {});
+}
+
+// Into the list just read, in the order they were added. One that the file now holds as it
+// is has reached it; one whose title or URL another entry holds is left to the user.
+void CUrlStore::PutBackUnsaved() {
+    for (Unsaved& unsaved : std::exchange(m_unsaved, {})) {
+        const CUrlEntry& entry = unsaved.entry;
+        const int nTitle = FindTitle(entry.Title());
+        if (nTitle != 0 && UrlAt(nTitle) == entry.Url())
+            continue;
+        if (nTitle != 0 || FindUrl(entry.Url()) != 0) {
+            m_blocked.push_back(entry);
+            continue;
+        }
+        AddUnsaved(entry.GetTitle(), entry.GetUrl(), unsaved.bAtEnd);
+    }
 }
 
 bool CUrlStore::RefusesSave(FileSelector file) const {

@@ -8,6 +8,7 @@
 #include "store/PrefixIndex.h"
 #include "store/UrlEntry.h"
 
+#include <functional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -58,8 +59,20 @@ public:
 
     // File operations raise CFileException on failure.
     void Load(FileSelector file);
+    // Writes the file over the version the store last read from it or wrote to it. When
+    // another program wrote the file since, or writes it during the save, nothing is replaced
+    // and the error says so (IsWriteConflict). A file missing for more than a second (sync
+    // tools delete the old file before they rename the new one into place) holds nothing to
+    // lose.
     void Save(FileSelector file);
+    // As Save, over the version given: one the user agreed to write over.
+    void SaveOver(FileSelector file, CFileSignature version);
+    // Saves the file; when another program wrote it meanwhile, reads it again, has mergeAgain
+    // put the change once more into what it holds now, and saves again. False, with nothing
+    // written, when mergeAgain returns false; keptChanging once every try met another write.
+    bool SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain);
     void WriteEmptyList();
+    // Reads the file again; the list keeps the unsaved quick adds.
     void Reload(FileSelector file);
     // Points the store at another list file and loads it. When that file cannot be opened
     // or taken, the store stays on the list it had, records the problem for
@@ -70,6 +83,9 @@ public:
     // missing file is waited for up to a second, as sync tools delete the old file before
     // they rename the new one into place; one still missing holds nothing to lose.
     bool ChangedOnDisk(FileSelector file) const;
+    // The version of the file on disk now, a missing file waited for as above; its bytes
+    // are not read, and a save over it compares the rest.
+    CFileSignature VersionOnDisk(FileSelector file) const;
     // Reads the file again when another program changed it, and says whether it did. A file
     // that can no longer be read, or is not ours, leaves the store as it was and is recorded
     // for TakeLoadProblems, once for each version of it; nothing is written to it.
@@ -92,6 +108,13 @@ public:
     CString TakeLoadProblems();
     // The list changed since it was last read from or written to a file.
     bool HasUnsavedEntries() const;
+    // Quick add: puts the entry at the head of the list (at its end with bAtEnd) and puts it
+    // there again each time the list file is read, until a save writes it.
+    void AddUnsaved(CString title, CString url, bool bAtEnd);
+    int CountUnsaved() const;
+    // Entries of AddUnsaved that a read of the file could not put back, as the file holds
+    // their title or URL in another entry; no longer in the list. Cleared by the call.
+    std::vector<CUrlEntry> TakeBlocked();
     // Loading did not take the file, so no save replaces it.
     bool RefusesSave(FileSelector file) const;
 
@@ -103,11 +126,16 @@ private:
     bool TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
                   CFileException& problem);
     bool WriteDefaults(FileSelector file, CFileException& problem);
+    void ReadAgain(FileSelector file, bool bMayWriteDefaults);
+    void PutBackUnsaved();
+    void RequireVersion(FileSelector file, const CStdioFile* existing,
+                        const CFileSignature& version) const;
     void Refuse(FileSelector file, const CFileException& error);
     bool TakeReadAhead(CListReadAhead& readAhead);
     void TellOtherNames(const CFileStatus& status, const CString& path);
     void ReadSettings(CStdioFile& file);
-    void WriteFile(FileSelector file, std::span<const CUrlEntry> entries);
+    void WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
+                   const CFileSignature& over);
     void TakeEntries(CUrlEntries entries); // the whole list replaced
     void BeginChange();
     void EndChange(const CListChange& change);
@@ -134,4 +162,10 @@ private:
     CFileSignature m_signatures[2];
     std::vector<CFileIdentity> m_toldLinked; // files with other names, already told
     bool m_bListChanged = false;
+    struct Unsaved {
+        CUrlEntry entry;
+        bool bAtEnd;
+    };
+    std::vector<Unsaved> m_unsaved; // in the order they were added
+    std::vector<CUrlEntry> m_blocked;
 };

@@ -54,7 +54,8 @@ TEST_F(RaceTest, AnotherUserRacingTheSavesChangesNoFileButTheList) {
         while (!fs::exists(fs::symlink_status(shared / "url.qvl")))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-        ChildProcess program({QM_STORE_CHILD, "--tally", "list", std::to_string(kSaves)}, shared);
+        ChildProcess program({QM_STORE_CHILD, "--tally", "--merge", "list", std::to_string(kSaves)},
+                             shared);
         std::istringstream tally(program.ReadOutput());
         program.Wait();
         long saved = 0, refused = 0;

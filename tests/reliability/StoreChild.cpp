@@ -3,10 +3,12 @@
 // number of times or until it is killed. It writes nothing else: fault injection counts
 // its system calls.
 //
-//   qm_store_child [--ready] [--tally] list|settings|both COUNT|forever
+//   qm_store_child [--ready] [--tally] [--merge] list|settings|both COUNT|forever
 //
 // --ready writes one byte to standard output once the store is loaded; --tally writes
-// "SAVED FAILED", the number of saves of each kind, once all are done. The exit code is 0
+// "SAVED FAILED", the number of saves of each kind, once all are done; --merge saves as the
+// program's writers do: a file another program wrote meanwhile is read again and the
+// generation filled in anew. The exit code is 0
 // when every save succeeded, else 10 * n + cause for the first failed save n (n at most 9),
 // or kMemoryChanged when a failed save changed the store's memory.
 #include "Generation.h"
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     const bool bTally = !args.empty() && args.front() == "--tally";
     if (bTally)
+        args.erase(args.begin());
+    const bool bMerge = !args.empty() && args.front() == "--merge";
+    if (bMerge)
         args.erase(args.begin());
     if (args.size() != 2)
         return kUsage;
@@ -69,7 +74,13 @@ int main(int argc, char** argv) {
             generation::Fill(store, generation);
         for (const CUrlStore::FileSelector file : files) {
             try {
-                store.Save(file);
+                if (bMerge)
+                    store.SaveMerged(file, [&] {
+                        generation::Fill(store, generation);
+                        return true;
+                    });
+                else
+                    store.Save(file);
                 ++saved;
             } catch (const CFileException& error) {
                 ++failed;

@@ -1,11 +1,12 @@
 // The second user of the race test, run as another user in a folder both can write. Until
-// a file named "stop" appears there, it flips LIST between a list of its own and links to
-// each VICTIM, tries to read every new file the program makes beside LIST, and exchanges
-// those it may with a link to the first victim. Then it writes "flips F swaps S reads R looks L"
-// to the file "report": R counts new files of the program that it could open for reading
-// while they were still the program's.
+// a file named "stop" appears there, it flips LIST between a list of its own, left there
+// 50 ms each time, and links to each VICTIM; all the while it tries to read every new file
+// the program makes beside LIST, and exchanges those it may with a link to the first victim. Then
+// it writes "flips F swaps S reads R looks L" to the file "report": R counts new files of the
+// program that it could open for reading while they were still the program's.
 //
 //   qm_swapper LIST VICTIM...
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
     if (argc < 3)
@@ -24,22 +27,11 @@ int main(int argc, char** argv) {
     long swaps = 0;
     long reads = 0;
     long looks = 0;
-    while (::access("stop", F_OK) != 0) {
-        if (FILE* decoy = std::fopen("decoy.tmp", "wb")) {
-            std::fputs("[QUIVERMARK LIST]\r\nchosen by another user\r\nhttp://decoy/\r\n", decoy);
-            std::fclose(decoy);
-            flips += ::rename("decoy.tmp", list.c_str()) == 0;
-        }
-        // Long enough for a save to begin on the decoy.
-        ::usleep(200);
-        for (const std::string& victim : victims) {
-            ::unlink("link.tmp");
-            if (::symlink(victim.c_str(), "link.tmp") == 0)
-                flips += ::rename("link.tmp", list.c_str()) == 0;
-        }
+    // Tries to read each new file of the program beside LIST, and exchanges it with a link.
+    const auto lookAtNewFiles = [&] {
         DIR* folder = ::opendir(".");
         if (!folder)
-            return 3;
+            return false;
         while (const dirent* entry = ::readdir(folder)) {
             const std::string_view name = entry->d_name;
             struct stat status;
@@ -60,6 +52,27 @@ int main(int argc, char** argv) {
                                      RENAME_EXCHANGE) == 0;
         }
         ::closedir(folder);
+        return true;
+    };
+    while (::access("stop", F_OK) != 0) {
+        if (FILE* decoy = std::fopen("decoy.tmp", "wb")) {
+            std::fputs("[QUIVERMARK LIST]\r\nchosen by another user\r\nhttp://decoy/\r\n", decoy);
+            std::fclose(decoy);
+            flips += ::rename("decoy.tmp", list.c_str()) == 0;
+        }
+        // Long enough for a save to read the decoy, pass its checks and write its new file.
+        for (const auto until = Clock::now() + std::chrono::milliseconds(50);
+             Clock::now() < until;) {
+            if (!lookAtNewFiles())
+                return 3;
+        }
+        for (const std::string& victim : victims) {
+            ::unlink("link.tmp");
+            if (::symlink(victim.c_str(), "link.tmp") == 0)
+                flips += ::rename("link.tmp", list.c_str()) == 0;
+        }
+        if (!lookAtNewFiles())
+            return 3;
     }
     FILE* report = std::fopen("report", "w");
     if (!report)

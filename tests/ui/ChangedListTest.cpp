@@ -129,6 +129,39 @@ TEST_F(ChangedListTest, TheListEditorAsksBeforeWritingOverAnotherProgramsChange)
     }
 }
 
+// "はい" was the answer for the list the question was about; one that came while the question
+// was open is asked about in turn.
+TEST_F(ChangedListTest, AListChangedAgainWhileTheQuestionIsOpenIsAskedAboutAgain) {
+    const Entries edited = {STORED[1], STORED[0]};
+    const Entries again = {{"Epsilon", "http://epsilon.example/"}};
+    for (const int second : {IDYES, IDNO}) {
+        SCOPED_TRACE(second == IDYES ? "yes, yes" : "yes, no");
+        load(STORED);
+        int asked = 0;
+        UiScript script;
+        script
+            .then([&](QWidget* dlg) {
+                clickItem(control(dlg, IDC_TITLE_LIST), 1);
+                click(control(dlg, IDC_UP));
+                replaceByRename(cwd.file("url.qvl"), listFile(ARRIVED));
+                click(control(dlg, IDOK));
+            })
+            .then([&](QWidget* box) {
+                ++asked;
+                replaceByRename(cwd.file("url.qvl"), listFile(again));
+                answer(box, IDYES);
+            })
+            .then([&](QWidget* box) {
+                ++asked;
+                EXPECT_TRUE(messageText(box).contains("ほかのプログラムによって変更されています"));
+                answer(box, second);
+            });
+        run(script);
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(listBytes(), listFile(second == IDYES ? edited : again));
+    }
+}
+
 TEST_F(ChangedListTest, AnUnchangedFileIsSavedWithoutAQuestion) {
     UiScript script;
     script.then([&](QWidget* dlg) {

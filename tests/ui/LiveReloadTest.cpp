@@ -89,6 +89,47 @@ TEST_F(LiveReloadTest, AListRewrittenEvery50MsShowsWithinASecond) {
     run(script);
 }
 
+// A quick add that could not be saved stays in the list read after another program's write,
+// and is saved with it.
+TEST_F(LiveReloadTest, AQuickAddThatCouldNotBeSavedIsKeptThroughTheNextReload) {
+    fs::permissions(cwd.file("url.qvl"), fs::perms(0444));
+    const Entries expected = {
+        {"Delta", "http://delta.example/"}, ARRIVED[0], ARRIVED[1], ARRIVED[2]};
+    bool bTold = false;
+    UiScript script;
+    script
+        .then([&](QWidget* w) {
+            click(control(w, IDC_ADD));
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(STORED));
+            replaceByRename(cwd.file("url.qvl"), listFile(ARRIVED));
+            EXPECT_TRUE(waitFor([&] { return bTold; }, 3000));
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(expected));
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), titlesOf(expected));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* entry) {
+            typeText(control(entry, IDC_ENTRY_TITLE), "Delta");
+            typeText(control(entry, IDC_ENTRY_URL), "delta.example");
+            click(control(entry, IDOK));
+        })
+        .then([](QWidget* box) {
+            EXPECT_TRUE(messageText(box).contains("読み取り専用"))
+                << messageText(box).toStdString();
+            EXPECT_TRUE(messageText(box).contains("追加した登録はこのウィンドウに残してあり"));
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* box) {
+            bTold = true;
+            EXPECT_TRUE(messageText(box).contains("保存しました"))
+                << messageText(box).toStdString();
+            answer(box, IDOK);
+        });
+    run(script);
+    std::printf("figure: a quick add whose save was refused, then the list rewritten by another "
+                "program: %s\n",
+                readFile(cwd.file("url.qvl")) == listFile(expected) ? "kept and saved" : "LOST");
+}
+
 TEST_F(LiveReloadTest, AListWrittenInPlaceShowsToo) {
     UiScript script;
     script.then([&](QWidget* w) {

@@ -29,6 +29,8 @@ struct Change {
     std::function<void()> make;
 };
 
+// Each change is one that a save must not write over: the save is refused and the file kept
+// until the store has read it again.
 TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
     const auto timeOf = [] { return fs::last_write_time("url.qvl"); };
     const Change changes[] = {
@@ -54,6 +56,15 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
         change.make();
         EXPECT_TRUE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+        const std::string changed = ReadBytes("url.qvl");
+        try {
+            store.Save(CUrlStore::FILE_LIST);
+            ADD_FAILURE() << "the save wrote over the change";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, CFileException::otherVersion);
+        }
+        EXPECT_EQ(ReadBytes("url.qvl"), changed);
+        store.Reload(CUrlStore::FILE_LIST);
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
     }

@@ -1,0 +1,144 @@
+// Saves after another program wrote the file: nothing it wrote is replaced unseen.
+
+#include "TempFolder.h"
+#include "platform/FileException.h"
+#include "store/UrlStore.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using UrlStoreMergeTest = TempFolderTest;
+
+const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+const std::string kA = "A\r\nhttp://a.example/\r\n";
+const std::string kB = "B\r\nhttp://b.example/\r\n";
+const std::string kC = "C\r\nhttp://c.example/\r\n";
+
+// Written beside the file, then renamed over it, as other programs and sync tools do.
+void RenameOver(const fs::path& path, const std::string& bytes) {
+    std::ofstream(".incoming", std::ios::binary) << bytes;
+    fs::rename(".incoming", path);
+}
+
+template <typename F> CFileException::Cause CauseOf(F f) {
+    try {
+        f();
+    } catch (const CFileException& error) {
+        return error.m_cause;
+    }
+    return CFileException::none;
+}
+
+TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
+    WriteBytes("url.qvl", kHeader + kA);
+    CUrlStore store;
+    store.Append("C", "http://c.example/");
+    RenameOver("url.qvl", kHeader + kA + kB);
+    int merges = 0;
+    EXPECT_TRUE(store.SaveMerged(CUrlStore::FILE_LIST, [&] {
+        ++merges;
+        store.Append("C", "http://c.example/");
+        return true;
+    }));
+    EXPECT_EQ(merges, 1);
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kB + kC);
+
+    // Nothing left to add once read again: nothing written.
+    RenameOver("url.qvl", kHeader + kC);
+    store.Append("D", "http://d.example/");
+    EXPECT_FALSE(store.SaveMerged(CUrlStore::FILE_LIST, [] { return false; }));
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kC);
+
+    // A file rewritten before every try.
+    int tries = 0;
+    RenameOver("url.qvl", kHeader + "T0\r\nu\r\n");
+    EXPECT_EQ(CauseOf([&] {
+                  store.SaveMerged(CUrlStore::FILE_LIST, [&] {
+                      RenameOver("url.qvl", kHeader + "T" + std::to_string(++tries) + "\r\nu\r\n");
+                      return true;
+                  });
+              }),
+              CFileException::keptChanging);
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + "T" + std::to_string(tries) + "\r\nu\r\n");
+    EXPECT_EQ(tries, 19);
+}
+
+// The user agreed to write over the version asked about, not over one that came after it.
+TEST_F(UrlStoreMergeTest, ASaveOverAVersionWritesOverThatVersionOnly) {
+    WriteBytes("url.qvl", kHeader + kA);
+    CUrlStore store;
+    store.Append("C", "http://c.example/");
+    RenameOver("url.qvl", kHeader + kB);
+    const CFileSignature asked = store.VersionOnDisk(CUrlStore::FILE_LIST);
+    RenameOver("url.qvl", kHeader + kB + kA);
+    EXPECT_EQ(CauseOf([&] { store.SaveOver(CUrlStore::FILE_LIST, asked); }),
+              CFileException::otherVersion);
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB + kA);
+    store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kC);
+    EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+}
+
+// A sync tool deletes the old file before it renames the new one into place: the save waits
+// a second for it. A file that stays away held nothing to lose.
+TEST_F(UrlStoreMergeTest, AListMissingDuringASaveIsWaitedFor) {
+    WriteBytes("url.qvl", kHeader + kA);
+    CUrlStore store;
+    store.Append("C", "http://c.example/");
+    fs::remove("url.qvl");
+    std::thread tool([] {
+        std::this_thread::sleep_for(300ms);
+        RenameOver("url.qvl", kHeader + kB);
+    });
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::otherVersion);
+    tool.join();
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB);
+
+    fs::remove("url.qvl");
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kC);
+}
+
+// Quick add's entries go back into every list read until a save writes them: at the head or
+// at the end as added, not when the file holds them already, and left to the user when the
+// file holds their title or URL in another entry.
+TEST_F(UrlStoreMergeTest, UnsavedEntriesGoBackIntoEveryListReadUntilSaved) {
+    WriteBytes("url.qvl", kHeader + kA);
+    CUrlStore store;
+    store.AddUnsaved("Head", "http://head.example/", false);
+    store.AddUnsaved("End", "http://end.example/", true);
+    store.AddUnsaved("Taken", "http://b.example/other", false);
+    store.AddUnsaved("C", "http://c.example/", false);
+    RenameOver("url.qvl", kHeader + kB + kC + "Taken\r\nhttp://taken.example/\r\n");
+    EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+    const std::string merged = kHeader + "Head\r\nhttp://head.example/\r\n" + kB + kC +
+                               "Taken\r\nhttp://taken.example/\r\nEnd\r\nhttp://end.example/\r\n";
+    ASSERT_EQ(store.GetCount(), 5);
+    EXPECT_EQ(store.GetTitle(1), CString("Head"));
+    EXPECT_EQ(store.GetTitle(5), CString("End"));
+    EXPECT_EQ(store.CountUnsaved(), 2);
+    const std::vector<CUrlEntry> blocked = store.TakeBlocked();
+    ASSERT_EQ(blocked.size(), 1u);
+    EXPECT_EQ(blocked[0].GetUrl(), CString("http://b.example/other"));
+    EXPECT_TRUE(store.TakeBlocked().empty());
+    EXPECT_TRUE(store.HasUnsavedEntries());
+
+    store.Save(CUrlStore::FILE_LIST);
+    EXPECT_EQ(ReadBytes("url.qvl"), merged);
+    EXPECT_EQ(store.CountUnsaved(), 0);
+    RenameOver("url.qvl", kHeader + kA);
+    store.Reload(CUrlStore::FILE_LIST);
+    EXPECT_EQ(store.GetCount(), 1);
+
+    // A switch to another list leaves them to the list they were added to.
+    store.AddUnsaved("Head", "http://head.example/", false);
+    EXPECT_TRUE(store.SwitchList("other.qvl"));
+    EXPECT_EQ(store.CountUnsaved(), 0);
+    EXPECT_EQ(store.GetCount(), 0);
+}
+
+} // namespace
