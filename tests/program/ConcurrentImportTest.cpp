@@ -2,6 +2,7 @@
 // entries reach the file, and every report is true.
 
 #include "ProgramFolder.h"
+#include "tests/ImportSources.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -12,10 +13,6 @@ constexpr int kRounds = 5;
 constexpr int kImports = 4;
 constexpr int kEntries = 100'000;
 constexpr int kPerSource = 200;
-
-std::string sourceUrl(int source, int k) {
-    return "https://source-" + std::to_string(source) + ".example/" + std::to_string(k);
-}
 
 class ConcurrentImport : public ProgramFolder {
 protected:
@@ -51,13 +48,9 @@ TEST_F(ConcurrentImport, FourImportsAtOnceKeepEverySourcesEntriesAndTellTheTruth
     int trueReports = 0;
     for (int round = 0; round < kRounds; ++round) {
         writeFile(m_dir / "url.qvl", list);
-        for (int source = 1; source <= kImports; ++source) {
-            std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
-            for (int k = 0; k < kPerSource; ++k)
-                html += "<DT><A HREF=\"" + sourceUrl(source, k) + "\">Source " +
-                        std::to_string(source) + " bookmark " + std::to_string(k) + "</A>\n";
-            writeFile(m_dir / ("s" + std::to_string(source) + ".html"), html + "</DL>\n");
-        }
+        for (int source = 1; source <= kImports; ++source)
+            writeFile(m_dir / ("s" + std::to_string(source) + ".html"),
+                      sourceHtml(source, kPerSource));
         std::vector<pid_t> pids;
         for (int source = 1; source <= kImports; ++source)
             pids.push_back(startImport(source));

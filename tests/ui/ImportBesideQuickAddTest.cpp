@@ -3,6 +3,7 @@
 
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
+#include "tests/ImportSources.h"
 #include "tests/ui/ListFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
@@ -33,18 +34,10 @@ constexpr int kAddsPerWindow = 2;
 constexpr int kSources = 40;
 constexpr int kPerSource = 50;
 
-std::string sourceUrl(int source, int k) {
-    return "https://source-" + std::to_string(source) + ".example/" + std::to_string(k);
-}
-
 void writeSources(const fs::path& folder) {
-    for (int source = 1; source <= kSources; ++source) {
-        std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
-        for (int k = 0; k < kPerSource; ++k)
-            html += "<DT><A HREF=\"" + sourceUrl(source, k) + "\">Source " +
-                    std::to_string(source) + " bookmark " + std::to_string(k) + "</A>\n";
-        writeFile(folder / ("s" + std::to_string(source) + ".html"), html + "</DL>\n");
-    }
+    for (int source = 1; source <= kSources; ++source)
+        writeFile(folder / ("s" + std::to_string(source) + ".html"),
+                  sourceHtml(source, kPerSource));
 }
 
 // Imports s1.html, s2.html, ... in the folder one after another until "stop" appears there,

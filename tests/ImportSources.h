@@ -1,0 +1,18 @@
+#pragma once
+
+// Bookmark files for the tests that import while another writer saves the list: bookmark k
+// of source n has a URL of its own.
+
+#include <string>
+
+inline std::string sourceUrl(int source, int k) {
+    return "https://source-" + std::to_string(source) + ".example/" + std::to_string(k);
+}
+
+inline std::string sourceHtml(int source, int count) {
+    std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    for (int k = 0; k < count; ++k)
+        html += "<DT><A HREF=\"" + sourceUrl(source, k) + "\">Source " + std::to_string(source) +
+                " bookmark " + std::to_string(k) + "</A>\n";
+    return html + "</DL>\n";
+}
