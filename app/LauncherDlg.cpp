@@ -41,6 +41,8 @@ bool CLauncherDlg::OnInitDialog() {
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
 
+    // Long lists want more than the template's six rows.
+    m_cbTitle.SetMinVisible(20);
     FillTitleBox();
     m_strDisplay = "";
     m_nCount = m_cbTitle.GetCount();

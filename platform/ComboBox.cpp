@@ -78,6 +78,11 @@ void CComboBox::ResetContent() {
     }
 }
 
+void CComboBox::SetMinVisible(int nCount) {
+    if (auto* combo = Combo(m_pWidget))
+        combo->setMaxVisibleItems(nCount);
+}
+
 void CComboBox::SetEditSel(int nStartChar, int nEndChar) {
     auto* combo = Combo(m_pWidget);
     if (!combo)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,44 @@ void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnit
     control->setGeometry(rect);
 }
 
+constexpr unsigned kFollowing = CS_MOVE_RIGHT | CS_MOVE_DOWN | CS_GROW_WIDTH | CS_GROW_HEIGHT;
+
+// Places the controls of a resizable window by how far it has grown past its least size.
+class GrowthFollower : public QObject {
+public:
+    explicit GrowthFollower(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+    void Follow(QWidget* control, unsigned style) {
+        m_controls.push_back({control, control->geometry(), style});
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const QSize growth = m_window->size() - m_window->minimumSize();
+            for (const Following& f : m_controls) {
+                const int dx = growth.width();
+                const int dy = growth.height();
+                f.control->setGeometry(f.rect.adjusted(
+                    (f.style & CS_MOVE_RIGHT) ? dx : 0, (f.style & CS_MOVE_DOWN) ? dy : 0,
+                    (f.style & (CS_MOVE_RIGHT | CS_GROW_WIDTH)) ? dx : 0,
+                    (f.style & (CS_MOVE_DOWN | CS_GROW_HEIGHT)) ? dy : 0));
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Following {
+        QWidget* control;
+        QRect rect; // at the least size
+        unsigned style;
+    };
+    QWidget* m_window;
+    std::vector<Following> m_controls;
+};
+
 } // namespace
 
 void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
@@ -162,7 +202,15 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
 
     const QFontMetrics metrics(window->font());
     const DialogUnits units(metrics);
-    window->setFixedSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    const QSize size(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    GrowthFollower* follower = nullptr;
+    if (dialogTemplate.style & DS_RESIZABLE) {
+        window->setMinimumSize(size);
+        window->resize(size);
+        follower = new GrowthFollower(window);
+    } else {
+        window->setFixedSize(size);
+    }
 
     // A field is named after the static text just before it in the template, as the
     // original window system named fields for screen readers.
@@ -186,5 +234,7 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
         control->setEnabled(!(row.style & CS_DISABLED));
         control->setHidden(row.style & CS_HIDDEN);
         PlaceControl(control, row, units, metrics);
+        if (follower && (row.style & kFollowing))
+            follower->Follow(control, row.style);
     }
 }

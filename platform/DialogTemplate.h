@@ -17,12 +17,19 @@ enum ControlStyle : unsigned {
     CS_RIGHT = 0x40,   // right-aligned text
     CS_NOTIFY = 0x80,  // a static that reports clicks
     CS_VSCROLL = 0x100,
+    // How a control follows a resizable window as it grows: moved right or down with the
+    // far edge, or made wider or taller with it.
+    CS_MOVE_RIGHT = 0x200,
+    CS_MOVE_DOWN = 0x400,
+    CS_GROW_WIDTH = 0x800,
+    CS_GROW_HEIGHT = 0x1000,
 };
 
 // Window styles; every template has a caption and a close box.
 enum DialogStyle : unsigned {
     DS_MINIMIZEBOX = 0x1,
     DS_APPWINDOW = 0x2, // a window of its own in the taskbar
+    DS_RESIZABLE = 0x4, // the user may enlarge it; the template's size is the least
 };
 
 struct ControlTemplate {

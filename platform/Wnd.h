@@ -65,6 +65,7 @@ public:
     void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
     void ResetContent();                                   // also empties the edit field
     void SetEditSel(int nStartChar, int nEndChar);         // byte positions of the field's text
+    void SetMinVisible(int nCount); // rows the open list shows, where the screen has room
 };
 
 // Single-selection list. Indices count from 0; -1 is none or the end.
