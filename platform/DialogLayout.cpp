@@ -45,6 +45,35 @@ private:
     int m_baseY;
 };
 
+// Read-only fields take the window's colour, as they do on the original system, and take it
+// again when the desktop's colours change, as on a switch to a dark style.
+class WindowColoured : public QObject {
+public:
+    explicit WindowColoured(QLineEdit* edit) : QObject(edit), m_edit(edit) {
+        Apply();
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply() {
+        QPalette palette = m_edit->palette();
+        const QColor window = palette.color(QPalette::Window);
+        if (palette.color(QPalette::Base) == window)
+            return; // also ends the change that setting it raises
+        palette.setColor(QPalette::Base, window);
+        m_edit->setPalette(palette);
+    }
+
+    QLineEdit* m_edit;
+};
+
 // Every field holds text of any length; Qt's would cut it at 32,767 characters.
 void PrepareField(QLineEdit* edit) {
     edit->setMaxLength(std::numeric_limits<int>::max());
@@ -57,10 +86,7 @@ QLineEdit* MakeEdit(const ControlTemplate& row) {
     edit->setFrame(!(row.style & CS_NOBORDER));
     if (row.style & CS_READONLY) {
         edit->setReadOnly(true);
-        // Read-only fields take the window's colour, as they do on the original system.
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        edit->setPalette(palette);
+        new WindowColoured(edit);
     }
     if (row.style & CS_RIGHT)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -106,7 +132,8 @@ QLabel* MakeLabel(const ControlTemplate& row) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (row.kind == ControlKind::Icon)
-        label->setPixmap(ToQIcon(AfxLoadIcon(row.nIcon)).pixmap(32, 32));
+        label->setPixmap(
+            ToQIcon(AfxLoadIcon(row.nIcon)).pixmap(QSize(32, 32), label->devicePixelRatioF()));
     else
         label->setText(QString::fromUtf8(row.text));
     return label;

@@ -1,7 +1,8 @@
 // Writes icon 128 for the hicolor icon theme: <folder>/<size>x<size>/apps/<name>.png at
 // each size the theme asks for, and <folder>/scalable/apps/<name>.svg. Every picture is
-// the icon's own pixels: the 16-pixel picture at 16, the 32-pixel one enlarged pixel by
-// pixel above, and the SVG draws the 32-pixel one as squares.
+// the icon's own pixels: the 16-pixel picture at 16, the 32-pixel one at 32 and 48, the
+// 64-pixel one at 64 and above, each enlarged pixel by pixel, and the SVG draws the 64-pixel
+// one as squares.
 
 #include "platform/Icon.h"
 #include "res/Resource.h"
@@ -67,18 +68,19 @@ int main(int argc, char* argv[]) {
     const QIcon icon = ToQIcon(AfxLoadIcon(IDR_MAINFRAME));
     const QImage small = icon.pixmap(16).toImage();
     const QImage large = icon.pixmap(32).toImage();
+    const QImage huge = icon.pixmap(64).toImage();
 
     bool bSaved = true;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage& source = size >= 64 ? huge : size >= 32 ? large : small;
         const QImage picture =
-            (size == 16 ? small : large)
-                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         const QString path = QStringLiteral("%1/%2x%2/apps/%3.png").arg(folder).arg(size).arg(name);
         bSaved = bSaved && MakeFolderFor(path) && picture.save(path, "PNG");
     }
     const QString svg = QStringLiteral("%1/scalable/apps/%2.svg").arg(folder, name);
     bSaved = bSaved && MakeFolderFor(svg) &&
-             WriteFile(svg, Svg(large.convertToFormat(QImage::Format_ARGB32)).toUtf8());
+             WriteFile(svg, Svg(huge.convertToFormat(QImage::Format_ARGB32)).toUtf8());
     if (!bSaved)
         std::fprintf(stderr, "qm_icons: cannot write the icons into %s\n", argv[1]);
     return bSaved ? 0 : 1;
