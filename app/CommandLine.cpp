@@ -41,13 +41,13 @@ constexpr Option kOptions[] = {
     {"--help", Value::None, "-h, --help", "この説明を表示して終了します。", PrintHelp},
     {"--import", Value::Required, "--import=ファイル",
      "ブックマークを一覧の最後に取り込み、保存して終了します。ブックマークのHTMLファイル、\n"
-     "Firefox または Chromium 系ブラウザーのプロファイルのフォルダーを指定します。",
+     "Firefox または Chromium 系ブラウザのプロファイルのフォルダーを指定します。",
      [](CCommandLine& options, const char* value) -> std::optional<int> {
          options.m_imports.emplace_back(value);
          return std::nullopt;
      }},
     {"--list-profiles", Value::None, "--list-profiles",
-     "このコンピューターにあるブラウザーのプロファイルを、名前とフォルダーで表示して終了します。\n"
+     "このコンピューターにあるブラウザのプロファイルを、名前とフォルダーで表示して終了します。\n"
      "制御文字は \\t、\\n、\\x1B のように、\\ は \\\\ と表します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
          std::vector<std::string> problems;
@@ -67,7 +67,7 @@ constexpr Option kOptions[] = {
 
 void PrintUsage(std::FILE* out) {
     std::fputs("使い方: quivermark [オプション]\n"
-               "ブックマークの一覧からページを選んでブラウザーで開きます。\n"
+               "ブックマークの一覧からページを選んでブラウザで開きます。\n"
                "オプションがなければ、今いるフォルダーの url.ini と url.qvl を使います。\n\n",
                out);
     for (const Option& option : kOptions) {

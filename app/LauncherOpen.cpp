@@ -46,12 +46,12 @@ static bool ReadsAsOption(CString url) {
 
 void CLauncherDlg::OpenUrl(CString url) {
     if (ReadsAsOption(url)) {
-        MessageBox("このURLは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
+        MessageBox("このＵＲＬは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
         return;
     }
     // No browser setting would help: the start itself cannot take it.
     if (url.GetLength() > MAX_SHELL_PARAMETER) {
-        MessageBox("このURLは長すぎるため開けません。", "メッセージ", MB_ICONWARNING);
+        MessageBox("このＵＲＬは長すぎるため開けません。", "メッセージ", MB_ICONWARNING);
         return;
     }
 

@@ -68,7 +68,7 @@ bool IsFile(const fs::path& path) {
 std::optional<std::string> ReadSettings(const fs::path& path) {
     std::optional<CSourceFile> file = CSourceFile::OpenIfPresent(
         path.string(),
-        "ブラウザーのプロファイルの一覧（" + VisibleName(path.string()) + "）を読み込めません。",
+        "ブラウザのプロファイルの一覧（" + VisibleName(path.string()) + "）を読み込めません。",
         nullptr, CSourceFile::kSettingsLimit);
     return file ? std::optional(file->ReadAll()) : std::nullopt;
 }

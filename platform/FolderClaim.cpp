@@ -1,10 +1,10 @@
 #include "platform/FolderClaim.h"
 #include "platform/HandOverServer.h"
+#include "platform/SystemError.h"
 #include "platform/VisibleName.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -21,7 +21,7 @@ constexpr auto kRetry = std::chrono::milliseconds(50);
 std::string CFolderClaim::Problem() const {
     const std::string folder = "フォルダー「" + VisibleName(m_strFolder) + "」";
     if (m_outcome == NO_FOLDER)
-        return folder + "を開けません: " + std::strerror(m_lock.OpenError());
+        return folder + "を開けません: " + SystemErrorText(m_lock.OpenError());
     return folder + "は別の QUIVERMARK が使っていますが、そのプログラムから応答がありません。"
                     "そのプログラムを終了してから、もう一度実行してください。";
 }

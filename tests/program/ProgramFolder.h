@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,12 +72,18 @@ protected:
     }
 
     // Starts the program in folder (the test's own by default), with env added (a variable
-    // without a value removed).
+    // without a value removed); what it prints goes to log when one is given.
     pid_t start(const fs::path& folder = {},
-                const std::map<std::string, std::optional<std::string>>& env = {}) {
+                const std::map<std::string, std::optional<std::string>>& env = {},
+                const fs::path& log = {}) {
         const fs::path where = folder.empty() ? m_dir : folder;
         const pid_t pid = fork();
         if (pid == 0) {
+            if (!log.empty()) {
+                const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(out, 1);
+                dup2(out, 2);
+            }
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
             for (const auto& [name, value] : env)

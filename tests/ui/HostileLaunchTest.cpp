@@ -150,7 +150,7 @@ void ClickHomePage(QWidget* w) {
     click(control(w, IDC_HOME_PAGE));
 }
 
-const QString DASH_REFUSAL = "このURLは「-」で始まっているため開けません。";
+const QString DASH_REFUSAL = "このＵＲＬは「-」で始まっているため開けません。";
 
 class RefusedUrl : public HostileLaunch {};
 

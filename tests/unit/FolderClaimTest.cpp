@@ -198,12 +198,12 @@ TEST_F(FolderClaim, AHolderThatNobodyAnswersForIsToldAfterAWhile) {
         const CFolderClaim closed = ClaimFolder("closed", {});
         EXPECT_EQ(closed.m_outcome, CFolderClaim::NO_FOLDER);
         EXPECT_EQ(closed.Problem(), "フォルダー「" + (m_folder / "closed").string() +
-                                        "」を開けません: Permission denied");
+                                        "」を開けません: アクセスが拒否されました。");
     }
     const CFolderClaim missing = ClaimFolder("missing", {});
     EXPECT_EQ(missing.m_outcome, CFolderClaim::NO_FOLDER);
     EXPECT_EQ(missing.Problem(), "フォルダー「" + (m_folder / "missing").string() +
-                                     "」を開けません: No such file or directory");
+                                     "」を開けません: ファイルまたはフォルダーがありません。");
 }
 
 // Another user may take any name in the abstract namespace. A program of theirs there,
