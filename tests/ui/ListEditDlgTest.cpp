@@ -118,11 +118,8 @@ TEST_F(ListEditDlgTest, MovesByOneOrTenStoppingAtTheEndsWithStoreAndListTogether
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.nRow << (c.bTen ? " by ten " : " by one ")
                                         << (c.nButton == IDC_UP ? "up" : "down"));
-        Entries entries = numbered(20);
-        load(entries);
-        const auto moved = entries[c.nRow];
-        entries.erase(entries.begin() + c.nRow);
-        entries.insert(entries.begin() + c.nNewRow, moved);
+        load(numbered(20));
+        const Entries entries = withMoved(numbered(20), c.nRow, c.nNewRow);
         UiScript script;
         script.then([&](QWidget* w) {
             QWidget* list = control(w, IDC_TITLE_LIST);
@@ -133,7 +130,7 @@ TEST_F(ListEditDlgTest, MovesByOneOrTenStoppingAtTheEndsWithStoreAndListTogether
             EXPECT_EQ(items(list), titlesOf(entries));
             EXPECT_EQ(storeTitles(), titlesOf(entries));
             EXPECT_EQ(currentRow(list), c.nNewRow);
-            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), moved.second);
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_URL)), entries[c.nNewRow].second);
             EXPECT_EQ(isEnabled(control(w, IDC_UP)), c.nNewRow != 0);
             EXPECT_EQ(isEnabled(control(w, IDC_DOWN)), c.nNewRow != 19);
             expectEnabled(w, {IDC_SAVE}, true);

@@ -30,11 +30,8 @@ TEST_F(ListEditKeysTest, CtrlArrowsMoveOnePlaceAndCtrlPageKeysTenWhereverTheFocu
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.nRow << ", Ctrl+"
                                         << QKeySequence(c.nKey).toString().toStdString());
-        Entries entries = numbered(20);
-        load(entries);
-        const auto moved = entries[c.nRow];
-        entries.erase(entries.begin() + c.nRow);
-        entries.insert(entries.begin() + c.nNewRow, moved);
+        load(numbered(20));
+        const Entries entries = withMoved(numbered(20), c.nRow, c.nNewRow);
         UiScript script;
         script.then([&](QWidget* w) {
             QWidget* list = control(w, IDC_TITLE_LIST);

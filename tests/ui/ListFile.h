@@ -33,6 +33,14 @@ inline Entries numbered(int n) {
     return entries;
 }
 
+// The entries with the one at row from moved to row to.
+inline Entries withMoved(Entries entries, int from, int to) {
+    const auto moved = entries[from];
+    entries.erase(entries.begin() + from);
+    entries.insert(entries.begin() + to, moved);
+    return entries;
+}
+
 inline QStringList titlesOf(const Entries& entries) {
     QStringList titles;
     for (const auto& entry : entries)

@@ -30,6 +30,11 @@ protected:
         writeFile(cwd.file("url.ini"), settingsFile(browser, HOME, "\n"));
     }
     QString path(const char* name) const { return QString::fromStdString(cwd.file(name).string()); }
+    // The main window's step: opens the settings, and ends the program once they close.
+    static void openSettings(QWidget* w) {
+        click(control(w, IDC_SETTINGS));
+        pressKey(w, Qt::Key_Escape);
+    }
 
     TempCwd cwd;
 };
@@ -94,10 +99,7 @@ TEST_F(Settings, ShowsNoneAndTheFullListPath) {
     useBrowser("");
     CLauncherDlg dlg;
     UiScript()
-        .then([](QWidget* w) {
-            click(control(w, IDC_SETTINGS));
-            pressKey(w, Qt::Key_Escape);
-        })
+        .then(openSettings)
         .then([&](QWidget* settingsDlg) {
             EXPECT_EQ(windowCaption(settingsDlg), "設定");
             EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), "(none)");
@@ -112,10 +114,7 @@ TEST_F(Settings, ChosenBrowserIsStored) {
     const std::string browser = cwd.file("browser").string();
     CLauncherDlg dlg;
     UiScript()
-        .then([](QWidget* w) {
-            click(control(w, IDC_SETTINGS));
-            pressKey(w, Qt::Key_Escape);
-        })
+        .then(openSettings)
         .then([&](QWidget* settingsDlg) {
             click(control(settingsDlg, IDC_BROWSE_BROWSER));
             EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), path("browser"));
@@ -137,10 +136,7 @@ TEST_F(Settings, NoneGivesTheBrowserBackToTheDesktop) {
     useBrowser(cwd.file("browser").string());
     CLauncherDlg dlg;
     UiScript()
-        .then([](QWidget* w) {
-            click(control(w, IDC_SETTINGS));
-            pressKey(w, Qt::Key_Escape);
-        })
+        .then(openSettings)
         .then([&](QWidget* settingsDlg) {
             EXPECT_EQ(textOf(control(settingsDlg, IDC_BROWSER)), path("browser"));
             pressKey(settingsDlg, Qt::Key_N, Qt::AltModifier);
@@ -165,10 +161,7 @@ TEST_F(Settings, TheHomePageIsSetInItsFieldWithTheAddressRules) {
         useBrowser("");
         CLauncherDlg dlg;
         UiScript()
-            .then([](QWidget* w) {
-                click(control(w, IDC_SETTINGS));
-                pressKey(w, Qt::Key_Escape);
-            })
+            .then(openSettings)
             .then([&](QWidget* settingsDlg) {
                 QWidget* field = control(settingsDlg, IDC_HOME_PAGE_URL);
                 EXPECT_EQ(textBytes(field), HOME);
@@ -194,10 +187,7 @@ TEST_F(Settings, TheBrowserChooserOpensInTheBrowsersFolderElseAmongThePrograms) 
         useBrowser(browser);
         CLauncherDlg dlg;
         UiScript()
-            .then([](QWidget* w) {
-                click(control(w, IDC_SETTINGS));
-                pressKey(w, Qt::Key_Escape);
-            })
+            .then(openSettings)
             .then([](QWidget* settingsDlg) {
                 click(control(settingsDlg, IDC_BROWSE_BROWSER));
                 pressKey(settingsDlg, Qt::Key_Escape);
@@ -276,10 +266,7 @@ TEST_F(Settings, SwitchingToAPipeTellsTheUserAndWaitsForNothing) {
     ASSERT_EQ(mkfifo(cwd.file("pipe.qvl").c_str(), 0666), 0);
     CLauncherDlg dlg;
     UiScript()
-        .then([](QWidget* w) {
-            click(control(w, IDC_SETTINGS));
-            pressKey(w, Qt::Key_Escape);
-        })
+        .then(openSettings)
         .then([](QWidget* settingsDlg) {
             click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
             click(control(settingsDlg, IDOK));
