@@ -1,5 +1,6 @@
 #include "store/ListFormat.h"
 
+#include "platform/ReplaceFile.h"
 #include "platform/StdioFile.h"
 
 #include <algorithm>
@@ -25,4 +26,12 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
     if (file.TextAfterEnd())
         CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
     return entries;
+}
+
+void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries) {
+    output.WriteString(kListHeader + "\n");
+    for (const CUrlEntry& entry : entries) {
+        output.WriteLine(entry.Title());
+        output.WriteLine(entry.Url());
+    }
 }

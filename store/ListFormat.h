@@ -3,6 +3,9 @@
 #include "platform/String.h"
 #include "store/UrlEntry.h"
 
+#include <span>
+
+class CReplaceFile;
 class CStdioFile;
 
 // The list file: the header line, then each entry's title on a line of its own and its URL
@@ -13,3 +16,5 @@ inline const CString kListHeader("[QUIVERMARK LIST]");
 // 2k + 1 its URL (empty when the file ends before it). Raises CFileException when text
 // follows a 0x1A in the middle, which the next save would lose.
 CUrlEntries ReadListEntries(CStdioFile& file);
+// The header line, then the entries.
+void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries);

@@ -133,7 +133,6 @@ private:
     void Refuse(FileSelector file, const CFileException& error);
     bool TakeReadAhead(CListReadAhead& readAhead);
     void TellOtherNames(const CFileStatus& status, const CString& path);
-    void ReadSettings(CStdioFile& file);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
                    const CFileSignature& over);
     void TakeEntries(CUrlEntries entries); // the whole list replaced

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/String.h"
+
+class CReplaceFile;
+class CStdioFile;
+
+// The settings file: "[Browser]", the browser program's path (only when one is set), an
+// empty line, "[HOME PAGE]" and the home page.
+
+// Whether a file that begins with line is a settings file: either header may come first.
+bool IsSettingsHeader(const CString& line);
+
+// Reads the file from its start: the line after each header is its value, and a value whose
+// header the file lacks stays as it was. Raises CFileException when text follows a 0x1A in
+// the middle, which the next save would lose; neither value changes then.
+void ReadSettingsFile(CStdioFile& file, CString& browser, CString& homePage);
+void WriteSettingsFile(CReplaceFile& output, const CString& browser, const CString& homePage);

@@ -1,0 +1,291 @@
+// The store's two files: loading and reading again, the refusals, saving over the version
+// read, and the checks whether another program changed them.
+#include "store/UrlStore.h"
+
+#include "platform/FileException.h"
+#include "platform/ReplaceFile.h"
+#include "platform/StdioFile.h"
+#include "store/ListFormat.h"
+#include "store/SettingsFormat.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Each try reads the file and writes it whole, and loses to a write that lands meanwhile: a
+// window that saves a long list every second beats an import three tries in a row a fifth of
+// the time. Twenty give up only on a file that is rewritten faster than it can be saved.
+constexpr int kSaveTries = 20;
+
+bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
+    if (file == CUrlStore::FILE_SETTINGS)
+        return IsSettingsHeader(firstLine);
+    return firstLine == kListHeader;
+}
+
+// Text mode reads nothing from a file that begins with 0x1A, yet it holds bytes: it is
+// not empty, and so not ours to fill.
+bool HoldsBytes(const CStdioFile& file) {
+    return file.GetStatus().m_size > 0;
+}
+
+// A file that holds bytes but is not ours was left alone by loading, and is not replaced
+// by saving either.
+void RefuseForeignFile(CUrlStore::FileSelector file, CStdioFile& existing) {
+    CString firstLine;
+    existing.ReadString(firstLine);
+    if (HoldsBytes(existing) && !BeginsOurFile(file, firstLine))
+        CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
+}
+
+// Waits up to a second for a missing file, as sync tools delete the old file before they
+// rename the new one into place.
+template <typename Look> CFileSignature WaitingForMissing(const Look& look) {
+    using namespace std::chrono_literals;
+    CFileSignature now = look();
+    for (auto waited = 0ms; !now.Exists() && waited < 1s; waited += 10ms) {
+        std::this_thread::sleep_for(10ms);
+        now = look();
+    }
+    return now;
+}
+
+} // namespace
+
+// What was read ahead is what loading the file now would take.
+bool CUrlStore::TakeReadAhead(CListReadAhead& readAhead) {
+    std::optional<CListReadAhead::Read> read = readAhead.Take(m_strListPath);
+    if (!read)
+        return false;
+    m_strListPath = std::move(read->m_strPath);
+    TellOtherNames(read->m_status, m_strListPath);
+    m_signatures[FILE_LIST] = read->m_signature;
+    TakeEntries(std::move(read->m_entries));
+    return true;
+}
+
+void CUrlStore::AddLoadProblem(const CFileException& error) {
+    if (!m_strLoadProblems.IsEmpty())
+        m_strLoadProblems += "\n";
+    m_strLoadProblems += error.GetErrorMessage();
+}
+
+void CUrlStore::Load(FileSelector file) {
+    CFileException problem;
+    if (!LoadFile(file, true, problem))
+        Refuse(file, problem);
+}
+
+// A file that cannot be taken leaves the store on the list it had.
+bool CUrlStore::SwitchList(CString path) {
+    CString oldPath = std::exchange(m_strListPath, std::move(path));
+    const bool bWasRefused = m_bRefused[FILE_LIST];
+    const CFileSignature oldSignature = m_signatures[FILE_LIST];
+    CFileException problem;
+    try {
+        if (LoadFile(FILE_LIST, true, problem)) {
+            m_unsaved.clear();
+            return true;
+        }
+    } catch (const CFileException& error) {
+        problem = error;
+    }
+    m_strListPath = std::move(oldPath);
+    m_bRefused[FILE_LIST] = bWasRefused;
+    m_signatures[FILE_LIST] = oldSignature;
+    AddLoadProblem(problem);
+    m_strLoadProblems += "データファイルは切り替えませんでした。";
+    return false;
+}
+
+bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileException& problem) {
+    CString& path = PathOf(file);
+    CStdioFile input;
+    CFileException error;
+    // Only a load that may write defaults creates a missing file.
+    const unsigned flags =
+        CStdioFile::modeRead | CStdioFile::typeText |
+        (bMayWriteDefaults ? CStdioFile::modeCreate | CStdioFile::modeNoTruncate : 0u);
+    if (!input.Open(path, flags, &error)) {
+        // Told once: until the file changes again, there is nothing new to say.
+        m_signatures[file] = CFileSignature::OfPathUnread(path);
+        throw error;
+    }
+    input.SeekToBegin();
+    path = input.GetFilePath();
+    m_bRefused[file] = false;
+
+    TellOtherNames(input.GetStatus(), path);
+    CString firstLine;
+    bool bEmpty = false;
+    bool bTaken = false;
+    try {
+        bEmpty = !input.ReadString(firstLine) && !HoldsBytes(input);
+        bTaken = bEmpty || TakeFile(file, input, firstLine, problem);
+    } catch (const CFileException&) {
+        problem = CFileException(CFileException::notReadWhole, 0, path);
+    }
+    m_signatures[file] = input.GetSignature();
+    if (!bEmpty)
+        return bTaken;
+    input.Close();
+    if (bMayWriteDefaults)
+        return WriteDefaults(file, problem);
+    if (file == FILE_LIST)
+        TakeEntries({});
+    return true;
+}
+
+// What the file holds is taken over only once all of it was read.
+bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
+                         CFileException& problem) {
+    if (!BeginsOurFile(file, firstLine)) {
+        problem = CFileException(CFileException::notOurFileRead, 0, input.GetFilePath());
+        return false;
+    }
+    if (file == FILE_SETTINGS)
+        ReadSettingsFile(input, m_strBrowser, m_strHomePage);
+    else
+        TakeEntries(ReadListEntries(input));
+    return true;
+}
+
+// Another program that filled the file meanwhile (a first start beside another) wrote what
+// counts: it is read instead.
+bool CUrlStore::WriteDefaults(FileSelector file, CFileException& problem) {
+    try {
+        if (file == FILE_SETTINGS) {
+            Save(FILE_SETTINGS);
+            return true;
+        }
+        WriteEmptyList();
+    } catch (const CFileException& error) {
+        if (!error.IsWriteConflict())
+            throw;
+    }
+    // Read once more, but never write again: a header that did not reach the file must not
+    // start another round.
+    return LoadFile(file, false, problem);
+}
+
+// Not read, or not read whole: the store keeps what it held, and no save replaces the file
+// until the store is pointed at another one.
+void CUrlStore::Refuse(FileSelector file, const CFileException& error) {
+    m_bRefused[file] = true;
+    AddLoadProblem(error);
+    m_strLoadProblems += file == FILE_SETTINGS
+                             ? "QUIVERMARK を終了するまで、このファイルには保存しません。"
+                             : "設定で別のデータファイルを選ぶまで、このファイルには保存しません。";
+}
+
+// A save replaces the file under this name only; its other names keep what it held. Told
+// once for each file.
+void CUrlStore::TellOtherNames(const CFileStatus& status, const CString& path) {
+    if (status.m_nLinks < 2 || std::find(m_toldLinked.begin(), m_toldLinked.end(),
+                                         status.m_identity) != m_toldLinked.end())
+        return;
+    m_toldLinked.push_back(status.m_identity);
+    AddLoadProblem(CFileException(CFileException::otherNames, 0, path));
+}
+
+void CUrlStore::Save(FileSelector file) {
+    SaveOver(file, m_signatures[file]);
+}
+
+void CUrlStore::SaveOver(FileSelector file, CFileSignature version) {
+    WriteFile(file, m_entries, version);
+    if (file == FILE_LIST) {
+        m_bListChanged = false;
+        m_unsaved.clear();
+    }
+}
+
+bool CUrlStore::SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain) {
+    for (int tries = 1;; ++tries) {
+        try {
+            Save(file);
+            return true;
+        } catch (const CFileException& error) {
+            if (!error.IsWriteConflict())
+                throw;
+            if (tries == kSaveTries)
+                CFileException::Throw(CFileException::keptChanging, PathOf(file));
+        }
+        // A sync tool deletes the old file before it renames the new one into place; a file
+        // gone for good held nothing to lose, and the next try writes the store as it stands.
+        if (!VersionOnDisk(file).Exists())
+            continue;
+        ReadAgain(file, false);
+        if (!mergeAgain())
+            return false;
+    }
+}
+
+void CUrlStore::WriteEmptyList() {
+    WriteFile(FILE_LIST, {}, m_signatures[FILE_LIST]);
+}
+
+void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
+                          const CFileSignature& over) {
+    const CString& path = PathOf(file);
+    CReplaceFile output(path, [&](CStdioFile* existing) {
+        if (existing)
+            RefuseForeignFile(file, *existing);
+        if (m_bRefused[file])
+            CFileException::Throw(CFileException::notSavedOver, path);
+        RequireVersion(file, existing, over);
+    });
+    if (file == FILE_SETTINGS)
+        WriteSettingsFile(output, m_strBrowser, m_strHomePage);
+    else
+        WriteListFile(output, entries);
+    output.Commit();
+    m_signatures[file] = output.GetSignature();
+}
+
+// What another program wrote since that version would be lost. A file that went, and is not
+// back within a second, held it alone.
+void CUrlStore::RequireVersion(FileSelector file, const CStdioFile* existing,
+                               const CFileSignature& version) const {
+    const bool bOther =
+        existing ? !existing->IsVersion(version) : version.Exists() && VersionOnDisk(file).Exists();
+    if (bOther)
+        CFileException::Throw(CFileException::otherVersion, PathOf(file));
+}
+
+void CUrlStore::Reload(FileSelector file) {
+    ReadAgain(file, true);
+}
+
+// Without bMayWriteDefaults an empty file is taken as it is, not given its default content.
+void CUrlStore::ReadAgain(FileSelector file, bool bMayWriteDefaults) {
+    CFileException problem;
+    if (!LoadFile(file, bMayWriteDefaults, problem))
+        Refuse(file, problem);
+    else if (file == FILE_LIST)
+        PutBackUnsaved();
+}
+
+bool CUrlStore::ChangedOnDisk(FileSelector file) const {
+    const CFileSignature now =
+        WaitingForMissing([&] { return CFileSignature::OfPath(PathOf(file), m_signatures[file]); });
+    return now.Exists() && now != m_signatures[file];
+}
+
+CFileSignature CUrlStore::VersionOnDisk(FileSelector file) const {
+    return WaitingForMissing([&] { return CFileSignature::OfPathUnread(PathOf(file)); });
+}
+
+bool CUrlStore::ReloadIfChanged(FileSelector file) {
+    if (!ChangedOnDisk(file))
+        return false;
+    try {
+        ReadAgain(file, false);
+    } catch (const CFileException& error) {
+        Refuse(file, error);
+    }
+    return true;
+}
