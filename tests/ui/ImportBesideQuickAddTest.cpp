@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,17 +116,19 @@ TEST(ImportBesideQuickAddTest, QuickAddsDuringImportsIntoALongListAreAllKept) {
         kept += lines.count("http://quick-" + std::to_string(i) + ".example/");
     // Each report "sN.html: M件のブックマークを追加しました。" must hold for the file.
     const std::string reports = readFile(log);
-    const std::regex report(R"(s(\d+)\.html: (\d+)件のブックマークを追加しました。)");
     int imported = 0;
     int trueReports = 0;
-    for (auto it = std::sregex_iterator(reports.begin(), reports.end(), report);
-         it != std::sregex_iterator(); ++it) {
-        const int source = std::stoi((*it)[1]);
+    for (size_t at = 0, end; (end = reports.find('\n', at)) != std::string::npos; at = end + 1) {
+        int source = 0;
+        int added = 0;
+        if (std::sscanf(reports.substr(at, end - at).c_str(),
+                        "s%d.html: %d件のブックマークを追加しました。", &source, &added) != 2)
+            continue;
         int onDisk = 0;
         for (int k = 0; k < kPerSource; ++k)
             onDisk += lines.count(sourceUrl(source, k));
         ++imported;
-        trueReports += onDisk == std::stoi((*it)[2]) && onDisk == kPerSource;
+        trueReports += onDisk == added && onDisk == kPerSource;
     }
     fs::remove(log);
     EXPECT_EQ(kept, kQuickAdds);
