@@ -102,6 +102,10 @@ std::string CFileException::GetReason() const {
     case changedOnDisk:
         reason = "保存の途中でほかのプログラムにファイルを置き換えられたため、保存しませんでした。";
         break;
+    case newFileSwapped:
+        reason = "保存の途中でほかのプログラムに書きかけのファイルを置き換えられたため、"
+                 "保存しませんでした。";
+        break;
     case otherNames:
         reason =
             "このファイルにはほかの名前 (ハードリンク) もあります。"

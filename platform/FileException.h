@@ -25,6 +25,7 @@ public:
         danglingLink,   // a symbolic link to nothing: no file is created through it
         notRegularFile, // a folder, device, pipe or socket: neither read nor written
         changedOnDisk,  // the name came to stand for another file during a save
+        newFileSwapped, // the save's new file was replaced by someone else's: not saved
         otherNames,     // more hard links: a save gives only this name the new content
         ownFile,        // the list or the settings as the place to export to: left unchanged
         otherVersion,   // not the version last read or written: another program wrote it

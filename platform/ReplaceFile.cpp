@@ -221,16 +221,17 @@ void CReplaceFile::Commit() {
         CFileException::ThrowOsError(errno, m_entry.Path());
 }
 
-// The name still stands for the file that was checked, unchanged since (or for none, as it
-// did), and our new file is still ours.
+// Our new file is still ours, and the name still stands for the file that was checked,
+// unchanged since (or for none, as it did).
 void CReplaceFile::ConfirmNames() const {
+    if (m_entry.CurrentIdentity(m_tempName) != m_written)
+        CFileException::Throw(CFileException::newFileSwapped, m_entry.Path());
     struct stat now {};
     const bool bUnchanged =
         m_replacedFd < 0 ||
         (::fstat(m_replacedFd, &now) == 0 && now.st_size == m_replaced.st_size &&
          SameTime(now.st_mtim, m_replaced.st_mtim) && SameTime(now.st_ctim, m_replaced.st_ctim));
-    if (!bUnchanged || m_entry.CurrentIdentity(m_entry.Name()) != Checked() ||
-        m_entry.CurrentIdentity(m_tempName) != m_written)
+    if (!bUnchanged || m_entry.CurrentIdentity(m_entry.Name()) != Checked())
         CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
 }
 
@@ -249,18 +250,23 @@ void CReplaceFile::PutInPlace() {
             m_bCommitted = true;
             return;
         }
-        if (m_entry.CurrentIdentity(m_tempName) != Checked() ||
-            m_entry.CurrentIdentity(m_entry.Name()) != m_written) {
+        const bool bOurs = m_entry.CurrentIdentity(m_entry.Name()) == m_written;
+        if (!bOurs || m_entry.CurrentIdentity(m_tempName) != Checked()) {
             ::renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
-            CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+            CFileException::Throw(bOurs ? CFileException::changedOnDisk
+                                        : CFileException::newFileSwapped,
+                                  m_entry.Path());
         }
         m_bCommitted = true;
         ::unlinkat(folder, temp, 0);
         return;
     }
-    // EEXIST: a file came where there was none; ENOENT: the file checked went.
+    // EEXIST: a file came where there was none; ENOENT: the file checked went, or ours.
     if (errno == EEXIST || errno == ENOENT)
-        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+        CFileException::Throw(m_entry.CurrentIdentity(m_tempName) == m_written
+                                  ? CFileException::changedOnDisk
+                                  : CFileException::newFileSwapped,
+                              m_entry.Path());
     if (errno != EINVAL && errno != ENOSYS)
         CFileException::ThrowOsError(errno, m_entry.Path());
     if (::renameat(folder, temp, folder, name) != 0)
@@ -269,7 +275,7 @@ void CReplaceFile::PutInPlace() {
     // Someone who swapped our new file for another between the look and the rename put
     // theirs in place: the save did not happen.
     if (m_entry.CurrentIdentity(m_entry.Name()) != m_written)
-        CFileException::Throw(CFileException::changedOnDisk, m_entry.Path());
+        CFileException::Throw(CFileException::newFileSwapped, m_entry.Path());
 }
 
 CFileIdentity CReplaceFile::Checked() const {

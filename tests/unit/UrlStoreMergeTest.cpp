@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 #include "platform/FileException.h"
+#include "platform/ReplaceFile.h"
 #include "store/UrlStore.h"
 
 #include <chrono>
@@ -65,6 +66,29 @@ TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
               CFileException::keptChanging);
     EXPECT_EQ(ReadBytes("url.qvl"), kHeader + "T" + std::to_string(tries) + "\r\nu\r\n");
     EXPECT_EQ(tries, 19);
+}
+
+// Another program that puts its own file in place of the save's new file has not written the
+// list: nothing to merge, and no try after the first.
+TEST_F(UrlStoreMergeTest, ASaveWhoseNewFileIsSwappedIsRefusedAtOnce) {
+    WriteBytes("url.qvl", kHeader + kA);
+    CUrlStore store;
+    store.Append("C", "http://c.example/");
+    int swaps = 0;
+    CReplaceFile::s_testSeam.beforeRename = [&] {
+        for (const auto& entry : fs::directory_iterator(m_folder)) {
+            if (entry.path().extension() == ".tmp") {
+                ++swaps;
+                RenameOver(entry.path(), kHeader + kB);
+            }
+        }
+    };
+    const CFileException::Cause cause =
+        CauseOf([&] { store.SaveMerged(CUrlStore::FILE_LIST, [] { return true; }); });
+    CReplaceFile::s_testSeam = {};
+    EXPECT_EQ(cause, CFileException::newFileSwapped);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA);
 }
 
 // The user agreed to write over the version asked about, not over one that came after it.
