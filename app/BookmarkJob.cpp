@@ -1,7 +1,7 @@
 #include "app/BookmarkJob.h"
 
 #include "app/DataFolder.h"
-#include "app/ListImport.h"
+#include "app/FolderImport.h"
 #include "external/BookmarkHtmlWriter.h"
 #include "external/BookmarkSource.h"
 #include "external/ExternalError.h"
@@ -25,17 +25,19 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
             return Fail(problem.c_str());
     }
     try {
-        CUrlStore store;
-        // A list that was not read whole is not ours to add to.
-        if (const CString problems = store.TakeLoadProblems(); !problems.IsEmpty())
-            return Fail(problems.GetString());
+        // Never over the program's own files: refused before anything is imported.
         if (!commandLine.m_strExport.empty())
-            RefuseOwnFile(store, CString(commandLine.m_strExport));
+            RefuseOwnFile(CUrlStore(), CString(commandLine.m_strExport));
         for (const std::string& source : commandLine.m_imports) {
-            const CImportCounts counts = ImportIntoList(ReadBookmarkSource(source), store);
+            const CImportCounts counts = ImportIntoFolder(ReadBookmarkSource(source));
             std::printf("%s: %s\n", VisibleName(source).c_str(), ImportReport(counts).GetString());
         }
         if (!commandLine.m_strExport.empty()) {
+            // The list as the imports left it: a save replaces the file whole, so reading it
+            // needs no lock.
+            CUrlStore store;
+            if (const CString problems = store.TakeLoadProblems(); !problems.IsEmpty())
+                return Fail(problems.GetString());
             WriteBookmarkHtml(store, CString(commandLine.m_strExport));
             std::printf("%s: %s\n", VisibleName(commandLine.m_strExport).c_str(),
                         ExportReport(store.GetCount()).GetString());

@@ -11,8 +11,10 @@ CLauncherDlg::CLauncherDlg(CListReadAhead* pReadAhead)
       m_pStore(std::make_unique<CUrlStore>(pReadAhead)), m_search(*m_pStore) {}
 
 CLauncherDlg::~CLauncherDlg() {
-    if (m_pInstance)
+    if (m_pInstance) {
         m_pInstance->OnCalled({});
+        m_pInstance->OnRequest({});
+    }
 }
 
 void CLauncherDlg::DoDataExchange(CDataExchange* pDX) {

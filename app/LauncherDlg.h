@@ -77,6 +77,7 @@ protected:
 
     // Later starts on the same folders (LauncherHandOver.cpp)
     void AnswerLaterStarts();
+    bool OnHandedOver(const CHandOverMessage& request, const CSingleInstance::Answer& answer);
     void ShowNameTaken();
 
     void UpdateJumpButton(); // enabled while the title box holds text

@@ -1,9 +1,54 @@
 #include "app/LauncherDlg.h"
 
+#include "app/ImportMessages.h"
+#include "app/ListImport.h"
+#include "dialogs/MessageQuote.h"
+#include "platform/FileException.h"
+
+#include <filesystem>
+
 void CLauncherDlg::AnswerLaterStarts() {
     if (!m_pInstance)
         return;
     m_pInstance->OnCalled([this] { SetForegroundWindow(); });
+    m_pInstance->OnRequest(
+        [this](const CHandOverMessage& request, const CSingleInstance::Answer& answer) {
+            return OnHandedOver(request, answer);
+        });
+}
+
+// A command-line job's bookmarks for the list this window runs on join it as the job would
+// have added them, through the same merge and save, and the job prints the counts. They wait
+// while a dialog is open: the list editor may be about to save the list.
+bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
+                                const CSingleInstance::Answer& answer) {
+    const std::optional<CImportRequest> import = ReadImportRequest(request);
+    if (!import)
+        return true;
+    if (!IsIdle())
+        return false;
+    std::error_code error;
+    const std::filesystem::path list =
+        std::filesystem::absolute(m_pStore->GetListPath().str(), error);
+    if (list.filename() != kJobList ||
+        CFolderLock(list.parent_path().string()).Identity() != import->m_folder) {
+        answer(RefusalReply("このフォルダーで動いている QUIVERMARK は、別のデータファイル「" +
+                            QuoteInMessage(m_pStore->GetListPath()) +
+                            "」を開いているため、取り込みませんでした。"));
+        return true;
+    }
+    const CString typed = m_cbTitle.GetWindowText();
+    try {
+        answer(CountsReply(ImportIntoList(import->m_bookmarks, *m_pStore)));
+    } catch (const CFileException& error) {
+        answer(RefusalReply(error.GetErrorMessage()));
+        MessageBox(error.GetErrorMessage(), "メッセージ", MB_ICONWARNING);
+    }
+    FillTitleBox();
+    m_cbTitle.SetWindowText(typed);
+    m_strPrevText = typed;
+    ShowOtherHalf(typed);
+    return true;
 }
 
 // Later starts on this window's folders cannot reach it: they would say that nobody answers.

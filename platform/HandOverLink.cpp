@@ -111,14 +111,17 @@ bool CHandOverLink::Send(const CHandOverMessage& message) {
     std::string fields;
     for (const std::string& field : message)
         fields += std::to_string(field.size()) + ":" + field;
-    const std::string bytes = std::to_string(fields.size()) + "\n" + fields;
-    for (std::size_t sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    return SendAll(std::to_string(fields.size()) + "\n") && SendAll(fields);
+}
+
+bool CHandOverLink::SendAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        sent += static_cast<std::size_t>(n);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }

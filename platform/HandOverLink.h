@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A message between two programs: its fields, each any bytes.
@@ -37,6 +38,7 @@ public:
 
 private:
     explicit CHandOverLink(int fd);
+    bool SendAll(std::string_view bytes);
     // A message whole at the start of what was read, taken from it.
     std::optional<CHandOverMessage> TakeMessage(bool& bMalformed);
 

@@ -5,7 +5,6 @@
 #include "tests/ImportSources.h"
 
 #include <cstdio>
-#include <fcntl.h>
 
 namespace {
 
@@ -14,30 +13,7 @@ constexpr int kImports = 4;
 constexpr int kEntries = 100'000;
 constexpr int kPerSource = 200;
 
-class ConcurrentImport : public ProgramFolder {
-protected:
-    // Starts `quivermark --import=sN.html` in the folder, without a display, its standard
-    // output and error to files of the runtime folder.
-    pid_t startImport(int source) {
-        const std::string name = "s" + std::to_string(source) + ".html";
-        const std::string out = (m_runtime / (name + ".out")).string();
-        const std::string arg = "--import=" + name;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("QT_QPA_PLATFORM");
-            setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            if (chdir(m_dir.c_str()) == 0)
-                execl(QM_PROGRAM, QM_PROGRAM, arg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
-    }
-};
+using ConcurrentImport = ProgramFolder;
 
 TEST_F(ConcurrentImport, FourImportsAtOnceKeepEverySourcesEntriesAndTellTheTruth) {
     std::string list = "[QUIVERMARK LIST]\r\n";
@@ -51,15 +27,17 @@ TEST_F(ConcurrentImport, FourImportsAtOnceKeepEverySourcesEntriesAndTellTheTruth
         for (int source = 1; source <= kImports; ++source)
             writeFile(m_dir / ("s" + std::to_string(source) + ".html"),
                       sourceHtml(source, kPerSource));
+        // Without a display; standard output and error to sN.html.out and .err.
         std::vector<pid_t> pids;
-        for (int source = 1; source <= kImports; ++source)
-            pids.push_back(startImport(source));
-        std::vector<int> statuses;
-        for (const pid_t pid : pids) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        for (int source = 1; source <= kImports; ++source) {
+            const std::string name = "s" + std::to_string(source) + ".html";
+            pids.push_back(start(m_dir,
+                                 {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}},
+                                 {"--import=" + name}, name));
         }
+        std::vector<int> statuses;
+        for (const pid_t pid : pids)
+            statuses.push_back(exitStatus(pid));
 
         const std::string now = readFile(m_dir / "url.qvl");
         for (int source = 1; source <= kImports; ++source) {

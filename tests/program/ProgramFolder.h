@@ -72,24 +72,30 @@ protected:
     }
 
     // Starts the program in folder (the test's own by default), with env added (a variable
-    // without a value removed); what it prints goes to log when one is given.
+    // without a value removed), with args, and its standard output and error to <name>.out
+    // and <name>.err in the runtime folder when a name is given.
     pid_t start(const fs::path& folder = {},
                 const std::map<std::string, std::optional<std::string>>& env = {},
-                const fs::path& log = {}) {
+                const std::vector<std::string>& args = {}, const std::string& name = {}) {
         const fs::path where = folder.empty() ? m_dir : folder;
         const pid_t pid = fork();
         if (pid == 0) {
-            if (!log.empty()) {
-                const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                dup2(out, 1);
-                dup2(out, 2);
-            }
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-            for (const auto& [name, value] : env)
-                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+            for (const auto& [variable, value] : env)
+                value ? setenv(variable.c_str(), value->c_str(), 1) : unsetenv(variable.c_str());
+            if (!name.empty()) {
+                for (const auto& [fd, suffix] : {std::pair{1, ".out"}, {2, ".err"}}) {
+                    const fs::path file = m_runtime / (name + suffix);
+                    dup2(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), fd);
+                }
+            }
+            std::vector<char*> argv{const_cast<char*>(QM_PROGRAM)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
             if (chdir(where.c_str()) == 0)
-                execl(QM_PROGRAM, QM_PROGRAM, static_cast<char*>(nullptr));
+                execv(QM_PROGRAM, argv.data());
             _exit(127);
         }
         if (pid > 0)

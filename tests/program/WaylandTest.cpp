@@ -55,13 +55,13 @@ TEST_F(Wayland, TheMainWindowIsShownAndPaintedNatively) {
     writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nAlpha\r\nhttp://alpha.example/\r\n");
     // Qt's painting log tells when a window's picture has gone to the compositor. Without an
     // input method Qt 6.4's plugin survives a compositor without a seat.
-    const fs::path log = m_dir / "painting.log";
+    const fs::path log = m_runtime / "painting.err";
     const pid_t pid = start(m_dir,
                             {{"QT_QPA_PLATFORM", "wayland"},
                              {"WAYLAND_DISPLAY", "wayland-qm"},
                              {"QT_IM_MODULE", "none"},
                              {"QT_LOGGING_RULES", "qt.widgets.painting=true"}},
-                            log);
+                            {}, "painting");
     bool bPainted = false;
     for (auto until = std::chrono::steady_clock::now() + 10s;
          !bPainted && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms))

@@ -1,0 +1,63 @@
+#include "app/FolderImport.h"
+
+#include "app/ImportMessages.h"
+#include "app/ListImport.h"
+#include "external/ExternalError.h"
+#include "platform/FolderClaim.h"
+#include "platform/HandOverServer.h"
+#include "platform/SingleInstance.h"
+
+#include <cstdio>
+
+namespace {
+
+// A window that closes before it answers has let go of the folder, which the next round
+// holds; one that keeps doing so is not waited for again and again.
+constexpr int kRounds = 3;
+
+void Tell(const char* message) {
+    std::fprintf(stderr, "quivermark: %s\n", message);
+}
+
+// Later starts on the folder are told that a job holds it, and wait.
+CImportCounts ImportHere(const CBookmarks& bookmarks, const CFileIdentity& folder) {
+    CHandOverServer answering(CHandOverServer::kJob);
+    answering.Listen(folder);
+    CUrlStore store;
+    // A list that was not read whole is not ours to add to.
+    if (const CString problems = store.TakeLoadProblems(); !problems.IsEmpty())
+        throw CExternalError(problems.str());
+    return ImportIntoList(bookmarks, store);
+}
+
+// None when the window closed before it answered.
+std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
+                                            const CHandOverMessage& request) {
+    if (!window.Send(request))
+        return std::nullopt;
+    while (const std::optional<CHandOverMessage> reply = window.Receive(-1)) {
+        if (*reply != CHandOverMessage{CSingleInstance::kWait})
+            return ReadImportReply(*reply);
+        Tell("ウィンドウで開いているダイアログが閉じるのを待っています。");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CImportCounts ImportIntoFolder(const CBookmarks& bookmarks) {
+    // Made before a window is asked: it waits only a moment for a request after its greeting.
+    const CHandOverMessage request = ImportRequest(CFolderLock(".").Identity(), bookmarks);
+    for (int round = 0; round < kRounds; ++round) {
+        CFolderClaim claim =
+            ClaimFolder(".", [] { Tell("ほかの取り込みが終わるのを待っています。"); });
+        if (claim.m_outcome == CFolderClaim::CLAIMED)
+            return ImportHere(bookmarks, claim.m_lock.Identity());
+        if (claim.m_outcome != CFolderClaim::WINDOW)
+            throw CExternalError(claim.Problem());
+        if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, request))
+            return *counts;
+    }
+    throw CExternalError("このフォルダーで動いている QUIVERMARK が、取り込みに答えないまま"
+                         "閉じました。もう一度実行してください。");
+}

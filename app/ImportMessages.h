@@ -1,0 +1,28 @@
+#pragma once
+
+#include "external/BookmarkImport.h"
+#include "platform/FileStatus.h"
+#include "platform/HandOverLink.h"
+
+#include <optional>
+
+// What a command-line job and the window on its list say over the hand-over: the job's
+// bookmarks for the list of a folder, and the window's counts or refusal.
+
+// The list a job adds to: the list file of the folder it runs in.
+inline constexpr const char* kJobList = "url.qvl";
+
+struct CImportRequest {
+    CFileIdentity m_folder;
+    CBookmarks m_bookmarks;
+};
+
+CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bookmarks);
+// None when the message is no import request.
+std::optional<CImportRequest> ReadImportRequest(const CHandOverMessage& message);
+
+CHandOverMessage CountsReply(const CImportCounts& counts);
+CHandOverMessage RefusalReply(const CString& why);
+// The counts the window replied; raises CExternalError with its refusal, or when the reply is
+// neither.
+CImportCounts ReadImportReply(const CHandOverMessage& reply);

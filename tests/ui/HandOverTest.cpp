@@ -1,0 +1,181 @@
+// What the window answers later starts with: a command-line import run while the window runs
+// on its list hands its bookmarks to the window, which adds them as the job would have and
+// answers with the counts.
+
+#include "app/LauncherDlg.h"
+#include "res/Resource.h"
+#include "tests/ui/ListFile.h"
+#include "tests/ui/driver/UiDriver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const Entries ENTRIES = {{"one", "http://one.example/"}, {"two", "http://two.example/"}};
+const Entries ADDED = {{"one", "http://one.example/"},
+                       {"two", "http://two.example/"},
+                       {"New", "https://new.example/"}};
+const char* const REPORT = "bookmarks.html: 1件のブックマークを追加しました。\n\n"
+                           "1件は取り込みませんでした：\n"
+                           "　同じタイトルかＵＲＬが既にある：1件\n";
+
+// `quivermark --import=bookmarks.html` in the folder, while this thread goes on running the
+// window's events: the window answers the job here.
+class Job {
+public:
+    explicit Job(const fs::path& folder) {
+        m_process.setWorkingDirectory(QString::fromStdString(folder.string()));
+        m_process.start(QM_PROGRAM, {"--import=bookmarks.html"});
+    }
+    // Still running after ms of the window's events.
+    bool RunsAfter(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_process.state() != QProcess::NotRunning && timer.elapsed() < ms) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return m_process.state() != QProcess::NotRunning;
+    }
+    // The exit status once it ended, within 10 s; -1 when it did not.
+    int Finish() {
+        if (RunsAfter(10'000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return -1;
+        }
+        return m_process.exitCode();
+    }
+    std::string Out() { return m_process.readAllStandardOutput().toStdString(); }
+    std::string Err() { return m_process.readAllStandardError().toStdString(); }
+
+private:
+    QProcess m_process;
+};
+
+class JobHandOver : public testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+        writeFile(cwd.file("bookmarks.html"),
+                  "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                  "<DT><A HREF=\"https://new.example/\">New</A>\n"
+                  "<DT><A HREF=\"http://one.example/\">One again</A>\n</DL>\n");
+        ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
+        dlg = std::make_unique<CLauncherDlg>();
+        dlg->m_pInstance = &instance;
+    }
+
+    TempCwd cwd;
+    CSingleInstance instance;
+    std::unique_ptr<CLauncherDlg> dlg; // once the list is there
+};
+
+// What the user was typing stays.
+TEST_F(JobHandOver, AJobWhileTheWindowRunsAddsToItsListAndPrintsTheTruth) {
+    UiScript()
+        .then([&](QWidget* w) {
+            typeText(control(w, IDC_TITLE_BOX), "zz");
+            Job job(cwd.path());
+            EXPECT_EQ(job.Finish(), 0) << job.Err();
+            EXPECT_EQ(job.Out(), REPORT);
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), titlesOf(ADDED));
+            EXPECT_EQ(textOf(control(w, IDC_COUNT)), "3");
+            EXPECT_EQ(textOf(control(w, IDC_TITLE_BOX)), "zz");
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ADDED));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg->DoModal(); });
+}
+
+// The dialog might save the list as it stood when it opened: the job's bookmarks wait for it
+// to close, and the job says what it waits for.
+TEST_F(JobHandOver, AJobWaitsWhileADialogIsOpen) {
+    std::unique_ptr<Job> job;
+    UiScript()
+        .then([&](QWidget* w) {
+            click(control(w, IDC_ADD));
+            EXPECT_EQ(job->Finish(), 0);
+            EXPECT_EQ(job->Out(), REPORT);
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), titlesOf(ADDED));
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ADDED));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* entryDlg) {
+            job = std::make_unique<Job>(cwd.path());
+            EXPECT_TRUE(job->RunsAfter(1000));
+            EXPECT_EQ(job->Err(),
+                      "quivermark: ウィンドウで開いているダイアログが閉じるのを待っています。\n");
+            EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+            pressKey(entryDlg, Qt::Key_Escape);
+        })
+        .run([&] { dlg->DoModal(); });
+}
+
+// The window runs on another list than the job's: nothing is added anywhere.
+TEST_F(JobHandOver, AJobForAListTheWindowNoLongerShowsIsRefused) {
+    const std::string other = listFile({{"x", "http://x.example/"}});
+    writeFile(cwd.file("other.qvl"), other);
+    UiScript()
+        .then([&](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            Job job(cwd.path());
+            EXPECT_EQ(job.Finish(), 1);
+            EXPECT_EQ(job.Out(), "");
+            EXPECT_EQ(job.Err(), "quivermark: このフォルダーで動いている QUIVERMARK は、別のデータ"
+                                 "ファイル「" +
+                                     cwd.file("other.qvl").string() +
+                                     "」を開いているため、取り込みませんでした。\n");
+            EXPECT_EQ(items(control(w, IDC_TITLE_BOX)), QStringList{"x"});
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) {
+            chooseFile(chooser, QString::fromStdString(cwd.file("other.qvl").string()));
+        })
+        .run([&] { dlg->DoModal(); });
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+    EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
+}
+
+// Another program took the name later starts call the folder by: the window says so once,
+// and runs on holding the folder.
+TEST(LaterStarts, ANameTakenBeforeTheWindowIsToldOnce) {
+    TempCwd cwd;
+    const int squatter = CHandOverLink::Listen(CFolderLock(".").Identity());
+    ASSERT_GE(squatter, 0);
+    CSingleInstance instance;
+    ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
+    CLauncherDlg dlg;
+    dlg.m_pInstance = &instance;
+    UiScript()
+        .then([](QWidget* box) {
+            EXPECT_EQ(messageText(box), "ほかのプログラムが、このフォルダーの呼び出し用の名前を"
+                                        "先に使っています。あとから起動した QUIVERMARK は、この"
+                                        "ウィンドウを呼び出せません。");
+            answer(box, IDOK);
+        })
+        .then([&](QWidget* w) {
+            EXPECT_FALSE(CFolderLock(".").TryLock());
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+    close(squatter);
+}
+
+} // namespace
