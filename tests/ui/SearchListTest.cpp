@@ -222,6 +222,20 @@ TEST(SearchList, MarksWhatWasFound) {
     }));
 }
 
+// In the CP932 build the marks fall on the same characters: 予 ends in the byte of "\".
+TEST(SearchList, MarksCp932Titles) {
+    SetCodePage(CodePage::Cp932);
+    runMainWindow({{"\x93\x56\x8b\x43\x97\x5c\x95\xf1", "http://tenki.example/"}}, // 天気予報
+                  UiScript().then([](QWidget* w) {
+                      typeText(control(w, IDC_TITLE_BOX), "予報");
+                      ASSERT_NE(searchRows(), nullptr);
+                      EXPECT_EQ(items(searchRows()), QStringList{"天気予報"});
+                      EXPECT_EQ(markedParts(searchRows(), 0), QStringList{"予報"});
+                      click(control(w, ID_APP_EXIT));
+                  }));
+    SetCodePage(CodePage::Utf8);
+}
+
 // As wide as the title box for short titles; a long one widens it up to the screen's edge.
 // Fewer rows make it shorter again.
 TEST(SearchList, SizedToItsRowsUnderTheBox) {
