@@ -5,6 +5,8 @@
 #include "platform/FileException.h"
 #include "res/Resource.h"
 
+#include <string>
+
 // Offers the title box's text as the URL or as the title of the new entry, unless the store
 // already has it.
 void CLauncherDlg::OnAdd() {
@@ -64,6 +66,18 @@ bool CLauncherDlg::SaveAddedEntries() {
     }
     ShowLoadProblems();
     return bSaved;
+}
+
+// Quick adds that no save could write are only in this window: ending it loses them, which
+// the user says yes to first.
+void CLauncherDlg::OnCancel() {
+    const int nUnsaved = m_pStore->CountUnsaved();
+    if (nUnsaved > 0 &&
+        MessageBox("どのファイルにも保存されていない登録が " + CString(std::to_string(nUnsaved)) +
+                       " 件あります。終了すると、これらの登録は失われます。終了しますか？",
+                   "確認", MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    CDialog::OnCancel();
 }
 
 // An added entry whose title or URL the list read again holds is checked again as the entry

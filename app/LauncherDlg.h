@@ -37,6 +37,7 @@ protected:
     std::span<const MessageEntry> GetMessageMap() const override;
     bool OnInitDialog() override;
     void OnFirstShown() override;
+    void OnCancel() override; // Escape, 終了 and the close box
 
     // Opening (LauncherOpen.cpp)
     void OnJump();

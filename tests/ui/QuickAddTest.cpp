@@ -133,7 +133,8 @@ TEST_F(QuickAddTest, APastedMegabyteTitleIsStoredWhole) {
     EXPECT_EQ(listBytes() == listFile(expected), true);
 }
 
-// The store refuses to replace a list file that its mode makes read-only, even for root.
+// The store refuses to replace a list file that its mode makes read-only, even for root. The
+// entry lives on in the window only, so ending the window asks first.
 TEST_F(QuickAddTest, FailedWriteShowsTheFileErrorAndLeavesTheFileAlone) {
     std::filesystem::permissions(cwd.file("url.qvl"), std::filesystem::perms(0444));
     UiScript script;
@@ -144,6 +145,8 @@ TEST_F(QuickAddTest, FailedWriteShowsTheFileErrorAndLeavesTheFileAlone) {
             EXPECT_EQ(textBytes(control(w, IDC_TITLE_BOX)), "Gamma");
             EXPECT_EQ(textBytes(control(w, IDC_COUNT)), "3");
             pressKey(w, Qt::Key_Escape);
+            EXPECT_EQ(textBytes(control(w, IDC_COUNT)), "3");
+            click(control(w, ID_APP_EXIT));
         })
         .then([](QWidget* entry) {
             typeText(control(entry, IDC_ENTRY_TITLE), "Gamma");
@@ -153,7 +156,13 @@ TEST_F(QuickAddTest, FailedWriteShowsTheFileErrorAndLeavesTheFileAlone) {
         .then([](QWidget* box) {
             EXPECT_TRUE(messageText(box).contains("url.qvl")) << messageText(box).toStdString();
             answer(box, IDOK);
-        });
+        })
+        .then([](QWidget* question) {
+            EXPECT_TRUE(messageText(question).contains("保存されていない登録が 1 件"))
+                << messageText(question).toStdString();
+            answer(question, IDNO);
+        })
+        .then([](QWidget* question) { answer(question, IDYES); });
     run(script);
     EXPECT_EQ(listBytes(), listFile(STORED));
 }
