@@ -1,5 +1,6 @@
-// What a save pays to notice another program's write: the check before it (the list file
-// read and hashed), and the hash of what it writes, taken as the bytes go out.
+// What it costs to notice another program's write: the watch's look at the list file, which
+// reads and hashes it only when its times cannot tell, and the hash of what a save writes,
+// taken as the bytes go out.
 
 #include "bench/ListFolder.h"
 #include "platform/FileSignature.h"
@@ -7,13 +8,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
+// A list read within seconds of its last write: read and hashed again.
 void BM_SaveCheck(benchmark::State& state) {
     SharedListFolder(static_cast<int>(state.range(0)));
+    const CUrlStore store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+}
+
+// A list last written well before it was read, as at most starts: its times tell.
+void BM_SaveCheckSettled(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    using namespace std::chrono_literals;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(CFileSignature::kStampSlackNs) + 100ms);
     const CUrlStore store;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.ChangedOnDisk(CUrlStore::FILE_LIST));
@@ -37,4 +51,5 @@ void BM_WrittenBytesHash(benchmark::State& state) {
 #define QM_CHECK_SIZES                                                                             \
     ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_SaveCheck) QM_CHECK_SIZES;
+BENCHMARK(BM_SaveCheckSettled) QM_CHECK_SIZES;
 BENCHMARK(BM_WrittenBytesHash) QM_CHECK_SIZES;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -13,17 +14,27 @@
 
 namespace {
 
-std::int64_t MtimeNs(const struct stat& status) {
-    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+std::int64_t Ns(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 CFileSignature Unhashed(const struct stat& status) {
-    return {CFolderEntry::IdentityOf(status), static_cast<std::uint64_t>(status.st_size),
-            MtimeNs(status), 0};
+    return {CFolderEntry::IdentityOf(status),
+            static_cast<std::uint64_t>(status.st_size),
+            Ns(status.st_mtim),
+            0,
+            Ns(status.st_ctim),
+            0};
+}
+
+bool SameStamps(const CFileSignature& a, const CFileSignature& b) {
+    return std::tie(a.m_identity, a.m_size, a.m_mtimeNs) ==
+           std::tie(b.m_identity, b.m_size, b.m_mtimeNs);
 }
 
 // Reads at most nMaxBytes and one more: a file that holds more is another version.
 CFileSignature Hashed(int fd, std::uint64_t nMaxBytes) {
+    const std::int64_t readFromNs = CFileSignature::ClockNs();
     CContentHash hash;
     // Read a megabyte at a time, a long file is hashed a fifth faster than in 64 KiB reads.
     constexpr size_t kChunk = 1 << 20;
@@ -37,16 +48,17 @@ CFileSignature Hashed(int fd, std::uint64_t nMaxBytes) {
         hash.Add(buffer.get(), static_cast<size_t>(got));
         offset += static_cast<std::uint64_t>(got);
     }
-    return CFileSignature::OfWrittenFile(fd, hash);
+    return CFileSignature::OfReadFile(fd, hash, readFromNs);
 }
 
 // Of the file named name in folder, whose status, a link not followed, was found as status.
 CFileSignature OfFound(int folder, const char* name, const struct stat& status,
                        const CFileSignature& known) {
     const CFileSignature found = Unhashed(status);
-    if (!S_ISREG(status.st_mode) || std::tie(found.m_identity, found.m_size, found.m_mtimeNs) !=
-                                        std::tie(known.m_identity, known.m_size, known.m_mtimeNs))
+    if (!S_ISREG(status.st_mode) || !SameStamps(found, known))
         return found;
+    if (found.m_ctimeNs == known.m_ctimeNs && known.ProvenByChangeTime())
+        return known;
     // Whatever was swapped in meanwhile is read no further than the known file's end.
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -78,6 +90,21 @@ std::uint64_t CContentHash::Value() const {
     return XXH3_64bits_digest(m_pState->xxh3.get());
 }
 
+bool CFileSignature::operator==(const CFileSignature& other) const {
+    return SameStamps(*this, other) && m_hash == other.m_hash;
+}
+
+// A change time after the clock's (another machine's clock, or ours set back) proves nothing.
+bool CFileSignature::ProvenByChangeTime() const {
+    return m_readFromNs != 0 && m_ctimeNs + kStampSlackNs < m_readFromNs;
+}
+
+std::int64_t CFileSignature::ClockNs() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Ns(now);
+}
+
 CFileSignature CFileSignature::OfOpenFile(int fd) {
     return Hashed(fd, std::numeric_limits<std::uint64_t>::max());
 }
@@ -88,6 +115,14 @@ CFileSignature CFileSignature::OfWrittenFile(int fd, const CContentHash& hash) {
         return {};
     CFileSignature signature = Unhashed(status);
     signature.m_hash = hash.Value();
+    return signature;
+}
+
+CFileSignature CFileSignature::OfReadFile(int fd, const CContentHash& hash,
+                                          std::int64_t readFromNs) {
+    CFileSignature signature = OfWrittenFile(fd, hash);
+    if (signature.Exists())
+        signature.m_readFromNs = readFromNs;
     return signature;
 }
 
@@ -117,9 +152,7 @@ bool CFileSignature::IsVersionOf(int fd) const {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const CFileSignature found = Unhashed(status);
-    if (std::tie(found.m_identity, found.m_size, found.m_mtimeNs) !=
-        std::tie(m_identity, m_size, m_mtimeNs))
+    if (!SameStamps(Unhashed(status), *this))
         return false;
     return m_hash == 0 || Hashed(fd, m_size) == *this;
 }

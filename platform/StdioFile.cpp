@@ -72,6 +72,7 @@ void CStdioFile::Attach(int fd, const CString& path) {
     m_fd = fd;
     m_strFilePath = path;
     m_pReadHash = std::make_unique<CContentHash>();
+    m_readFromNs = CFileSignature::ClockNs();
 }
 
 bool CStdioFile::ReadString(CString& line) {
@@ -248,6 +249,7 @@ void CStdioFile::SeekToBegin() {
     m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
     m_pReadHash = std::make_unique<CContentHash>();
+    m_readFromNs = CFileSignature::ClockNs();
 }
 
 void CStdioFile::Flush() {
@@ -283,7 +285,7 @@ void CStdioFile::Abort() {
 
 CFileSignature CStdioFile::GetSignature() const {
     if (m_bEndOfFile && m_pReadHash)
-        return CFileSignature::OfWrittenFile(m_fd, *m_pReadHash);
+        return CFileSignature::OfReadFile(m_fd, *m_pReadHash, m_readFromNs);
     return CFileSignature::OfOpenFile(m_fd);
 }
 

@@ -90,4 +90,5 @@ private:
     size_t m_notWrittenBack = 0; // bytes written since the disk was last given them
     CContentHash* m_pWriteHash = nullptr;
     std::unique_ptr<CContentHash> m_pReadHash; // of the bytes read since the start
+    std::int64_t m_readFromNs = 0;             // when that start was
 };

@@ -130,6 +130,8 @@ private:
     void PutBackUnsaved();
     void RequireVersion(FileSelector file, const CStdioFile* existing,
                         const CFileSignature& version) const;
+    // The file on disk now, read only when its times cannot tell it is the version known.
+    CFileSignature LookAgain(FileSelector file) const;
     void Refuse(FileSelector file, const CFileException& error);
     bool TakeReadAhead(CListReadAhead& readAhead);
     void TellOtherNames(const CFileStatus& status, const CString& path);

@@ -270,9 +270,13 @@ void CUrlStore::ReadAgain(FileSelector file, bool bMayWriteDefaults) {
 }
 
 bool CUrlStore::ChangedOnDisk(FileSelector file) const {
-    const CFileSignature now =
-        WaitingForMissing([&] { return CFileSignature::OfPath(PathOf(file), m_signatures[file]); });
+    const CFileSignature now = LookAgain(file);
     return now.Exists() && now != m_signatures[file];
+}
+
+CFileSignature CUrlStore::LookAgain(FileSelector file) const {
+    return WaitingForMissing(
+        [&] { return CFileSignature::OfPath(PathOf(file), m_signatures[file]); });
 }
 
 CFileSignature CUrlStore::VersionOnDisk(FileSelector file) const {
@@ -280,8 +284,14 @@ CFileSignature CUrlStore::VersionOnDisk(FileSelector file) const {
 }
 
 bool CUrlStore::ReloadIfChanged(FileSelector file) {
-    if (!ChangedOnDisk(file))
+    const CFileSignature now = LookAgain(file);
+    if (!now.Exists())
         return false;
+    if (now == m_signatures[file]) {
+        // A look that read the file again may prove it by its change time from now on.
+        m_signatures[file] = now;
+        return false;
+    }
     try {
         ReadAgain(file, false);
     } catch (const CFileException& error) {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <thread>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +31,27 @@ struct Change {
     std::function<void()> make;
 };
 
+// Counts the opens of path while act runs.
+int OpensDuring(const fs::path& path, const std::function<void()>& act) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+    act();
+    int nOpens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            nOpens += (event->mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    return nOpens;
+}
+
 // Each change is one that a save must not write over: the save is refused and the file kept
-// until the store has read it again.
+// until the store has read it again. A list written just before it was read is looked at byte
+// for byte, one whose last change came well before the read by its times alone, without
+// opening it.
 TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
     const auto timeOf = [] { return fs::last_write_time("url.qvl"); };
     const Change changes[] = {
@@ -49,11 +70,12 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         {"older time only", [&] { fs::last_write_time("url.qvl", timeOf() - 1h); }},
         {"longer", [&] { WriteBytes("url.qvl", kList + "C\r\nhttp://c.example/\r\n"); }},
     };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        WriteBytes("url.qvl", kList);
+    const auto check = [](const Change& change, bool bSettled) {
+        SCOPED_TRACE(std::string(change.name) + (bSettled ? ", settled" : ", just written"));
         CUrlStore store;
-        EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+        const int nOpens = OpensDuring(
+            "url.qvl", [&] { EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST)); });
+        EXPECT_EQ(nOpens, bSettled ? 0 : 1);
         change.make();
         EXPECT_TRUE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
         const std::string changed = ReadBytes("url.qvl");
@@ -67,7 +89,22 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         store.Reload(CUrlStore::FILE_LIST);
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+    };
+    for (const Change& change : changes) {
+        WriteBytes("url.qvl", kList);
+        check(change, false);
     }
+    const fs::path top = fs::current_path();
+    for (const Change& change : changes) {
+        fs::create_directory(change.name);
+        WriteBytes(top / change.name / "url.qvl", kList);
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(CFileSignature::kStampSlackNs) + 100ms);
+    for (const Change& change : changes) {
+        fs::current_path(top / change.name);
+        check(change, true);
+    }
+    fs::current_path(top);
 }
 
 // A load remembers the version it read, whether the list spans many read blocks or ends
