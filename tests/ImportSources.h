@@ -1,7 +1,7 @@
 #pragma once
 
-// Bookmark files for the tests that import while another writer saves the list: bookmark k
-// of source n has a URL of its own.
+// Bookmark files and a long list for the tests that import while another writer saves the
+// list: bookmark k of source n has a URL of its own.
 
 #include <string>
 
@@ -15,4 +15,13 @@ inline std::string sourceHtml(int source, int count) {
         html += "<DT><A HREF=\"" + sourceUrl(source, k) + "\">Source " + std::to_string(source) +
                 " bookmark " + std::to_string(k) + "</A>\n";
     return html + "</DL>\n";
+}
+
+// A list file of count entries that no source holds.
+inline std::string longList(int count) {
+    std::string list = "[QUIVERMARK LIST]\r\n";
+    for (int i = 0; i < count; ++i)
+        list +=
+            "Entry " + std::to_string(i) + "\r\nhttps://list.example/" + std::to_string(i) + "\r\n";
+    return list;
 }

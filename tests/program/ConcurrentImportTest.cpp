@@ -16,10 +16,7 @@ constexpr int kPerSource = 200;
 using ConcurrentImport = ProgramFolder;
 
 TEST_F(ConcurrentImport, FourImportsAtOnceKeepEverySourcesEntriesAndTellTheTruth) {
-    std::string list = "[QUIVERMARK LIST]\r\n";
-    for (int i = 0; i < kEntries; ++i)
-        list +=
-            "Entry " + std::to_string(i) + "\r\nhttps://list.example/" + std::to_string(i) + "\r\n";
+    const std::string list = longList(kEntries);
     int kept = 0;
     int trueReports = 0;
     for (int round = 0; round < kRounds; ++round) {

@@ -17,10 +17,7 @@ constexpr int kPerSource = 50;
 using JobsBesideAWindow = ProgramFolder;
 
 TEST_F(JobsBesideAWindow, EveryEntryIsKeptEveryReportTrueAndTheWindowComesUp) {
-    std::string list = "[QUIVERMARK LIST]\r\n";
-    for (int i = 0; i < kEntries; ++i)
-        list +=
-            "Entry " + std::to_string(i) + "\r\nhttps://list.example/" + std::to_string(i) + "\r\n";
+    const std::string list = longList(kEntries);
     for (int source = 1; source <= kJobs; ++source)
         writeFile(m_dir / ("s" + std::to_string(source) + ".html"), sourceHtml(source, kPerSource));
     const std::map<std::string, std::optional<std::string>> noDisplay = {
