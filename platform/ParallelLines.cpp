@@ -12,6 +12,8 @@ namespace {
 // A thread is started for no fewer bytes of lines than this: starting one costs about as
 // much as taking them.
 constexpr size_t kBytesPerThread = 512 * 1024;
+// Nor to put together fewer lines than this (some 512 KiB of a list).
+constexpr size_t kLinesPerThread = 12 * 1024;
 
 // Lines ended by line feeds, cut into at most n parts that each end at one.
 std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
@@ -58,4 +60,27 @@ size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
         }
     });
     return firsts.back() - nFirst;
+}
+
+std::vector<std::string> LinesInParts(size_t nFirst, size_t nLines, const LineAt& lineAt) {
+    const size_t nParts = PartsFor(nLines, kLinesPerThread);
+    std::vector<std::string> parts(nParts);
+    RunInParts(nParts, [&](size_t k) {
+        const size_t end = nFirst + nLines * (k + 1) / nParts;
+        std::string& bytes = parts[k];
+        for (size_t nLine = nFirst + nLines * k / nParts; nLine < end; ++nLine) {
+            AppendInTextMode(bytes, lineAt(nLine).str());
+            bytes += "\r\n";
+        }
+    });
+    return parts;
+}
+
+void AppendInTextMode(std::string& bytes, std::string_view text) {
+    for (size_t lineFeed; (lineFeed = text.find('\n')) != std::string_view::npos;) {
+        bytes.append(text.data(), lineFeed);
+        bytes += "\r\n";
+        text.remove_prefix(lineFeed + 1);
+    }
+    bytes.append(text);
 }

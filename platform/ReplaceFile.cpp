@@ -193,9 +193,9 @@ void CReplaceFile::WriteString(const CString& text) {
     }
 }
 
-void CReplaceFile::WriteLine(const CString& text) {
+void CReplaceFile::WriteLines(size_t nLines, const LineAt& lineAt) {
     try {
-        m_file.WriteLine(text);
+        m_file.WriteLines(nLines, lineAt);
     } catch (const CFileException& error) {
         Rethrow(error);
     }
@@ -219,6 +219,7 @@ void CReplaceFile::Commit() {
     // system that cannot sync folders.
     if (::fsync(m_entry.Folder()) != 0 && errno != EINVAL)
         CFileException::ThrowOsError(errno, m_entry.Path());
+    m_replacedFile.AbortInBackground();
 }
 
 // Our new file is still ours, and the name still stands for the file that was checked,

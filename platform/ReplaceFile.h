@@ -32,7 +32,7 @@ public:
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
     void WriteString(const CString& text); // in text mode, as CStdioFile
-    void WriteLine(const CString& text);
+    void WriteLines(size_t nLines, const LineAt& lineAt);
     // Raises CFileException and keeps the old file, also when the name came to stand for
     // another file than the one checked or that file changed: of two saves that checked one
     // file, only the first replaces it. Once it returns the new file is on disk, the

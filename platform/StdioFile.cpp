@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -19,6 +22,8 @@ constexpr size_t kBufferSize = 1024 * 1024;
 // Every few megabytes written, the disk is given them at once, while the rest is still being
 // put together: a sync then waits for the last of them only.
 constexpr size_t kWritebackStep = 4 * 1024 * 1024;
+// Lines put together for writing at a time: some 12 MB of a list, twice over in memory.
+constexpr size_t kLinesPerRound = 256 * 1024;
 // Reading fills one of an eighth of the file, within these bounds: large enough that
 // ReadStrings hands its whole lines to several threads at a time, in blocks few enough that
 // starting those threads for each costs little (a million entries: 8 blocks, not 23), and
@@ -198,33 +203,38 @@ bool CStdioFile::FillBuffer() {
 }
 
 void CStdioFile::WriteString(const CString& text) {
-    Translate(text.str());
+    AppendInTextMode(m_writeBuffer, text.str());
     if (m_writeBuffer.size() >= kBufferSize)
         WriteBuffer();
 }
 
-void CStdioFile::WriteLine(const CString& text) {
-    Translate(text.str());
-    m_writeBuffer += "\r\n";
-    if (m_writeBuffer.size() >= kBufferSize)
-        WriteBuffer();
-}
-
-// Into the write buffer: the bytes between line feeds as they stand, each "\n" as CR LF.
-void CStdioFile::Translate(std::string_view text) {
-    for (size_t lineFeed; (lineFeed = text.find('\n')) != std::string_view::npos;) {
-        m_writeBuffer.append(text.data(), lineFeed);
-        m_writeBuffer += "\r\n";
-        text.remove_prefix(lineFeed + 1);
+// Each round is put together on several threads while this one writes the round before.
+void CStdioFile::WriteLines(size_t nLines, const LineAt& lineAt) {
+    WriteBuffer();
+    const auto round = [&](size_t nFirst) {
+        return LinesInParts(nFirst, std::min(kLinesPerRound, nLines - nFirst), lineAt);
+    };
+    std::vector<std::string> parts = round(0);
+    for (size_t nNext = kLinesPerRound;; nNext += kLinesPerRound) {
+        std::future<std::vector<std::string>> next;
+        if (nNext < nLines)
+            next = std::async(std::launch::async, round, nNext);
+        for (const std::string& part : parts)
+            WriteOut(part);
+        if (!next.valid())
+            return;
+        parts = next.get();
     }
-    m_writeBuffer.append(text);
 }
 
 void CStdioFile::WriteBuffer() {
-    size_t written = 0;
-    while (written < m_writeBuffer.size()) {
-        const ssize_t count =
-            ::write(m_fd, m_writeBuffer.data() + written, m_writeBuffer.size() - written);
+    WriteOut(m_writeBuffer);
+    m_writeBuffer.clear();
+}
+
+void CStdioFile::WriteOut(std::string_view bytes) {
+    for (size_t written = 0; written < bytes.size();) {
+        const ssize_t count = ::write(m_fd, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -232,9 +242,8 @@ void CStdioFile::WriteBuffer() {
         written += static_cast<size_t>(count);
     }
     if (m_pWriteHash)
-        m_pWriteHash->Add(m_writeBuffer.data(), m_writeBuffer.size());
-    m_notWrittenBack += m_writeBuffer.size();
-    m_writeBuffer.clear();
+        m_pWriteHash->Add(bytes.data(), bytes.size());
+    m_notWrittenBack += bytes.size();
     // Only a head start: the sync that follows reports what fails.
     if (m_notWrittenBack >= kWritebackStep) {
         ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -281,6 +290,12 @@ void CStdioFile::Abort() {
     m_notWrittenBack = 0;
     m_readPos = m_readEnd = m_controlZ = 0;
     m_bEndOfFile = m_bEndedByControlZ = false;
+}
+
+void CStdioFile::AbortInBackground() {
+    if (m_fd >= 0)
+        std::thread([fd = std::exchange(m_fd, -1)] { ::close(fd); }).detach();
+    Abort();
 }
 
 CFileSignature CStdioFile::GetSignature() const {

@@ -3,6 +3,7 @@
 #include "platform/FileException.h"
 #include "platform/FileSignature.h"
 #include "platform/FileStatus.h"
+#include "platform/ParallelLines.h"
 #include "platform/String.h"
 
 #include <functional>
@@ -48,13 +49,18 @@ public:
     // and 0x1A, which reading left out. Reads the rest of the file to tell.
     bool TextAfterEnd();
     void WriteString(const CString& text);
-    void WriteLine(const CString& text); // as WriteString(text + "\n"), without joining them
+    // WriteString(lineAt(n) + "\n") for each n below nLines, without joining them, the bytes
+    // put together on several threads.
+    void WriteLines(size_t nLines, const LineAt& lineAt);
     void SeekToBegin();
     // Writes what is buffered and waits until the file's content is on disk.
     void Flush();
     void Close();
     // Closes without writing what is buffered and without raising.
     void Abort();
+    // As Abort, the descriptor closed on a thread of its own: the last close of a long file
+    // that has lost its last name frees its blocks, which takes a while.
+    void AbortInBackground();
 
     // Every byte written from now on also goes to hash, which must outlive the file.
     void HashWrites(CContentHash* pHash) { m_pWriteHash = pHash; }
@@ -73,7 +79,7 @@ private:
     size_t TakeWholeLines(size_t nFirst, const LineCounts& makeRoom, const LineTaker& take);
     size_t LinesLikely(size_t nLines) const;
     void WriteBuffer();
-    void Translate(std::string_view text);
+    void WriteOut(std::string_view bytes);
     [[noreturn]] void ThrowLastError() const;
 
     int m_fd = -1;

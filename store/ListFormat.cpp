@@ -30,8 +30,8 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
 
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries) {
     output.WriteString(kListHeader + "\n");
-    for (const CUrlEntry& entry : entries) {
-        output.WriteLine(entry.Title());
-        output.WriteLine(entry.Url());
-    }
+    output.WriteLines(2 * entries.size(), [&](size_t nLine) -> const CString& {
+        const CUrlEntry& entry = entries[nLine / 2];
+        return nLine % 2 == 0 ? entry.Title() : entry.Url();
+    });
 }

@@ -128,6 +128,31 @@ TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {
     EXPECT_EQ(ReadBytes("out.txt"), std::string("a\r\nb\0\r\r\n", 8));
 }
 
+// Many lines are put together in rounds of parts on several threads: every line once, in
+// order, after what was written before, and the hash of the writes is that of the file.
+TEST_F(StdioFileTest, WriteLinesWritesEveryLineInTextModeAndInOrder) {
+    std::vector<CString> lines;
+    for (int i = 0; i < 700'000; ++i)
+        lines.emplace_back(i % 1000 == 0 ? "" : i % 777 == 0 ? "two\nlines" : std::to_string(i));
+    std::string expected = "head\r\n";
+    for (const CString& line : lines) {
+        for (const char c : line.str())
+            expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        expected += "\r\n";
+    }
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("out.txt", kWrite));
+    CContentHash hash;
+    file.HashWrites(&hash);
+    file.WriteString("head\n");
+    file.WriteLines(lines.size(), [&](size_t n) -> const CString& { return lines[n]; });
+    file.Close();
+    EXPECT_TRUE(ReadBytes("out.txt") == expected);
+    CContentHash whole;
+    whole.Add(expected.data(), expected.size());
+    EXPECT_EQ(hash.Value(), whole.Value());
+}
+
 TEST_F(StdioFileTest, CreatesMissingFileWithoutShorteningAnExistingOne) {
     constexpr unsigned flags = kRead | CStdioFile::modeCreate | CStdioFile::modeNoTruncate;
     CStdioFile file;
