@@ -26,6 +26,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,6 +38,7 @@
 #include <list>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -110,6 +112,9 @@ void WaitForAnimatedClicks(const QPointer<QWidget>& window) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kPollMs);
 }
 
+// The event loop level at which settle() is running, -1 outside it.
+int g_nSettlingLevel = -1;
+
 QLineEdit* FieldOf(QWidget* widget) {
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->lineEdit();
@@ -154,6 +159,10 @@ void UiScript::run(const std::function<void()>& body) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* window = current();
         if (!window || !window->isVisible())
+            return;
+        // A window that a step's own settle() sees open (the drop-down it opened) is that
+        // step's; one that a step waits for runs an event loop of its own.
+        if (g_nSettlingLevel == QThread::currentThread()->loopLevel())
             return;
         if (bTimedOut) {
             CloseWindow(window);
@@ -240,8 +249,10 @@ bool withWindow(const std::function<void()>& body, const UiScript::Step& step) {
 }
 
 void settle() {
+    const int nOuter = std::exchange(g_nSettlingLevel, QThread::currentThread()->loopLevel());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    g_nSettlingLevel = nOuter;
 }
 
 QWidget* control(QWidget* window, int nID) {
