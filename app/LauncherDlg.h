@@ -53,6 +53,7 @@ protected:
     // The search list under the title box (LauncherSearch.cpp)
     void AttachSearchList();
     void ShowSearchList(const CString& typed);
+    void FillSearchList(const CString& typed, const CString& text);
     void OnSearchHighlight(int nRow);
     void OnSearchChoose(int nRow);
     void ShowTyping();

@@ -22,6 +22,11 @@ void CLauncherDlg::ShowSearchList(const CString& typed) {
         m_pFound.reset();
         return;
     }
+    // Searched once the title box has painted type-ahead's answer.
+    m_searchList.ShowSoon([this, typed, text] { FillSearchList(typed, text); });
+}
+
+void CLauncherDlg::FillSearchList(const CString& typed, const CString& text) {
     const int nAnswer =
         CAddressRules().IsAddress(text) ? m_pStore->FindUrl(text) : m_pStore->FindTitle(text);
     m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);

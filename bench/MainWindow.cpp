@@ -4,7 +4,11 @@
 #include "res/Resource.h"
 
 double SecondsSince(BenchClock::time_point start) {
-    return std::chrono::duration<double>(BenchClock::now() - start).count();
+    return SecondsBetween(start, BenchClock::now());
+}
+
+double SecondsBetween(BenchClock::time_point start, BenchClock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
 }
 
 namespace {

@@ -9,8 +9,10 @@
 
 using BenchClock = std::chrono::steady_clock;
 
-// Seconds from start until now, for benchmarks that time only part of each iteration.
+// Seconds from start until now, or until end, for benchmarks that time only part of each
+// iteration.
 double SecondsSince(BenchClock::time_point start);
+double SecondsBetween(BenchClock::time_point start, BenchClock::time_point end);
 
 // Runs the main window on the current folder's files and step on it once it is shown and
 // its store's indexes are built (BM_LoadIndexed); then closes it with 終了. False when the window

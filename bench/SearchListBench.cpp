@@ -41,6 +41,24 @@ bool ShowsSearch(bool bMatches) {
     return (searchRows() != nullptr && !searchCount().isEmpty()) == bMatches;
 }
 
+// From start until the list's rows have painted, or, when nothing matches, until the list has
+// been filled (and closed); false, and the benchmark stopped, when it does not show the search.
+bool TimeSearchShown(benchmark::State& state, BenchClock::time_point start, bool bMatches) {
+    std::optional<BenchClock::time_point> shown;
+    if (bMatches) {
+        shown = settleUntilPainted(isSearchRows);
+    } else {
+        settleSearchList();
+        shown = BenchClock::now();
+    }
+    if (!shown || !ShowsSearch(bMatches)) {
+        state.SkipWithError("the search list does not show the search");
+        return false;
+    }
+    state.SetIterationTime(SecondsBetween(start, *shown));
+    return true;
+}
+
 // Types before once (and the list shows it); each time round, the last character is taken
 // back, untimed, then typed again: the list searched for before, then for before + typed.
 // bMatches: whether the list is open for the result.
@@ -51,18 +69,14 @@ void SearchKeystroke(benchmark::State& state, const QString& before, const QStri
     WithMainWindow([&](QWidget* window) {
         QWidget* box = control(window, IDC_TITLE_BOX);
         typeText(box, before + typed); // the fold and the dictionary ready
-        settle();
+        settleSearchList();
         for (auto _ : state) {
             pressKey(box, Qt::Key_Backspace);
-            settle();
+            settleSearchList();
             const auto start = BenchClock::now();
             typeText(box, typed);
-            settle();
-            state.SetIterationTime(SecondsSince(start));
-            if (!ShowsSearch(bMatches)) {
-                state.SkipWithError("the search list does not show the search");
+            if (!TimeSearchShown(state, start, bMatches))
                 break;
-            }
         }
     });
 }
@@ -99,10 +113,7 @@ void BM_SearchListFirstKeystroke(benchmark::State& state, bool bTwoCores) {
                        QWidget* box = control(window, IDC_TITLE_BOX);
                        const auto start = BenchClock::now();
                        typeText(box, "e");
-                       settle();
-                       state.SetIterationTime(SecondsSince(start));
-                       if (!ShowsSearch(true))
-                           state.SkipWithError("the search list does not show the search");
+                       TimeSearchShown(state, start, true);
                        click(control(window, ID_APP_EXIT));
                    });
     }

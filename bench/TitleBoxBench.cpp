@@ -10,6 +10,20 @@
 
 namespace {
 
+// The time from start until the title box has painted the keystroke's change, which comes
+// before the search list's; false, and the benchmark stopped, when it never painted.
+bool TimePaint(benchmark::State& state, QWidget* box, BenchClock::time_point start) {
+    const auto painted = settleUntilPainted(paintOf(box));
+    if (!painted) {
+        state.SkipWithError("the title box did not paint");
+        return false;
+    }
+    state.SetIterationTime(SecondsBetween(start, *painted));
+    if (getenv("QM_TRACE"))
+        fprintf(stderr, "%.3f\n", SecondsBetween(start, *painted) * 1000);
+    return true;
+}
+
 // Types before on the title box once, then each iteration does untimed, then types typed.
 void Keystroke(benchmark::State& state, const QString& before,
                const std::function<void(QWidget*)>& untimed, const QString& typed) {
@@ -21,8 +35,9 @@ void Keystroke(benchmark::State& state, const QString& before,
             untimed(box);
             const auto start = BenchClock::now();
             typeText(box, typed);
-            settle();
-            state.SetIterationTime(SecondsSince(start));
+            if (!TimePaint(state, box, start))
+                break;
+            settleSearchList(); // untimed
         }
     });
 }
@@ -72,8 +87,7 @@ void FirstKeystroke(benchmark::State& state, const QString& before, const QStrin
                            replaceText(box, before);
                        const auto start = BenchClock::now();
                        typeText(box, typed);
-                       settle();
-                       state.SetIterationTime(SecondsSince(start));
+                       TimePaint(state, box, start);
                        click(control(window, ID_APP_EXIT));
                    });
     }
@@ -131,9 +145,10 @@ void BM_TitleLoopFloor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_KeystrokeNoMatch) QM_LIST_SIZES;
-BENCHMARK(BM_KeystrokeMatchLast) QM_LIST_SIZES;
-BENCHMARK(BM_KeystrokeMatchFirst) QM_LIST_SIZES;
+// Each time round the search list is filled as well, untimed: a thousand times is enough.
+BENCHMARK(BM_KeystrokeNoMatch) QM_LIST_SIZES->Iterations(1000);
+BENCHMARK(BM_KeystrokeMatchLast) QM_LIST_SIZES->Iterations(1000);
+BENCHMARK(BM_KeystrokeMatchFirst) QM_LIST_SIZES->Iterations(1000);
 BENCHMARK(BM_FirstKeystrokeNoMatch) QM_LIST_SIZES->Iterations(10);
 BENCHMARK(BM_FirstKeystrokeMatchLast) QM_LIST_SIZES->Iterations(10);
 BENCHMARK(BM_JumpByEnter) QM_LIST_SIZES;

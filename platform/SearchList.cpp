@@ -13,9 +13,11 @@
 #include <QListView>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,8 @@ struct CSearchList::Impl {
     int nFirst = 0; // the first row in view
     bool bNoneAllowed = true;
     bool bComposing = false;
+    QTimer soon;
+    std::function<void()> waitingFill;
 
     std::function<void(int)> onHighlight;
     std::function<void(int)> onChoose;
@@ -78,14 +82,20 @@ struct CSearchList::Impl {
     }
 
     bool FieldEvent(QEvent* event) {
+        // The fill waits for the field's paint, which shows the key's own change first.
+        if (event->type() == QEvent::Paint && waitingFill)
+            soon.start();
         if (event->type() == QEvent::InputMethod) {
             bComposing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
             return false;
         }
-        if (event->type() != QEvent::KeyPress || bComposing || !IsOpen())
+        if (event->type() != QEvent::KeyPress || bComposing)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !IsListKey(key->key()))
+            return false;
+        RunWaitingFill();
+        if (!IsOpen())
             return false;
         switch (key->key()) {
         case Qt::Key_Down:
@@ -110,6 +120,17 @@ struct CSearchList::Impl {
         }
     }
 
+    static bool IsListKey(int key) {
+        return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown ||
+               key == Qt::Key_PageUp || key == Qt::Key_Escape;
+    }
+
+    void RunWaitingFill() {
+        soon.stop();
+        if (auto fill = std::exchange(waitingFill, nullptr))
+            fill();
+    }
+
     void WindowEvent(QEvent* event) {
         switch (event->type()) {
         case QEvent::WindowDeactivate:
@@ -129,6 +150,8 @@ struct CSearchList::Impl {
     bool IsOpen() const { return window && window->isVisible(); }
 
     void Close() {
+        soon.stop();
+        waitingFill = nullptr;
         if (window)
             window->hide();
     }
@@ -198,7 +221,12 @@ struct CSearchList::Impl {
     }
 };
 
-CSearchList::CSearchList() : m_pImpl(std::make_unique<Impl>()) {}
+CSearchList::CSearchList() : m_pImpl(std::make_unique<Impl>()) {
+    Impl& d = *m_pImpl;
+    d.soon.setSingleShot(true);
+    d.soon.setInterval(0);
+    QObject::connect(&d.soon, &QTimer::timeout, [&d] { d.RunWaitingFill(); });
+}
 
 CSearchList::~CSearchList() {
     delete m_pImpl->window;
@@ -227,6 +255,12 @@ void CSearchList::Show(int nRows, SearchRowSource rowAt, int nHighlight, const C
     d.window->show();
 }
 
+void CSearchList::ShowSoon(std::function<void()> fill) {
+    m_pImpl->waitingFill = std::move(fill);
+    if (m_pImpl->field)
+        m_pImpl->field->update(); // a paint to wait for, even where the key changed nothing
+}
+
 void CSearchList::Close() {
     m_pImpl->Close();
 }
@@ -236,7 +270,7 @@ bool CSearchList::IsOpen() const {
 }
 
 int CSearchList::GetHighlight() const {
-    return IsOpen() ? m_pImpl->nHighlight : -1;
+    return IsOpen() && !m_pImpl->waitingFill ? m_pImpl->nHighlight : -1;
 }
 
 void CSearchList::OnHighlight(std::function<void(int nRow)> fn) {

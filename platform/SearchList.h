@@ -45,9 +45,13 @@ public:
     // nHighlight highlighted (-1: none), and a count under them. Up from the first row goes
     // back to none only when the rows came with none highlighted.
     void Show(int nRows, SearchRowSource rowAt, int nHighlight, const CString& count);
+    // Runs fill once the field has painted, so that it shows what a key changed before the
+    // rows are looked for; keys typed meanwhile leave one fill, the latest. A key the list
+    // takes runs the waiting fill first; Close drops it.
+    void ShowSoon(std::function<void()> fill);
     void Close();
     bool IsOpen() const;
-    int GetHighlight() const; // -1 while none is
+    int GetHighlight() const; // -1 while none is, and while new rows wait to be shown
 
     // What the user did while it was open: moved the highlight (-1: back to none), clicked a
     // row (highlighted first), or pressed Escape, which closed it.

@@ -255,6 +255,46 @@ void settle() {
     g_nSettlingLevel = nOuter;
 }
 
+std::optional<std::chrono::steady_clock::time_point>
+settleUntilPainted(const std::function<bool(QWidget*)>& which) {
+    // The paint itself is over when the next event comes, or when no other was waiting.
+    struct PaintEnd : QObject {
+        const std::function<bool(QWidget*)>& which;
+        bool bPainting = false;
+        std::optional<std::chrono::steady_clock::time_point> end;
+        explicit PaintEnd(const std::function<bool(QWidget*)>& which) : which(which) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (bPainting && !end)
+                end = std::chrono::steady_clock::now();
+            else if (event->type() == QEvent::Paint && watched->isWidgetType())
+                bPainting = bPainting || which(static_cast<QWidget*>(watched));
+            return false;
+        }
+    } filter(which);
+    qApp->installEventFilter(&filter);
+    QElapsedTimer waited;
+    waited.start();
+    while (!filter.end && waited.elapsed() < 2000) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+        if (filter.bPainting && !filter.end)
+            filter.end = std::chrono::steady_clock::now();
+    }
+    qApp->removeEventFilter(&filter);
+    return filter.end;
+}
+
+std::function<bool(QWidget*)> paintOf(QWidget* widget) {
+    return [widget](QWidget* painted) {
+        return painted == widget || painted->parentWidget() == widget;
+    };
+}
+
+bool isSearchRows(QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return parent && parent->objectName() == "SearchRows";
+}
+
 QWidget* control(QWidget* window, int nID) {
     QWidget* found =
         window ? window->findChild<QWidget*>(QString::number(nID), Qt::FindDirectChildrenOnly)
@@ -347,6 +387,7 @@ void pressKeyInOpenList(QWidget* combo, int key) {
     if (!view->isVisible())
         ADD_FAILURE() << "The box's list is not open";
     QTest::keyClick(view, static_cast<Qt::Key>(key));
+    settle(); // the window's focus back from the drop-down, as a user's next key finds it
 }
 
 void replaceText(QWidget* edit, const QString& text) {
@@ -439,12 +480,27 @@ QWidget* SearchList() {
 
 } // namespace
 
+void settleSearchList() {
+    // A drop-down open over the box: the list does not fill, and the script's poll would take
+    // the drop-down for a window of the next step.
+    if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
+        return;
+    settle();
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->repaint();
+    settle();
+    if (QWidget* list = SearchList())
+        list->repaint();
+}
+
 QWidget* searchRows() {
+    settleSearchList();
     QWidget* list = SearchList();
     return list ? list->findChild<QListView*>("SearchRows") : nullptr;
 }
 
 QString searchCount() {
+    settleSearchList();
     QWidget* list = SearchList();
     QLabel* count = list ? list->findChild<QLabel*>("SearchCount") : nullptr;
     return count ? count->text() : QString();

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ bool withWindow(const std::function<void()>& body, const UiScript::Step& step);
 // Handles the events waiting now: what a change scheduled (layout, painting) is done.
 void settle();
 
+// Handles events until a widget that `which` picks has painted, or two seconds have passed:
+// the moment its paint ended, or none. Benchmarks stop their clocks there.
+std::optional<std::chrono::steady_clock::time_point>
+settleUntilPainted(const std::function<bool(QWidget*)>& which);
+// Pickers for it: the title box, or a field, with its own field; the search list's rows.
+std::function<bool(QWidget*)> paintOf(QWidget* widget);
+bool isSearchRows(QWidget* widget);
+
 // The widget of control id nID in a dialog window (its objectName is the id in decimal).
 QWidget* control(QWidget* window, int nID);
 // A label without an id, found by its text.
@@ -91,6 +101,9 @@ int rowCount(QWidget* listOrCombo); // without reading the items' texts
 // The search list under a field: its rows (a list, for items, currentRow and clickItem, each
 // row's text its title), or null while it is closed; the count under them; the marked parts of
 // a row's title, and its URL.
+// Handles events until the search list shows what was typed, painted: it is filled once the
+// field has painted the keystroke. searchRows and searchCount wait for it, as a user sees them.
+void settleSearchList();
 QWidget* searchRows();
 QString searchCount();
 QStringList markedParts(QWidget* rows, int row);
