@@ -8,6 +8,7 @@
 #include "search/NeedleSet.h"
 #include "search/Readings.h"
 #include "search/SearchQuery.h"
+#include "search/TitleWordStarts.h"
 #include "store/UrlStore.h"
 
 #include <algorithm>
@@ -116,12 +117,14 @@ private:
     void Found(std::string_view entry, int pos, bool bRead, CShare& share) const;
 
     const CSearchQuery& m_query;
+    const CTitleWordStarts m_titleWordStarts;
     std::vector<CWordNeedles> m_needles;
     std::size_t m_nKeptMatches;
 };
 
 CFinder::CFinder(const CSearchQuery& query, const Part& sample, std::size_t nKeptMatches)
-    : m_query(query), m_needles(NeedlesOf(query)), m_nKeptMatches(nKeptMatches) {
+    : m_query(query), m_titleWordStarts(query), m_needles(NeedlesOf(query)),
+      m_nKeptMatches(nKeptMatches) {
     std::vector<std::pair<std::size_t, std::size_t>> counts; // holders in sample, word
     std::vector<std::uint64_t> holders((sample.starts.size() + 63) / 64);
     for (std::size_t w = 0; w < m_needles.size(); ++w) {
@@ -194,7 +197,8 @@ void CFinder::Found(std::string_view entry, int pos, bool bRead, CShare& share) 
     if (share.matches.size() <= m_nKeptMatches)
         share.matches.push_back(pos);
     const CRank bar = share.best.Bar();
-    if (bar == CRank::WholeBeginsTitle)
+    if (bar == CRank::WholeBeginsTitle ||
+        (bar <= CRank::WordsInTitle && !m_titleWordStarts.MayRankAbove(entry)))
         return;
     const std::size_t urlAt = entry.find('\n');
     const CRank rank = RankOf(m_query, entry.substr(0, urlAt), entry.substr(urlAt + 1), bRead, bar);

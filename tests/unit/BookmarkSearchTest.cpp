@@ -126,6 +126,54 @@ TEST_F(BookmarkSearchTest, RanksBestFirstAndTiesKeepListOrder) {
     EXPECT_EQ(some.m_hits[2].m_nEntry, 5);
 }
 
+// A page of the best answers is the page that ranking every match gives, though once a page
+// is full of bookmarks that hold every word inside words of their titles, only those whose
+// titles may rank better are ranked: a word begun at the title's start, after a blank, a sign
+// or another script.
+TEST_F(BookmarkSearchTest, APageOfTheBestIsTheBestOfEveryMatchRanked) {
+    const std::string inside =
+        "yy xtitlex xnumberx xexamplex x-exx x1x xtenkix xüberx 京東京 xnotex";
+    Entries entries(40, {inside, "http://a.test/"});
+    const Entries better = {
+        {"ex東", "http://x.example/"},
+        {"東京example", "http://x.example/"},
+        {"x-example note", "http://x.example/"},
+        {"Example first", "http://x.example/"},
+        {"number title", "http://www.title.example/"},
+        {"天気 tenki ＥＸ", "http://x.example/"},
+        {"Über ümlaut", "http://x.example/u"},
+        {"-ex (ex)", "http://x.example/"},
+        {"1 x", "http://x.example/"},
+    };
+    // Each alone, after a blank, past the first sixteen bytes, and with a URL too short for them.
+    for (const auto& [title, url] : better) {
+        entries.emplace_back(title, url);
+        entries.emplace_back("zzzzzzzzzzzzzzz " + title, url);
+        entries.emplace_back(title + " and words on past sixteen bytes", "x.jp");
+        entries.emplace_back(title, "x.jp");
+    }
+    WriteList(entries);
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    const char* const queries[] = {
+        "e",       "ex",     "example", "title",     "number title", "title number",
+        "ti nu",   "東",     "京 ex",   "tenki",     "-ex",          "ü",
+        "über ex", "note x", "1",       "x example", "x 1"};
+    for (const char* typed : queries) {
+        const CSearchResult all = search.Find(typed, 1000);
+        for (const std::size_t nPage : {1, 3, 10}) {
+            const CSearchResult page = search.Find(typed, nPage);
+            EXPECT_EQ(page.m_nMatches, all.m_nMatches) << typed;
+            std::vector<int> best, bestOfAll;
+            for (const CSearchHit& hit : page.m_hits)
+                best.push_back(hit.m_nEntry);
+            for (std::size_t i = 0; i < std::min(nPage, all.m_hits.size()); ++i)
+                bestOfAll.push_back(all.m_hits[i].m_nEntry);
+            EXPECT_EQ(best, bestOfAll) << typed << ", a page of " << nPage;
+        }
+    }
+}
+
 struct MarkCase {
     const char* title;
     const char* url;
