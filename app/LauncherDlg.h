@@ -48,7 +48,8 @@ protected:
     // Type-ahead (LauncherTypeAhead.cpp)
     void OnTitleEditUpdate();
     void OnTitleSelChange();
-    void ShowOtherHalf(CString text);
+    // nEntry: the first entry whose text of text's kind is text, when already known.
+    void ShowOtherHalf(CString text, int nEntry = 0);
 
     // The search list under the title box (LauncherSearch.cpp)
     void AttachSearchList();

@@ -2,6 +2,21 @@
 
 #include "address/AddressRules.h"
 
+namespace {
+
+// The entry type-ahead completes typed from, 0 for none, and that entry's completing text.
+int CompletionEntry(const CUrlStore& store, const CString& typed) {
+    return store.FindPrefix(CAddressRules().IsAddress(typed), typed);
+}
+
+CString CompletionOf(const CUrlStore& store, const CString& typed, int nEntry) {
+    if (nEntry == 0)
+        return CString();
+    return CAddressRules().IsAddress(typed) ? store.GetUrl(nEntry) : store.GetTitle(nEntry);
+}
+
+} // namespace
+
 void CLauncherDlg::OnTitleEditUpdate() {
     CString typed = m_cbTitle.GetWindowText();
     m_btnJump.EnableWindow(!typed.IsEmpty());
@@ -13,24 +28,26 @@ void CLauncherDlg::OnTitleEditUpdate() {
     // Only a grown text is completed: deleting, the selected completion included, never
     // brings the completion back.
     CString candidate;
+    int nCandidate = 0;
     if (typed.GetLength() > m_strPrevText.GetLength()) {
-        candidate = FindCompletion(*m_pStore, typed);
+        nCandidate = CompletionEntry(*m_pStore, typed);
+        candidate = CompletionOf(*m_pStore, typed, nCandidate);
         if (!candidate.IsEmpty()) {
             m_cbTitle.SetWindowText(candidate);
             m_cbTitle.SetEditSel(typed.GetLength(), candidate.GetLength());
         }
+        // A completion that reads as the typed text did is its own entry's first text of
+        // that kind: no second walk before the index is built.
+        if (CAddressRules().IsAddress(candidate) != CAddressRules().IsAddress(typed))
+            nCandidate = 0;
     }
-    ShowOtherHalf(candidate);
+    ShowOtherHalf(candidate, nCandidate);
     m_strPrevText = typed;
     ShowSearchList(typed);
 }
 
 CString CLauncherDlg::FindCompletion(const CUrlStore& store, const CString& typed) {
-    bool bAddress = CAddressRules().IsAddress(typed);
-    int i = store.FindPrefix(bAddress, typed);
-    if (i == 0)
-        return CString();
-    return bAddress ? store.GetUrl(i) : store.GetTitle(i);
+    return CompletionOf(store, typed, CompletionEntry(store, typed));
 }
 
 void CLauncherDlg::OnTitleSelChange() {
@@ -42,17 +59,16 @@ void CLauncherDlg::OnTitleSelChange() {
     ShowOtherHalf(title);
 }
 
-void CLauncherDlg::ShowOtherHalf(CString text) {
+void CLauncherDlg::ShowOtherHalf(CString text, int nEntry) {
     m_strDisplay.Empty();
     if (!text.IsEmpty()) {
         // The text's form decides, not where it came from: a title that looks like an
         // address is looked up among the URLs.
-        if (CAddressRules().IsAddress(text)) {
-            if (int i = m_pStore->FindUrl(text))
-                m_strDisplay = m_pStore->GetTitle(i);
-        } else if (int i = m_pStore->FindTitle(text)) {
-            m_strDisplay = m_pStore->GetUrl(i);
-        }
+        const bool bAddress = CAddressRules().IsAddress(text);
+        if (nEntry == 0)
+            nEntry = bAddress ? m_pStore->FindUrl(text) : m_pStore->FindTitle(text);
+        if (nEntry != 0)
+            m_strDisplay = bAddress ? m_pStore->GetTitle(nEntry) : m_pStore->GetUrl(nEntry);
     }
     UpdateData(false);
 }

@@ -21,6 +21,8 @@ const Entries ENTRIES = {
     {"dup", "http://dup-first.example/"},
     {"dup", "http://dup-second.example/"},
     {"日本語のページ", "http://nihongo.example/"},
+    {"Other", "http://title.example/"},
+    {"http://title.example/", "http://real.example/"}, // a title that reads as an address
 };
 
 // One thing the user does in the title box: type text, or press a key.
@@ -105,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"UrlsOnceTheSchemeIsTyped",
                    {"http://ab"},
                    {"http://abc.example/", "c.example/", "abc", true}},
+        // The completed text's form decides where its other half is looked up.
+        TypingCase{"ATitleThatReadsAsAnAddressShowsTheTitleOfThatUrl",
+                   {"htt"},
+                   {"http://title.example/", "p://title.example/", "Other", true}},
         // Completion counts characters the code page's way: 6 bytes typed, 3 characters.
         TypingCase{"JapaneseCommitted",
                    {"日本"},
