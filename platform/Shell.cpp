@@ -3,12 +3,19 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,11 +28,42 @@ constexpr std::intptr_t kNoAssociation = 31;
 // not answered after a few seconds is taken as having started it and left to finish.
 constexpr int kHandlerAnswerMs = 3000;
 
-// A program, detached, with the parameters as its one argument; no shell sees them.
+// A program with the parameters as its one argument; no shell sees them. Spawned rather than
+// forked, so that a window holding a long list is not copied for it (a fork of the window took
+// milliseconds), and waited for on a thread of its own, so that it leaves no zombie however
+// long it runs.
 std::intptr_t StartProgram(const QString& program, const QString& parameters,
                            const QString& directory) {
-    const QStringList arguments = parameters.isEmpty() ? QStringList() : QStringList{parameters};
-    return QProcess::startDetached(program, arguments, directory) ? kStarted : kFileNotFound;
+    QByteArray file = QFile::encodeName(program);
+    QByteArray argument = QFile::encodeName(parameters);
+    std::vector<char*> argv = {file.data()};
+    if (!parameters.isEmpty())
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray folder = QFile::encodeName(directory);
+    if (!directory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int error =
+        posix_spawnp(&pid, file.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return kFileNotFound;
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return kStarted;
 }
 
 // The desktop's handler for the URL's scheme. While GIO runs the windows keep painting; the
