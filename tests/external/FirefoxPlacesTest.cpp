@@ -289,7 +289,8 @@ TEST_F(FirefoxCopyTest, ACopyLeftByAKilledImportIsRemovedByTheNextImport) {
             std::this_thread::yield();
         kill(importer, SIGKILL);
         waitpid(importer, nullptr, 0);
-        left = InTemp(); // empty when the kill fell between two copies
+        // Again when the kill fell between two copies, or before the next one was made.
+        left = CopyInTemp() ? InTemp() : std::set<std::string>();
     }
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(left.begin()->starts_with("quivermark-places-")) << *left.begin();
