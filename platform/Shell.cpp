@@ -30,7 +30,8 @@ constexpr int kHandlerAnswerMs = 3000;
 
 // A program with the parameters as its one argument; no shell sees them. Spawned rather than
 // forked, so that a window holding a long list is not copied for it (a fork of the window took
-// milliseconds), and waited for on a thread of its own, so that it leaves no zombie however
+// milliseconds), in a session of its own, so that the terminal the program was started from
+// does not end it, and waited for on a thread of its own, so that it leaves no zombie however
 // long it runs.
 std::intptr_t StartProgram(const QString& program, const QString& parameters,
                            const QString& directory) {
@@ -51,7 +52,7 @@ std::intptr_t StartProgram(const QString& program, const QString& parameters,
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
     pid_t pid = 0;
     const int error =
         posix_spawnp(&pid, file.constData(), &actions, &attributes, argv.data(), environ);
