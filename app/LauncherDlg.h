@@ -50,6 +50,7 @@ protected:
     void OnTitleSelChange();
     // nEntry: the first entry whose text of text's kind is text, when already known.
     void ShowOtherHalf(CString text, int nEntry = 0);
+    void ShowTypedAgain(const CString& typed);
 
     // The search list under the title box (LauncherSearch.cpp)
     void AttachSearchList();

@@ -45,9 +45,7 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
         MessageBox(error.GetErrorMessage(), "メッセージ", MB_ICONWARNING);
     }
     FillTitleBox();
-    m_cbTitle.SetWindowText(typed);
-    m_strPrevText = typed;
-    ShowOtherHalf(typed);
+    ShowTypedAgain(typed);
     return true;
 }
 

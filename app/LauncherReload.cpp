@@ -29,9 +29,7 @@ void CLauncherDlg::OnFilesChanged() {
             MessageBox("保存できなかった登録を、ほかのプログラムが書き換えたリストに加えて"
                        "保存しました。",
                        "メッセージ", MB_ICONINFORMATION);
-        m_cbTitle.SetWindowText(typed);
-        m_strPrevText = typed;
-        ShowOtherHalf(typed);
+        ShowTypedAgain(typed);
     }
     ShowLoadProblems();
     ShowConflictCopies();

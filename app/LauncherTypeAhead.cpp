@@ -72,3 +72,10 @@ void CLauncherDlg::ShowOtherHalf(CString text, int nEntry) {
     }
     UpdateData(false);
 }
+
+// After a refill: the text the user was typing, as typed, and its other half in the list now.
+void CLauncherDlg::ShowTypedAgain(const CString& typed) {
+    m_cbTitle.SetWindowText(typed);
+    m_strPrevText = typed;
+    ShowOtherHalf(typed);
+}
