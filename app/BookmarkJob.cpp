@@ -13,7 +13,7 @@
 namespace {
 
 int Fail(const char* message) {
-    std::fprintf(stderr, "quivermark: %s\n", message);
+    TellOnTerminal(message);
     return 1;
 }
 

@@ -55,7 +55,7 @@ constexpr Option kOptions[] = {
              std::printf("%s\t%s\n", VisibleName(profile.m_strName).c_str(),
                          VisibleName(profile.m_strFolder).c_str());
          for (const std::string& problem : problems)
-             std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
+             TellOnTerminal(problem);
          return problems.empty() ? 0 : 1;
      }},
     {"--version", Value::None, "--version", "バージョンを表示して終了します。",
@@ -86,7 +86,7 @@ std::optional<int> PrintHelp(CCommandLine&, const char*) {
 }
 
 int Wrong(const std::string& message) {
-    std::fprintf(stderr, "quivermark: %s\n", message.c_str());
+    TellOnTerminal(message);
     PrintUsage(stderr);
     return 2;
 }
@@ -131,4 +131,8 @@ std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
             return nStatus;
     }
     return std::nullopt;
+}
+
+void TellOnTerminal(const std::string& message) {
+    std::fprintf(stderr, "quivermark: %s\n", message.c_str());
 }

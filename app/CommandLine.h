@@ -20,3 +20,6 @@ public:
     std::vector<std::string> m_imports;
     std::string m_strExport;
 };
+
+// A line of the program's own on standard error: what stopped it, or what it waits for.
+void TellOnTerminal(const std::string& message);

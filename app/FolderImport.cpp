@@ -1,5 +1,6 @@
 #include "app/FolderImport.h"
 
+#include "app/CommandLine.h"
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
 #include "external/ExternalError.h"
@@ -7,17 +8,11 @@
 #include "platform/HandOverServer.h"
 #include "platform/SingleInstance.h"
 
-#include <cstdio>
-
 namespace {
 
 // A window that closes before it answers has let go of the folder, which the next round
 // holds; one that keeps doing so is not waited for again and again.
 constexpr int kRounds = 3;
-
-void Tell(const char* message) {
-    std::fprintf(stderr, "quivermark: %s\n", message);
-}
 
 // Later starts on the folder are told that a job holds it, and wait.
 CImportCounts ImportHere(const CBookmarks& bookmarks, const CFileIdentity& folder) {
@@ -38,7 +33,7 @@ std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
     while (const std::optional<CHandOverMessage> reply = window.Receive(-1)) {
         if (*reply != CHandOverMessage{CSingleInstance::kWait})
             return ReadImportReply(*reply);
-        Tell("ウィンドウで開いているダイアログが閉じるのを待っています。");
+        TellOnTerminal("ウィンドウで開いているダイアログが閉じるのを待っています。");
     }
     return std::nullopt;
 }
@@ -50,7 +45,7 @@ CImportCounts ImportIntoFolder(const CBookmarks& bookmarks) {
     const CHandOverMessage request = ImportRequest(CFolderLock(".").Identity(), bookmarks);
     for (int round = 0; round < kRounds; ++round) {
         CFolderClaim claim =
-            ClaimFolder(".", [] { Tell("ほかの取り込みが終わるのを待っています。"); });
+            ClaimFolder(".", [] { TellOnTerminal("ほかの取り込みが終わるのを待っています。"); });
         if (claim.m_outcome == CFolderClaim::CLAIMED)
             return ImportHere(bookmarks, claim.m_lock.Identity());
         if (claim.m_outcome != CFolderClaim::WINDOW)

@@ -6,15 +6,13 @@
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 
-#include <cstdio>
-
 CLauncherApp theApp;
 
 namespace {
 
 // Why the program cannot start, on standard error and in a message box.
 void TellWhyNot(const std::string& problem) {
-    std::fprintf(stderr, "quivermark: %s\n", problem.c_str());
+    TellOnTerminal(problem);
     AfxMessageBox(problem.c_str(), "メッセージ", MB_ICONWARNING);
 }
 
