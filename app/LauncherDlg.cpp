@@ -53,6 +53,9 @@ bool CLauncherDlg::OnInitDialog() {
     AttachSearchList();
     WatchFiles();
     AnswerLaterStarts();
+    // The search's texts are made beside the widgets; the first key typed must not wait for
+    // what is left of them.
+    m_search.WaitUntilReady();
     return true;
 }
 

@@ -229,6 +229,10 @@ CBookmarkSearch::CBookmarkSearch(const CUrlStore& store, const CReadings& readin
 
 CBookmarkSearch::~CBookmarkSearch() = default;
 
+void CBookmarkSearch::WaitUntilReady() const {
+    m_pImpl->folded.Parts();
+}
+
 CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) const {
     Impl& impl = *m_pImpl;
     CSearchQuery query(typed, impl.readings);

@@ -46,6 +46,8 @@ public:
     // order. Nothing matches an empty or blank text. Called on the thread that changes the
     // store.
     CSearchResult Find(const CString& typed, std::size_t nMaxHits) const;
+    // Returns once the list as loaded can be searched: until then a Find waits for it.
+    void WaitUntilReady() const;
 
 private:
     struct Impl;
