@@ -76,8 +76,13 @@ void CLauncherDlg::FillTitleBox() {
     m_searchList.Close();
     m_cbTitle.ResetContent();
     m_nCount = m_pStore->GetCount();
-    m_cbTitle.AddStrings(m_nCount,
-                         [&](int i) -> const CString& { return m_pStore->TitleAt(i + 1); });
+    // The box reads the store's titles where they stand. It is refilled after every change of
+    // the store, but a dialog over the window (the list editor) changes the store first: rows
+    // the store no longer has read as empty until then.
+    m_cbTitle.SetCount(m_nCount, [this](int i) -> const CString& {
+        static const CString gone;
+        return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : gone;
+    });
     UpdateData(false);
 }
 

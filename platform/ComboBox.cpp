@@ -1,13 +1,16 @@
 #include "platform/ControlText.h"
+#include "platform/ListLines.h"
 #include "platform/TextConvert.h"
-#include "platform/TextItems.h"
 #include "platform/Wnd.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <utility>
+
 // Nothing here raises a notification: CBN_SELCHANGE comes from the user's choice of an item
-// and CBN_EDITUPDATE from the user's typing only.
+// and CBN_EDITUPDATE from the user's typing only. The items are read through ListLines, from
+// the box's own texts or from its owner's.
 
 namespace {
 
@@ -15,17 +18,13 @@ QComboBox* Combo(QWidget* widget) {
     return qobject_cast<QComboBox*>(widget);
 }
 
-// Qt selects the first item put into an empty box and shows it in the field; an insert
-// must leave both the selection and the field as they were.
-void Insert(QComboBox* combo, int index, int nCount, const TextSource& textAt) {
-    if (combo->count() > 0) {
-        InsertTextItems(combo->model(), index, nCount, textAt);
-        return;
-    }
+// Qt selects the first item put into an empty box, or into a box whose items are all new, and
+// shows it in the field; such a change must leave the field as it was, with nothing selected.
+template <typename Change> void KeepingTheField(QComboBox* combo, const Change& change) {
     QLineEdit* edit = combo->lineEdit();
     const QString fieldText = edit->text();
     const int cursor = edit->cursorPosition();
-    InsertTextItems(combo->model(), index, nCount, textAt);
+    change();
     combo->setCurrentIndex(-1);
     edit->setText(fieldText);
     edit->setCursorPosition(cursor);
@@ -54,7 +53,7 @@ void CComboBox::GetLBText(int nIndex, CString& text) const {
         text.Empty();
         return;
     }
-    text = ItemText(combo->itemData(nIndex, kItemBytesRole), combo->itemText(nIndex));
+    text = LineText(combo->model(), nIndex);
 }
 
 int CComboBox::InsertString(int nIndex, const CString& text) {
@@ -62,13 +61,21 @@ int CComboBox::InsertString(int nIndex, const CString& text) {
     if (!combo || nIndex > combo->count())
         return -1;
     const int index = nIndex < 0 ? combo->count() : nIndex;
-    Insert(combo, index, 1, [&](int) -> const CString& { return text; });
-    return index;
+    bool bInserted = false;
+    const auto insert = [&] {
+        bInserted =
+            InsertOwnLines(combo->model(), index, 1, [&](int) -> const CString& { return text; });
+    };
+    if (combo->count() > 0)
+        insert();
+    else
+        KeepingTheField(combo, insert);
+    return bInserted ? index : -1;
 }
 
-void CComboBox::AddStrings(int nCount, const TextSource& textAt) {
+void CComboBox::SetCount(int nCount, TextSource textAt) {
     if (auto* combo = Combo(m_pWidget))
-        Insert(combo, combo->count(), nCount, textAt);
+        KeepingTheField(combo, [&] { ShowOwnersLines(combo->model(), nCount, std::move(textAt)); });
 }
 
 void CComboBox::ResetContent() {

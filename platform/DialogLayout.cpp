@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
 #include "platform/ListBox.h"
-#include "platform/TextItems.h"
+#include "platform/ListLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +103,7 @@ QPushButton* MakeButton(const ControlTemplate& row) {
 
 QComboBox* MakeComboBox() {
     auto* combo = new QComboBox;
-    combo->setModel(NewTextItems(combo));
+    combo->setModel(NewListLines(combo));
     combo->setEditable(true);
     PrepareField(combo->lineEdit());
     // The box hands its keys to its field directly, past the field's own filters.

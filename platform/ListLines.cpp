@@ -1,4 +1,5 @@
 #include "platform/ListLines.h"
+#include "platform/ControlText.h"
 #include "platform/TextConvert.h"
 
 #include <QAbstractListModel>
@@ -26,10 +27,17 @@ public:
         return createIndex(row, column);
     }
 
+    // An editable combo box reads its items' texts as EditRole; QComboBox asks for the text of
+    // item -1 while nothing is selected.
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_nCount || role != Qt::DisplayRole)
+        if (!index.isValid() || index.row() >= m_nCount)
             return {};
-        return ToQString(Text(index.row()));
+        const CString& text = Text(index.row());
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return ToQString(text);
+        if (role == kItemBytesRole)
+            return QByteArray(text.GetString(), text.GetLength());
+        return {};
     }
 
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override {

@@ -5,9 +5,10 @@
 class QAbstractItemModel;
 class QObject;
 
-// The lines of a list box: a count, and each line's text read from a source whenever a view
-// shows that line. The source is the box's own texts until the owner gives one of its own, as
-// a list box without data of its own is given; the box then keeps no text at all.
+// The lines of a list box or of a combo box's list: a count, and each line's text read from a
+// source whenever a view shows that line. The source is the box's own texts until the owner
+// gives one of its own, as a list box without data of its own is given; the box then keeps no
+// text at all.
 QAbstractItemModel* NewListLines(QObject* parent);
 // False, and nothing inserted, while the lines are the owner's.
 bool InsertOwnLines(QAbstractItemModel* lines, int row, int nCount, const TextSource& textAt);

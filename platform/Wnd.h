@@ -42,9 +42,8 @@ protected:
     QWidget* m_pWidget = nullptr;
 };
 
-// Texts handed over one by one, for filling a box without a copy of them all, or for a box
-// that shows its owner's texts: textAt(i) for i from 0 to nCount - 1. A long fill calls it
-// from several threads at once, so it only reads.
+// Texts handed over one by one, for filling a box, or for a box that shows its owner's texts:
+// textAt(i) for i from 0 to nCount - 1.
 using TextSource = std::function<const CString&(int i)>;
 
 // Push button or check box.
@@ -61,11 +60,15 @@ public:
     int GetCurSel() const;
     void SetCurSel(int nIndex);
     void GetLBText(int nIndex, CString& text) const;
-    int InsertString(int nIndex, const CString& text);     // never sorts; returns the index
-    void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
-    void ResetContent();                                   // also empties the edit field
-    void SetEditSel(int nStartChar, int nEndChar);         // byte positions of the field's text
+    int InsertString(int nIndex, const CString& text); // never sorts; returns the index
+    void ResetContent();                               // also empties the edit field
+    void SetEditSel(int nStartChar, int nEndChar);     // byte positions of the field's text
     void SetMinVisible(int nCount); // rows the open list shows, where the screen has room
+    // The owner's texts as the items, as CListBox::SetCount gives them: item i read as
+    // textAt(i) whenever Qt asks, and no text kept. The field keeps its text and nothing is
+    // selected. textAt answers every i below nCount until the owner, after a change to its
+    // texts, gives them to the box again.
+    void SetCount(int nCount, TextSource textAt);
 };
 
 // Single-selection list. Indices count from 0; -1 is none or the end.

@@ -51,4 +51,37 @@ TEST(LauncherListEditTest, MainWindowRefreshesAfterTheEditorCloses) {
     }
 }
 
+// The editor changes the store under the main window, which refills its title box once the
+// editor has closed: until then the box reads no row past the store's entries.
+TEST(LauncherListEditTest, TheTitleBoxReadsNoRowPastTheStoreWhileTheEditorChangesIt) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(numbered(2000)));
+    const Entries other = {{"Other", "http://other.example/"}};
+    QWidget* titleBox = nullptr;
+    UiScript()
+        .then([&](QWidget* w) {
+            titleBox = control(w, IDC_TITLE_BOX);
+            click(control(w, IDC_LIST_EDIT));
+            EXPECT_EQ(items(titleBox), titlesOf(other));
+            EXPECT_EQ(textBytes(control(w, IDC_COUNT)), "1");
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([&](QWidget* editor) {
+            clickItem(control(editor, IDC_TITLE_LIST), 1);
+            click(control(editor, IDC_UP));
+            replaceByRename(cwd.file("url.qvl"), listFile(other));
+            click(control(editor, IDC_SAVE)); // "no" keeps the other program's list
+            const QStringList rows = items(titleBox);
+            ASSERT_EQ(rows.size(), 2000);
+            EXPECT_EQ(rows.first(), "Other");
+            EXPECT_EQ(rows.mid(1), QStringList(1999, QString()));
+            pressKey(editor, Qt::Key_Escape);
+        })
+        .then([](QWidget* question) { answer(question, IDNO); })
+        .run([] {
+            CLauncherDlg dlg;
+            dlg.DoModal();
+        });
+}
+
 } // namespace

@@ -273,34 +273,41 @@ TEST(ListBoxTest, ShowsItsOwnersTextsAsTheyStandAndTakesNoneOfItsOwn) {
     });
 }
 
-// A long fill is copied in stretches, one a thread: each row must get its own bytes, in
-// order, whether the box was empty or already held items.
-TEST(TextItemsTest, ALongFillGivesEveryRowItsOwnBytes) {
-    std::vector<CString> texts;
-    for (int i = 0; i < 300'001; ++i) {
-        const std::string number = std::to_string(i);
-        texts.push_back(i % 7 == 0   ? CString()
-                        : i % 3 == 0 ? kNotUtf8 + CString(number)
-                                     : CString("タイトル " + number));
-    }
-    const int nCount = static_cast<int>(texts.size());
-    const auto textAt = [&](int i) -> const CString& { return texts[i]; };
+// As a combo box's list of its owner's texts: read as they stand, the field and an empty
+// selection left alone, and nothing of its own taken afterwards.
+TEST(ComboBoxTest, ShowsItsOwnersTextsAsTheyStandAndLeavesTheFieldAlone) {
     CProbeDlg dlg(IDD_LAUNCHER_DIALOG);
-    WithDialog(dlg, [&](QWidget*) {
+    dlg.Listen(IDC_TITLE_BOX, CBN_SELCHANGE);
+    dlg.Listen(IDC_TITLE_BOX, CBN_EDITUPDATE);
+    WithDialog(dlg, [&](QWidget* w) {
         auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TITLE_BOX));
-        const auto expectTextsFrom = [&](int nFirst) {
-            ASSERT_EQ(combo->GetCount(), nFirst + nCount);
-            for (int i = 0; i < nCount; ++i)
-                ASSERT_EQ(LBText(combo, nFirst + i), texts[i]) << "row " << nFirst + i;
-        };
-        combo->AddStrings(nCount, textAt);
-        expectTextsFrom(0);
+        QWidget* box = control(w, IDC_TITLE_BOX);
+        combo->InsertString(-1, "own");
+        combo->SetWindowText("typed");
+        combo->SetEditSel(2, 2);
+        std::vector<CString> owner = {"a", kNotUtf8, "c"};
+        const auto textAt = [&](int i) -> const CString& { return owner[i]; };
+        combo->SetCount(3, textAt);
+        EXPECT_EQ(combo->GetCount(), 3);
+        EXPECT_EQ(items(box).mid(2), QStringList{"c"});
+        EXPECT_EQ(combo->GetCurSel(), -1);
+        EXPECT_EQ(combo->GetWindowText(), CString("typed"));
+        EXPECT_EQ(qobject_cast<QComboBox*>(box)->lineEdit()->cursorPosition(), 2);
+        EXPECT_EQ(LBText(combo, 1), kNotUtf8);
+        EXPECT_EQ(dlg.m_events, Events{});
+
+        selectComboItem(box, 1);
+        EXPECT_EQ(combo->GetWindowText(), kNotUtf8);
+        owner = {"new", "a"};
         combo->ResetContent();
-        combo->InsertString(-1, "before");
-        combo->AddStrings(nCount, textAt);
-        EXPECT_EQ(LBText(combo, 0), CString("before"));
-        expectTextsFrom(1);
+        combo->SetCount(2, textAt);
+        EXPECT_EQ(items(box), (QStringList{"new", "a"}));
+        EXPECT_EQ(combo->GetCurSel(), -1);
+        EXPECT_EQ(combo->GetWindowText(), CString());
+        EXPECT_EQ(combo->InsertString(-1, "own"), -1);
+        EXPECT_EQ(combo->GetCount(), 2);
     });
+    EXPECT_EQ(dlg.m_events, Events{"CBN_SELCHANGE"});
 }
 
 } // namespace
