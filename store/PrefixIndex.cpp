@@ -1,9 +1,9 @@
 #include "store/PrefixIndex.h"
 
+#include "store/SortByText.h"
+
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -17,68 +17,6 @@ constexpr size_t kKeptFrom = 50'000;
 // the blocks' minima over a million entries are read in microseconds too.
 constexpr size_t kBlock = 512;
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-// Sorts positions by their texts' bytes (unsigned, as std::string_view compares them) and
-// keeps equal texts in the order they came, which is list order. A most-significant-byte
-// radix sort: the bytes a group shares are stepped over at once, and each group is split by
-// its next byte; small groups are finished by insertion. Iterative, so that long shared
-// stretches cannot exhaust the stack. Stops, unfinished, between groups once stop is requested.
-template <typename Text>
-void SortByText(std::vector<std::uint32_t>& positions, const Text& text, std::stop_token stop) {
-    struct Group {
-        size_t first;
-        size_t last;
-        size_t depth;
-    };
-    std::vector<std::uint32_t> scratch(positions.size());
-    std::vector<std::uint16_t> buckets(positions.size());
-    std::vector<Group> todo{{0, positions.size(), 0}};
-    while (!todo.empty() && !stop.stop_requested()) {
-        auto [first, last, depth] = todo.back();
-        todo.pop_back();
-        std::uint32_t* const group = positions.data() + first;
-        const size_t n = last - first;
-        if (n < 2)
-            continue;
-        if (n < 32) {
-            for (size_t i = 1; i < n; ++i) {
-                const std::uint32_t pos = group[i];
-                const std::string_view rest = text(pos).substr(depth);
-                size_t j = i;
-                for (; j > 0 && rest < text(group[j - 1]).substr(depth); --j)
-                    group[j] = group[j - 1];
-                group[j] = pos;
-            }
-            continue;
-        }
-        const std::string_view head = text(group[0]).substr(depth);
-        size_t shared = head.size();
-        for (size_t i = 1; i < n && shared > 0; ++i) {
-            const std::string_view other = text(group[i]).substr(depth, shared);
-            shared = std::mismatch(other.begin(), other.end(), head.begin()).first - other.begin();
-        }
-        depth += shared;
-        // Bucket 0 holds the texts that end here; byte b goes to bucket b + 1.
-        std::array<size_t, 257> starts{};
-        for (size_t i = 0; i < n; ++i) {
-            const std::string_view t = text(group[i]);
-            buckets[first + i] = t.size() > depth ? 1 + static_cast<unsigned char>(t[depth]) : 0;
-            ++starts[buckets[first + i]];
-        }
-        size_t offset = 0;
-        for (size_t& start : starts)
-            offset += std::exchange(start, offset);
-        std::array<size_t, 257> next = starts;
-        for (size_t i = 0; i < n; ++i)
-            scratch[first + next[buckets[first + i]]++] = group[i];
-        std::copy(scratch.begin() + first, scratch.begin() + last, group);
-        for (size_t b = 1; b < starts.size(); ++b) {
-            const size_t end = b + 1 < starts.size() ? starts[b + 1] : n;
-            if (end - starts[b] > 1)
-                todo.push_back({first + starts[b], first + end, depth + 1});
-        }
-    }
-}
 
 } // namespace
 
@@ -123,10 +61,9 @@ void CPrefixIndex::Wait() {
 }
 
 std::vector<CPrefixIndex::Block> CPrefixIndex::Built(std::stop_token stop) const {
-    std::vector<std::uint32_t> sorted(m_entries.size());
-    std::iota(sorted.begin(), sorted.end(), 1u);
-    SortByText(
-        sorted, [this](std::uint32_t pos) { return Text(pos); }, stop);
+    const std::vector<std::uint32_t> sorted = SortByText(
+        static_cast<std::uint32_t>(m_entries.size()),
+        [this](std::uint32_t pos) { return Text(pos); }, stop);
     std::vector<Block> blocks;
     if (stop.stop_requested())
         return blocks;
