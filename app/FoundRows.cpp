@@ -11,7 +11,8 @@ CSearchRow CFoundRows::RowAt(int i) {
     if (i == 0 && m_nAnswer != 0)
         return m_found.LeftOutRow();
     if (i < FirstRows())
-        return {m_store.TitleAt(m_keyword.GetEntry()) + "で「" + m_keyword.GetWords() + "」を検索",
+        return {CString(m_store.TitleAt(m_keyword.GetEntry())) + "で「" + m_keyword.GetWords() +
+                    "」を検索",
                 m_keyword.GetUrl(),
                 {},
                 {}};
@@ -26,5 +27,5 @@ int CFoundRows::EntryAt(int i) {
 
 CString CFoundRows::TextAt(int i) {
     const int nEntry = EntryAt(i);
-    return nEntry != 0 ? m_store.TitleAt(nEntry) : m_strTyped;
+    return nEntry != 0 ? CString(m_store.TitleAt(nEntry)) : m_strTyped;
 }

@@ -79,9 +79,8 @@ void CLauncherDlg::FillTitleBox() {
     // The box reads the store's titles where they stand. It is refilled after every change of
     // the store, but a dialog over the window (the list editor) changes the store first: rows
     // the store no longer has read as empty until then.
-    m_cbTitle.SetCount(m_nCount, [this](int i) -> const CString& {
-        static const CString gone;
-        return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : gone;
+    m_cbTitle.SetCount(m_nCount, [this](int i) {
+        return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : std::string_view();
     });
     UpdateData(false);
 }

@@ -9,9 +9,8 @@
 
 namespace {
 
-bool IsSearchUrl(const CString& url) {
-    const std::string& bytes = url.str();
-    return bytes.find("%s") != std::string::npos || bytes.find("%S") != std::string::npos;
+bool IsSearchUrl(std::string_view url) {
+    return url.find("%s") != std::string_view::npos || url.find("%S") != std::string_view::npos;
 }
 
 // Every byte but the unreserved ones as %XX: what a query takes whatever the site.
@@ -81,17 +80,15 @@ CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
     }
 }
 
-CString CSearchKeyword::FillIn(const CString& url, const CString& words) {
-    const std::string& bytes = url.str();
+CString CSearchKeyword::FillIn(std::string_view url, const CString& words) {
     const std::string encoded = PercentEncoded(ToUtf8(words));
     std::string filled;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '%' && i + 1 < bytes.size() &&
-            (bytes[i + 1] == 's' || bytes[i + 1] == 'S')) {
-            filled += bytes[i + 1] == 's' ? encoded : words.str();
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 1 < url.size() && (url[i + 1] == 's' || url[i + 1] == 'S')) {
+            filled += url[i + 1] == 's' ? encoded : words.str();
             ++i;
         } else {
-            filled += bytes[i];
+            filled += url[i];
         }
     }
     return CString(std::move(filled));

@@ -19,7 +19,7 @@ public:
     CString GetUrl() const { return m_strUrl; }
 
     // url with every "%s" and "%S" replaced by words.
-    static CString FillIn(const CString& url, const CString& words);
+    static CString FillIn(std::string_view url, const CString& words);
 
 private:
     int m_nEntry = 0;

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kFirstHits = 10;
 
 CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
-    CSearchRow row{store.TitleAt(nEntry), store.UrlAt(nEntry), {}, {}};
+    CSearchRow row{CString(store.TitleAt(nEntry)), CString(store.UrlAt(nEntry)), {}, {}};
     if (hit) {
         for (const CSearchMark& mark : hit->m_titleMarks)
             row.m_titleMarks.push_back({mark.m_nBegin, mark.m_nEnd});

@@ -59,9 +59,8 @@ bool CListEditDlg::OnInitDialog() {
 // The list shows the store's titles as they stand, without a copy: every change of the store
 // made here is told to the list in the same step.
 void CListEditDlg::FillList() {
-    m_listTitles.SetCount(m_pStore->GetCount(), [pStore = m_pStore](int i) -> const CString& {
-        return pStore->TitleAt(i + 1);
-    });
+    m_listTitles.SetCount(m_pStore->GetCount(),
+                          [pStore = m_pStore](int i) { return pStore->TitleAt(i + 1); });
     m_nCount = m_listTitles.GetCount();
     UpdateData(false);
 }

@@ -20,9 +20,9 @@ const char* const kHeader =
 const char* const kFooter = "</DL>\n";
 
 // As element text and as a quoted attribute alike.
-std::string Escaped(const CString& text) {
+std::string Escaped(std::string_view text) {
     std::string escaped;
-    for (const char ch : ToUtf8(text)) {
+    for (const char ch : ToUtf8(CString(text))) {
         switch (ch) {
         case '&':
             escaped += "&amp;";

@@ -35,8 +35,8 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
     titles.reserve(store.GetCount() + bookmarks.size());
     urls.reserve(store.GetCount() + bookmarks.size());
     for (int i = 1; i <= store.GetCount(); ++i) {
-        titles.insert(store.TitleAt(i).str());
-        urls.insert(store.UrlAt(i).str());
+        titles.insert(store.TitleAt(i));
+        urls.insert(store.UrlAt(i));
     }
     std::vector<std::pair<CString, CString>> taken;
     taken.reserve(bookmarks.size());

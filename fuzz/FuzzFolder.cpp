@@ -44,7 +44,7 @@ void WriteFile(const char* name, const std::string& bytes) {
 std::vector<std::pair<std::string, std::string>> EntriesOf(const CUrlStore& store) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 1; i <= store.GetCount(); ++i)
-        entries.emplace_back(store.TitleAt(i).str(), store.UrlAt(i).str());
+        entries.emplace_back(store.TitleAt(i), store.UrlAt(i));
     return entries;
 }
 

@@ -53,7 +53,7 @@ void CComboBox::GetLBText(int nIndex, CString& text) const {
         text.Empty();
         return;
     }
-    text = LineText(combo->model(), nIndex);
+    text = CString(LineText(combo->model(), nIndex));
 }
 
 int CComboBox::InsertString(int nIndex, const CString& text) {
@@ -63,8 +63,8 @@ int CComboBox::InsertString(int nIndex, const CString& text) {
     const int index = nIndex < 0 ? combo->count() : nIndex;
     bool bInserted = false;
     const auto insert = [&] {
-        bInserted =
-            InsertOwnLines(combo->model(), index, 1, [&](int) -> const CString& { return text; });
+        bInserted = InsertOwnLines(combo->model(), index, 1,
+                                   [&](int) { return std::string_view(text.str()); });
     };
     if (combo->count() > 0)
         insert();

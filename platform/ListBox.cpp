@@ -109,7 +109,7 @@ void CListBox::SetCurSel(int nIndex) {
 void CListBox::GetText(int nIndex, CString& text) const {
     auto* list = List(m_pWidget);
     if (IsLine(list, nIndex))
-        text = LineText(list->model(), nIndex);
+        text = CString(LineText(list->model(), nIndex));
     else
         text.Empty();
 }
@@ -128,7 +128,7 @@ int CListBox::InsertString(int nIndex, const CString& text) {
         return -1;
     const QSignalBlocker blocker(list);
     const int index = nIndex < 0 ? GetCount() : nIndex;
-    if (!InsertOwnLines(list->model(), index, 1, [&](int) -> const CString& { return text; }))
+    if (!InsertOwnLines(list->model(), index, 1, [&](int) { return std::string_view(text.str()); }))
         return -1;
     return index;
 }

@@ -13,7 +13,7 @@ class LineModel : public QAbstractListModel {
 public:
     explicit LineModel(QObject* parent)
         : QAbstractListModel(parent),
-          m_textAt([this](int i) -> const CString& { return m_own[i]; }) {}
+          m_textAt([this](int i) { return std::string_view(m_own[i].str()); }) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : m_nCount;
@@ -32,11 +32,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= m_nCount)
             return {};
-        const CString& text = Text(index.row());
+        const std::string_view text = Text(index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return ToQString(text);
         if (role == kItemBytesRole)
-            return QByteArray(text.GetString(), text.GetLength());
+            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
         return {};
     }
 
@@ -60,7 +60,7 @@ public:
         std::vector<CString> texts;
         texts.reserve(nCount);
         for (int i = 0; i < nCount; ++i)
-            texts.push_back(textAt(i));
+            texts.emplace_back(textAt(i));
         m_own.insert(m_own.begin() + row, texts.begin(), texts.end());
         m_nCount += nCount;
         endInsertRows();
@@ -91,7 +91,7 @@ public:
         endInsertRows();
     }
 
-    const CString& Text(int row) const { return m_textAt(row); }
+    std::string_view Text(int row) const { return m_textAt(row); }
 
 private:
     std::vector<CString> m_own; // the texts, while the lines are the box's own
@@ -130,6 +130,6 @@ void OwnersLinesInserted(QAbstractItemModel* lines, int row, int nCount) {
     Model(lines)->Inserted(row, nCount);
 }
 
-const CString& LineText(const QAbstractItemModel* lines, int row) {
+std::string_view LineText(const QAbstractItemModel* lines, int row) {
     return static_cast<const LineModel*>(lines)->Text(row);
 }

@@ -18,4 +18,4 @@ void ShowOwnersLines(QAbstractItemModel* lines, int nCount, TextSource textAt);
 // What the owner tells of its texts; rows removed go through removeRows, of either source.
 void OwnersLinesChanged(QAbstractItemModel* lines, int first, int last);
 void OwnersLinesInserted(QAbstractItemModel* lines, int row, int nCount);
-const CString& LineText(const QAbstractItemModel* lines, int row);
+std::string_view LineText(const QAbstractItemModel* lines, int row);

@@ -40,7 +40,7 @@ size_t CountLines(std::string_view lines) {
 
 size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
                         const std::function<void(size_t nLines)>& makeRoom,
-                        const std::function<void(size_t nLine, CString line)>& take) {
+                        const std::function<void(size_t nLine, std::string_view line)>& take) {
     const std::vector<std::string_view> parts =
         PartsOf(lines, PartsFor(lines.size(), kBytesPerThread));
     std::vector<size_t> firsts(parts.size() + 1, 0);
@@ -55,7 +55,7 @@ size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
             const size_t next = length + 1;
             if (length > 0 && rest[length - 1] == '\r')
                 --length;
-            take(nLine++, CString(rest.data(), static_cast<int>(length)));
+            take(nLine++, rest.substr(0, length));
             rest.remove_prefix(next);
         }
     });
@@ -69,7 +69,7 @@ std::vector<std::string> LinesInParts(size_t nFirst, size_t nLines, const LineAt
         const size_t end = nFirst + nLines * (k + 1) / nParts;
         std::string& bytes = parts[k];
         for (size_t nLine = nFirst + nLines * k / nParts; nLine < end; ++nLine) {
-            AppendInTextMode(bytes, lineAt(nLine).str());
+            AppendInTextMode(bytes, lineAt(nLine));
             bytes += "\r\n";
         }
     });

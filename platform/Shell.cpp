@@ -100,9 +100,9 @@ std::intptr_t ShellExecute(CWnd*, const char* pszVerb, const char* pszFile,
         return kNoAssociation;
     if (!pszFile || !*pszFile)
         return kFileNotFound;
-    const QString file = ToQString(pszFile);
+    const QString file = ToQString(CString(pszFile));
     if (!pszParameters)
         return OpenWithHandler(file);
-    return StartProgram(file, ToQString(pszParameters),
-                        pszDirectory ? ToQString(pszDirectory) : QString());
+    return StartProgram(file, ToQString(CString(pszParameters)),
+                        pszDirectory ? ToQString(CString(pszDirectory)) : QString());
 }

@@ -1,6 +1,7 @@
 #include "platform/StdioFile.h"
 
 #include "platform/FolderEntry.h"
+#include "platform/Parallel.h"
 #include "platform/ParallelLines.h"
 
 #include <algorithm>
@@ -45,6 +46,16 @@ int ToOpenFlags(unsigned nOpenFlags) {
     return flags;
 }
 
+// A line that reading put together, in a block of its own among blocks.
+std::string_view KeptCopy(CStdioFile::Blocks& blocks, std::string_view line) {
+    if (line.empty())
+        return {};
+    const std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(line.size());
+    std::copy(line.begin(), line.end(), copy.get());
+    blocks.push_back(copy);
+    return {copy.get(), line.size()};
+}
+
 } // namespace
 
 CStdioFile::CStdioFile() = default;
@@ -81,11 +92,8 @@ void CStdioFile::Attach(int fd, const CString& path) {
 }
 
 bool CStdioFile::ReadString(CString& line) {
-    if (!m_readBuffer) {
-        m_nReadBufferSize =
-            std::clamp<size_t>(GetStatus().m_size / 8, kLeastReadBuffer, kMostReadBuffer);
-        m_readBuffer = std::make_unique_for_overwrite<char[]>(m_nReadBufferSize);
-    }
+    if (!m_readBuffer)
+        NewBuffer(BlockSize());
     // Most lines lie whole in the buffer before any 0x1A: copied straight from it.
     if (!m_bEndedByControlZ && m_readPos < m_controlZ) {
         const char* start = m_readBuffer.get() + m_readPos;
@@ -131,17 +139,24 @@ bool CStdioFile::ReadString(CString& line) {
     return bReadAny;
 }
 
-void CStdioFile::ReadStrings(const LineCounts& makeRoom, const LineTaker& take) {
+CStdioFile::Blocks CStdioFile::ReadStrings(const LineCounts& makeRoom, const LineTaker& take) {
+    Blocks blocks;
+    const char* pKept = nullptr; // the buffer last added to blocks
     size_t nLines = 0;
     CString line;
-    // The lines that lie whole in the buffer go at once; ReadString takes the line that the
-    // buffer cuts, which fills it again, and the last line.
+    // The lines that lie whole in the buffer go at once, as views into it; ReadString puts
+    // together the line that the buffer cuts, which fills another, and the last line, each
+    // then kept in a block of its own.
     for (;;) {
+        if (m_readBuffer && m_readBuffer.get() != pKept) {
+            blocks.push_back(m_readBuffer);
+            pKept = m_readBuffer.get();
+        }
         nLines += TakeWholeLines(nLines, makeRoom, take);
         if (!ReadString(line))
-            return;
+            return blocks;
         makeRoom(nLines + 1, LinesLikely(nLines + 1));
-        take(nLines++, std::move(line));
+        take(nLines++, KeptCopy(blocks, line.str()));
     }
 }
 
@@ -185,6 +200,17 @@ bool CStdioFile::TextAfterEnd() {
 bool CStdioFile::FillBuffer() {
     if (m_bEndOfFile)
         return false;
+    // Lines read from this buffer are still seen in it: the next bytes go to a new one, no
+    // larger than the rest of the file needs.
+    if (m_readBuffer.use_count() > 1) {
+        const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
+        const std::uint64_t size = GetStatus().m_size;
+        const std::uint64_t rest = offset >= 0 && size > static_cast<std::uint64_t>(offset)
+                                       ? size - static_cast<std::uint64_t>(offset)
+                                       : 0;
+        NewBuffer(
+            static_cast<size_t>(std::clamp<std::uint64_t>(rest, kLeastReadBuffer, BlockSize())));
+    }
     ssize_t count;
     do {
         count = ::read(m_fd, m_readBuffer.get(), m_nReadBufferSize);
@@ -200,6 +226,18 @@ bool CStdioFile::FillBuffer() {
     m_controlZ = controlZ ? static_cast<size_t>(controlZ - m_readBuffer.get()) : m_readEnd;
     m_bEndOfFile = count == 0;
     return count > 0;
+}
+
+// Its pages written once on several threads first: the read would fault in each of them on
+// this thread alone, the kernel clearing every one before it copies into it.
+void CStdioFile::NewBuffer(size_t nBytes) {
+    m_nReadBufferSize = nBytes;
+    m_readBuffer = std::make_shared_for_overwrite<char[]>(nBytes);
+    TouchPages(m_readBuffer.get(), nBytes);
+}
+
+size_t CStdioFile::BlockSize() const {
+    return std::clamp<size_t>(GetStatus().m_size / 8, kLeastReadBuffer, kMostReadBuffer);
 }
 
 void CStdioFile::WriteString(const CString& text) {

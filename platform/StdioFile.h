@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A file in text mode as the Windows original wrote it: "\n" is written as CR LF, LF or
 // CR LF ends a line when reading, and a byte 0x1A ends the file. Every other byte passes
@@ -41,10 +42,12 @@ public:
     // Reads the rest of the file as ReadString would, handing line n (counted from 0) to take.
     // Before each run of lines, makeRoom learns how many lines there are with it and about
     // how many the whole file holds. The lines of a long run are taken on several threads at
-    // once, each line once.
+    // once, each line once. Each line is a view into the blocks returned, which the file
+    // never reads into again: the views stay valid as long as the blocks, file or no file.
     using LineCounts = std::function<void(size_t nLines, size_t nLikely)>;
-    using LineTaker = std::function<void(size_t nLine, CString line)>;
-    void ReadStrings(const LineCounts& makeRoom, const LineTaker& take);
+    using LineTaker = std::function<void(size_t nLine, std::string_view line)>;
+    using Blocks = std::vector<std::shared_ptr<const char[]>>;
+    Blocks ReadStrings(const LineCounts& makeRoom, const LineTaker& take);
     // Once reading has ended: true when a 0x1A ended it before bytes other than line ends
     // and 0x1A, which reading left out. Reads the rest of the file to tell.
     bool TextAfterEnd();
@@ -76,6 +79,8 @@ public:
 
 private:
     bool FillBuffer();
+    void NewBuffer(size_t nBytes);
+    size_t BlockSize() const;
     size_t TakeWholeLines(size_t nFirst, const LineCounts& makeRoom, const LineTaker& take);
     size_t LinesLikely(size_t nLines) const;
     void WriteBuffer();
@@ -84,7 +89,8 @@ private:
 
     int m_fd = -1;
     CString m_strFilePath;
-    std::unique_ptr<char[]> m_readBuffer;
+    // Shared with the blocks that ReadStrings returned, while their holder keeps them.
+    std::shared_ptr<char[]> m_readBuffer;
     size_t m_nReadBufferSize = 0;
     size_t m_readPos = 0;
     size_t m_readEnd = 0;

@@ -32,6 +32,8 @@ CString::CString(const char* pch, int nLength) : m_str(pch, std::max(nLength, 0)
 
 CString::CString(std::string str) : m_str(std::move(str)) {}
 
+CString::CString(std::string_view text) : m_str(text) {}
+
 CString CString::Left(int nCount) const {
     const auto count = static_cast<size_t>(std::clamp(nCount, 0, GetLength()));
     return CString(m_str.substr(0, count));

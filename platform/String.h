@@ -17,6 +17,7 @@ public:
     CString(const char* psz);
     CString(const char* pch, int nLength);
     explicit CString(std::string str);
+    explicit CString(std::string_view text);
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }

@@ -12,7 +12,11 @@ constexpr char kCp932[] = "windows-31j";
 } // namespace
 
 QString ToQString(const CString& text) {
-    const QByteArrayView bytes(text.str().data(), text.GetLength());
+    return ToQString(std::string_view(text.str()));
+}
+
+QString ToQString(std::string_view text) {
+    const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
     if (GetCodePage() == CodePage::Utf8)
         return QString::fromUtf8(bytes);
     QStringDecoder decoder(kCp932);

@@ -44,7 +44,7 @@ protected:
 
 // Texts handed over one by one, for filling a box, or for a box that shows its owner's texts:
 // textAt(i) for i from 0 to nCount - 1.
-using TextSource = std::function<const CString&(int i)>;
+using TextSource = std::function<std::string_view(int i)>;
 
 // Push button or check box.
 class CButton : public CWnd {

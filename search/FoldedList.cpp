@@ -23,9 +23,9 @@ public:
 
     void Fold(const CUrlStore& store, int pos) {
         Begin();
-        AppendFolded(store.TitleAt(pos).str(), m_bytes);
+        AppendFolded(store.TitleAt(pos), m_bytes);
         m_bytes += '\n';
-        AppendFolded(store.UrlAt(pos).str(), m_bytes);
+        AppendFolded(store.UrlAt(pos), m_bytes);
     }
 
     void Copy(std::string_view entry) {

@@ -30,10 +30,10 @@ void Join(std::vector<CSearchMark>& marks) {
 
 } // namespace
 
-void MarkWords(const CSearchQuery& query, const CString& title, const CString& url,
+void MarkWords(const CSearchQuery& query, std::string_view title, std::string_view url,
                CSearchHit& hit) {
-    const CFoldedText foldedTitle = FoldedWithOrigins(title.str());
-    const CFoldedText foldedUrl = FoldedWithOrigins(url.str());
+    const CFoldedText foldedTitle = FoldedWithOrigins(title);
+    const CFoldedText foldedUrl = FoldedWithOrigins(url);
     for (const CSearchWord& word : query.Words()) {
         if (word.LiterallyIn(foldedTitle.m_text) || word.LiterallyIn(foldedUrl.m_text)) {
             MarkEvery(word.Text(), foldedTitle, hit.m_titleMarks);

@@ -4,11 +4,10 @@
 #include "platform/StdioFile.h"
 
 #include <algorithm>
-#include <utility>
 
 CUrlEntries ReadListEntries(CStdioFile& file) {
     CUrlEntries entries;
-    file.ReadStrings(
+    entries.Keep(file.ReadStrings(
         [&](size_t nLines, size_t nLikely) {
             const size_t nEntries = (nLines + 1) / 2;
             // A little spare: the estimate may fall short of the file's end.
@@ -16,13 +15,12 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
                 entries.reserve(std::max(nLikely / 2 + nLikely / 16, 2 * entries.capacity()) + 1);
             entries.resize(nEntries);
         },
-        [&](size_t nLine, CString line) {
-            CUrlEntry& entry = entries[nLine / 2];
+        [&](size_t nLine, std::string_view line) {
             if (nLine % 2 == 0)
-                entry.SetTitle(std::move(line));
+                entries.ViewTitle(nLine / 2, line);
             else
-                entry.SetUrl(std::move(line));
-        });
+                entries.ViewUrl(nLine / 2, line);
+        }));
     if (file.TextAfterEnd())
         CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
     return entries;
@@ -30,7 +28,7 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
 
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries) {
     output.WriteString(kListHeader + "\n");
-    output.WriteLines(2 * entries.size(), [&](size_t nLine) -> const CString& {
+    output.WriteLines(2 * entries.size(), [&](size_t nLine) {
         const CUrlEntry& entry = entries[nLine / 2];
         return nLine % 2 == 0 ? entry.Title() : entry.Url();
     });

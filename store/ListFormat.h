@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/String.h"
-#include "store/UrlEntry.h"
+#include "store/UrlEntries.h"
 
 #include <span>
 
@@ -13,8 +13,9 @@ class CStdioFile;
 inline const CString kListHeader("[QUIVERMARK LIST]");
 
 // The entries of a list file read up to its header line: line 2k is entry k's title, line
-// 2k + 1 its URL (empty when the file ends before it). Raises CFileException when text
-// follows a 0x1A in the middle, which the next save would lose.
+// 2k + 1 its URL (empty when the file ends before it), as views into the file's bytes that
+// the entries keep. Raises CFileException when text follows a 0x1A in the middle, which the
+// next save would lose.
 CUrlEntries ReadListEntries(CStdioFile& file);
 // The header line, then the entries.
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries);

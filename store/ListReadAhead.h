@@ -3,7 +3,7 @@
 #include "platform/FileSignature.h"
 #include "platform/FileStatus.h"
 #include "platform/String.h"
-#include "store/UrlEntry.h"
+#include "store/UrlEntries.h"
 
 #include <optional>
 #include <thread>

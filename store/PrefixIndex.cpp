@@ -24,7 +24,7 @@ CPrefixIndex::CPrefixIndex(const CUrlEntries& entries, TextOf textOf)
     : m_entries(entries), m_textOf(textOf) {}
 
 std::string_view CPrefixIndex::Text(std::uint32_t pos) const {
-    return (m_entries[pos - 1].*m_textOf)().str();
+    return (m_entries[pos - 1].*m_textOf)();
 }
 
 void CPrefixIndex::Rebuild() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/UrlEntry.h"
+#include "store/UrlEntries.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +20,7 @@
 // changes any entry. A list replaced whole, or gone, stops the rebuild instead.
 class CPrefixIndex {
 public:
-    using TextOf = const CString& (CUrlEntry::*)() const;
+    using TextOf = std::string_view (CUrlEntry::*)() const;
     CPrefixIndex(const CUrlEntries& entries, TextOf textOf);
 
     void Rebuild(); // after the whole list was replaced: starts building afresh

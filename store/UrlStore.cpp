@@ -53,20 +53,20 @@ CString CUrlStore::GetUrl(int i) const {
 int CUrlStore::FindTitle(CString title) const {
     if (m_titleIndex.Ready())
         return m_titleIndex.FirstEqual(title.str());
-    return Walk(false, [&](const std::string& text) { return text == title.str(); });
+    return Walk(false, [&](std::string_view text) { return text == title.str(); });
 }
 
 int CUrlStore::FindUrl(CString url) const {
     if (m_urlIndex.Ready())
         return m_urlIndex.FirstEqual(url.str());
-    return Walk(true, [&](const std::string& text) { return text == url.str(); });
+    return Walk(true, [&](std::string_view text) { return text == url.str(); });
 }
 
 int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
     const CPrefixIndex& index = bUrl ? m_urlIndex : m_titleIndex;
     if (index.Ready())
         return index.FirstWithPrefix(prefix.str());
-    return Walk(bUrl, [&](const std::string& text) {
+    return Walk(bUrl, [&](std::string_view text) {
         return !text.empty() && text.starts_with(prefix.str());
     });
 }
@@ -83,7 +83,7 @@ template <typename Matches> int CUrlStore::Walk(bool bUrl, const Matches& matche
         for (size_t i = n * k / nParts; i < n * (k + 1) / nParts; ++i) {
             if (i >= found.load(std::memory_order_relaxed))
                 return;
-            if (matches((bUrl ? m_entries[i].Url() : m_entries[i].Title()).str())) {
+            if (matches(bUrl ? m_entries[i].Url() : m_entries[i].Title())) {
                 size_t earlier = found.load(std::memory_order_relaxed);
                 while (i < earlier && !found.compare_exchange_weak(earlier, i))
                     ;
@@ -136,7 +136,7 @@ void CUrlStore::EndChange(const CListChange& change) {
 
 void CUrlStore::Append(CString title, CString url) {
     BeginChange();
-    m_entries.emplace_back(OneLine(std::move(title)), OneLine(std::move(url)));
+    m_entries.Append(CUrlEntry(OneLine(std::move(title)).str(), OneLine(std::move(url)).str()));
     m_titleIndex.Add(GetCount());
     m_urlIndex.Add(GetCount());
     EndChange({CListChange::Inserted, GetCount()});
@@ -144,7 +144,7 @@ void CUrlStore::Append(CString title, CString url) {
 
 void CUrlStore::Prepend(CString title, CString url) {
     BeginChange();
-    m_entries.emplace(m_entries.begin(), OneLine(std::move(title)), OneLine(std::move(url)));
+    m_entries.Insert(0, CUrlEntry(OneLine(std::move(title)).str(), OneLine(std::move(url)).str()));
     for (CPrefixIndex* index : {&m_titleIndex, &m_urlIndex}) {
         index->Shift(1, 1);
         index->Add(1);
@@ -156,8 +156,7 @@ void CUrlStore::Modify(CString title, CString url, int i) {
     BeginChange();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
-    m_entries[i - 1].SetTitle(OneLine(std::move(title)));
-    m_entries[i - 1].SetUrl(OneLine(std::move(url)));
+    m_entries[i - 1] = CUrlEntry(OneLine(std::move(title)).str(), OneLine(std::move(url)).str());
     m_titleIndex.Add(i);
     m_urlIndex.Add(i);
     EndChange({CListChange::Modified, i});
@@ -167,7 +166,7 @@ void CUrlStore::Delete(int i) {
     BeginChange();
     m_titleIndex.Remove(i);
     m_urlIndex.Remove(i);
-    m_entries.erase(m_entries.begin() + (i - 1));
+    m_entries.Erase(i - 1);
     m_titleIndex.Shift(i + 1, -1);
     m_urlIndex.Shift(i + 1, -1);
     EndChange({CListChange::Removed, i});
@@ -247,7 +246,7 @@ bool CUrlStore::HasUnsavedEntries() const {
 }
 
 void CUrlStore::AddUnsaved(CString title, CString url, bool bAtEnd) {
-    CUrlEntry entry(OneLine(std::move(title)), OneLine(std::move(url)));
+    CUrlEntry entry(OneLine(std::move(title)).str(), OneLine(std::move(url)).str());
     if (bAtEnd)
         Append(entry.GetTitle(), entry.GetUrl());
     else
@@ -268,10 +267,10 @@ std::vector<CUrlEntry> CUrlStore::TakeBlocked() {
 void CUrlStore::PutBackUnsaved() {
     for (Unsaved& unsaved : std::exchange(m_unsaved, {})) {
         const CUrlEntry& entry = unsaved.entry;
-        const int nTitle = FindTitle(entry.Title());
+        const int nTitle = FindTitle(entry.GetTitle());
         if (nTitle != 0 && UrlAt(nTitle) == entry.Url())
             continue;
-        if (nTitle != 0 || FindUrl(entry.Url()) != 0) {
+        if (nTitle != 0 || FindUrl(entry.GetUrl()) != 0) {
             m_blocked.push_back(entry);
             continue;
         }

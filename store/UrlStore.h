@@ -6,6 +6,7 @@
 #include "store/ListReadAhead.h"
 #include "store/ListWatcher.h"
 #include "store/PrefixIndex.h"
+#include "store/UrlEntries.h"
 #include "store/UrlEntry.h"
 
 #include <functional>
@@ -35,8 +36,9 @@ public:
     CString GetTitle(int i) const;
     CString GetUrl(int i) const;
     // Entry i's title and URL without a copy: type-ahead reads every entry per keystroke.
-    const CString& TitleAt(int i) const { return m_entries[i - 1].Title(); }
-    const CString& UrlAt(int i) const { return m_entries[i - 1].Url(); }
+    // Valid until that entry changes or goes, or the list is read again.
+    std::string_view TitleAt(int i) const { return m_entries[i - 1].Title(); }
+    std::string_view UrlAt(int i) const { return m_entries[i - 1].Url(); }
     int FindTitle(CString title) const;
     int FindUrl(CString url) const;
     // The position of the first entry, in list order, whose URL (bUrl) or title is not empty

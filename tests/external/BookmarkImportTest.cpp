@@ -17,7 +17,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> Entries(const CUrlStore& store) {
         std::vector<std::pair<std::string, std::string>> entries;
         for (int i = 1; i <= store.GetCount(); ++i)
-            entries.emplace_back(store.TitleAt(i).str(), store.UrlAt(i).str());
+            entries.emplace_back(store.TitleAt(i), store.UrlAt(i));
         return entries;
     }
 };
@@ -83,8 +83,8 @@ TEST_F(BookmarkImportTest, ConvertsToTheCodePageAndSkipsWhatItCannotHold) {
                                                   {"Ünïcödé ǅ", "http://latin.example/"}},
                                                  store);
     ASSERT_EQ(store.GetCount(), 2);
-    EXPECT_EQ(store.TitleAt(1), CString("\x93\xfa\x96\x7b\x8c\xea"));
-    EXPECT_EQ(store.TitleAt(2), CString("\x81\x60\x87\x40"));
+    EXPECT_EQ(CString(store.TitleAt(1)), CString("\x93\xfa\x96\x7b\x8c\xea"));
+    EXPECT_EQ(CString(store.TitleAt(2)), CString("\x81\x60\x87\x40"));
     EXPECT_EQ(counts.m_nCodePage, 2);
 }
 

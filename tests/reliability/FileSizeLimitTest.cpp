@@ -43,8 +43,8 @@ std::string FillToSize(CUrlStore& store, CUrlStore::FileSelector file, size_t si
 std::vector<std::string> MemoryOf(const CUrlStore& store) {
     std::vector<std::string> memory{store.GetBrowser().str(), store.GetHomePage().str()};
     for (int i = 1; i <= store.GetCount(); ++i) {
-        memory.push_back(store.TitleAt(i).str());
-        memory.push_back(store.UrlAt(i).str());
+        memory.emplace_back(store.TitleAt(i));
+        memory.emplace_back(store.UrlAt(i));
     }
     return memory;
 }

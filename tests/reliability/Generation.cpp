@@ -40,8 +40,8 @@ bool Holds(const CUrlStore& store, int generation) {
         store.GetBrowser().str() != Browser(generation))
         return false;
     for (int k = 0; k < EntryCount(generation); ++k) {
-        if (store.TitleAt(k + 1).str() != Title(generation, k) ||
-            store.UrlAt(k + 1).str() != Url(generation, k))
+        if (store.TitleAt(k + 1) != Title(generation, k) ||
+            store.UrlAt(k + 1) != Url(generation, k))
             return false;
     }
     return true;

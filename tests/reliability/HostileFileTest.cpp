@@ -16,7 +16,7 @@ const std::string kDefaultHomePage = "https://example.com/";
 Entries EntriesOf(const CUrlStore& store) {
     Entries entries;
     for (int i = 1; i <= store.GetCount(); ++i)
-        entries.emplace_back(store.TitleAt(i).str(), store.UrlAt(i).str());
+        entries.emplace_back(store.TitleAt(i), store.UrlAt(i));
     return entries;
 }
 

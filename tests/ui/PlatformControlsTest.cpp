@@ -249,7 +249,7 @@ TEST(ListBoxTest, ShowsItsOwnersTextsAsTheyStandAndTakesNoneOfItsOwn) {
         auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_TITLE_LIST));
         list->InsertString(-1, "own");
         std::vector<CString> owner = {"a", kNotUtf8, "c"};
-        list->SetCount(3, [&](int i) -> const CString& { return owner[i]; });
+        list->SetCount(3, [&](int i) { return std::string_view(owner[i].str()); });
         EXPECT_EQ(list->GetCount(), 3);
         EXPECT_EQ(Text(list, 1), kNotUtf8);
         list->SetCurSel(2);
@@ -286,7 +286,7 @@ TEST(ComboBoxTest, ShowsItsOwnersTextsAsTheyStandAndLeavesTheFieldAlone) {
         combo->SetWindowText("typed");
         combo->SetEditSel(2, 2);
         std::vector<CString> owner = {"a", kNotUtf8, "c"};
-        const auto textAt = [&](int i) -> const CString& { return owner[i]; };
+        const auto textAt = [&](int i) { return std::string_view(owner[i].str()); };
         combo->SetCount(3, textAt);
         EXPECT_EQ(combo->GetCount(), 3);
         EXPECT_EQ(items(box).mid(2), QStringList{"c"});

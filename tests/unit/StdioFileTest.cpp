@@ -26,24 +26,30 @@ std::pair<Lines, bool> ReadAllLines(const char* path) {
     return {lines, file.TextAfterEnd()};
 }
 
-// The same through ReadStrings, which takes the lines of each block on several threads.
+// The same through ReadStrings, which takes the lines of each block on several threads as
+// views into the blocks it returns: read once the file has read on to its end and is gone.
 std::pair<Lines, bool> ReadAllStrings(const char* path) {
-    CStdioFile file;
-    EXPECT_TRUE(file.Open(path, kRead));
-    Lines lines;
+    std::vector<std::string_view> views;
     std::vector<int> times;
-    file.ReadStrings(
-        [&](size_t nLines, size_t nLikely) {
-            EXPECT_GE(nLikely, nLines);
-            lines.resize(nLines);
-            times.resize(nLines);
-        },
-        [&](size_t nLine, CString line) {
-            lines[nLine] = line.str();
-            ++times[nLine];
-        });
+    CStdioFile::Blocks blocks;
+    bool bTextAfterEnd = false;
+    {
+        CStdioFile file;
+        EXPECT_TRUE(file.Open(path, kRead));
+        blocks = file.ReadStrings(
+            [&](size_t nLines, size_t nLikely) {
+                EXPECT_GE(nLikely, nLines);
+                views.resize(nLines);
+                times.resize(nLines);
+            },
+            [&](size_t nLine, std::string_view line) {
+                views[nLine] = line;
+                ++times[nLine];
+            });
+        bTextAfterEnd = file.TextAfterEnd();
+    }
     EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(times.size()));
-    return {lines, file.TextAfterEnd()};
+    return {Lines(views.begin(), views.end()), bTextAfterEnd};
 }
 
 TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
@@ -113,7 +119,10 @@ TEST_F(StdioFileTest, ReadStringsTakesManyLinesAsReadStringDoes) {
         if (i % 100'000 == 0)
             bytes += std::string(300'000, 'L') + "\r\n";
     }
-    for (const std::string& end : {std::string("last line"), std::string("x\x1A\r\nafter\n")}) {
+    // Line ends after the 0x1A fill blocks of their own, which must not be the lines' blocks.
+    const std::string lineEnds(3 * 1024 * 1024, '\n');
+    for (const std::string& end :
+         {std::string("last line"), std::string("x\x1A\r\nafter\n"), "x\x1A" + lineEnds}) {
         WriteBytes("f.txt", bytes + end);
         EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
     }
@@ -145,7 +154,7 @@ TEST_F(StdioFileTest, WriteLinesWritesEveryLineInTextModeAndInOrder) {
     CContentHash hash;
     file.HashWrites(&hash);
     file.WriteString("head\n");
-    file.WriteLines(lines.size(), [&](size_t n) -> const CString& { return lines[n]; });
+    file.WriteLines(lines.size(), [&](size_t n) { return std::string_view(lines[n].str()); });
     file.Close();
     EXPECT_TRUE(ReadBytes("out.txt") == expected);
     CContentHash whole;

@@ -34,8 +34,8 @@ public:
         if (store.GetCount() == 0 || Below(3) == 0)
             return Text();
         const int i = 1 + Below(store.GetCount());
-        const std::string& text = (bUrl ? store.UrlAt(i) : store.TitleAt(i)).str();
-        return text.substr(0, Below(static_cast<int>(text.size()) + 1));
+        const std::string_view text = bUrl ? store.UrlAt(i) : store.TitleAt(i);
+        return std::string(text.substr(0, Below(static_cast<int>(text.size()) + 1)));
     }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
@@ -45,7 +45,7 @@ private:
 
 int WalkPrefix(const CUrlStore& store, bool bUrl, const std::string& prefix) {
     for (int i = 1; i <= store.GetCount(); ++i) {
-        const std::string& text = (bUrl ? store.UrlAt(i) : store.TitleAt(i)).str();
+        const std::string_view text = bUrl ? store.UrlAt(i) : store.TitleAt(i);
         if (!text.empty() && text.starts_with(prefix))
             return i;
     }
@@ -54,7 +54,7 @@ int WalkPrefix(const CUrlStore& store, bool bUrl, const std::string& prefix) {
 
 int WalkEqual(const CUrlStore& store, bool bUrl, const std::string& wanted) {
     for (int i = 1; i <= store.GetCount(); ++i) {
-        if ((bUrl ? store.UrlAt(i) : store.TitleAt(i)).str() == wanted)
+        if ((bUrl ? store.UrlAt(i) : store.TitleAt(i)) == wanted)
             return i;
     }
     return 0;
