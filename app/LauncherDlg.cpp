@@ -53,9 +53,11 @@ bool CLauncherDlg::OnInitDialog() {
     AttachSearchList();
     WatchFiles();
     AnswerLaterStarts();
-    // The search's texts are made beside the widgets; the first key typed must not wait for
-    // what is left of them.
+    // What the first key typed needs is made beside the widgets: the search's texts and
+    // type-ahead's indexes. The window shows once they are ready, so that no key waits for
+    // them or walks the list.
     m_search.WaitUntilReady();
+    m_pStore->WaitForIndexes();
     return true;
 }
 

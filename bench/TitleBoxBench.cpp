@@ -74,8 +74,8 @@ void BM_KeystrokeMatchFirst(benchmark::State& state) {
 }
 
 // A keystroke typed as soon as the window has painted, each time in a new window over the list:
-// the store's indexes are still being built then (about 0.3 s at 1,000,000). Before it the
-// field is given the text before, untimed.
+// whatever it needs must be ready by then. Before it the field is given the text before,
+// untimed.
 void FirstKeystroke(benchmark::State& state, const QString& before, const QString& typed) {
     SharedListFolder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -93,13 +93,12 @@ void FirstKeystroke(benchmark::State& state, const QString& before, const QStrin
     }
 }
 
-// "x", which no title begins with: the whole list is walked.
+// "x", which no title begins with.
 void BM_FirstKeystrokeNoMatch(benchmark::State& state) {
     FirstKeystroke(state, "", "x");
 }
 
-// The last character of the last entry's title: the whole list is walked for the completion,
-// and again for the URL it shows.
+// The last character of the last entry's title: the completion, and the URL it shows.
 void BM_FirstKeystrokeMatchLast(benchmark::State& state) {
     const QString title =
         QString::fromStdString(MakeEntry(static_cast<int>(state.range(0)) - 1).first);
