@@ -133,14 +133,6 @@ int CListBox::InsertString(int nIndex, const CString& text) {
     return index;
 }
 
-void CListBox::AddStrings(int nCount, const TextSource& textAt) {
-    auto* list = List(m_pWidget);
-    if (!list)
-        return;
-    const QSignalBlocker blocker(list);
-    InsertOwnLines(list->model(), GetCount(), nCount, textAt);
-}
-
 int CListBox::DeleteString(int nIndex) {
     auto* list = List(m_pWidget);
     if (!IsLine(list, nIndex))

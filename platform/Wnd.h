@@ -81,8 +81,7 @@ public:
     void SetText(int nIndex,
                  const CString& text); // the line stays where it is, as selected as it was
     int InsertString(int nIndex, const CString& text);
-    void AddStrings(int nCount, const TextSource& textAt); // at the end, as one insert each would
-    int DeleteString(int nIndex);                          // returns the count left
+    int DeleteString(int nIndex); // returns the count left
     void ResetContent();
     // As a list box without data of its own: nCount lines, line i read as textAt(i) whenever
     // the box shows it, and no text kept. The owner tells the box of every change to those
