@@ -15,9 +15,9 @@
 // entry. The list tells the index of each change, in the steps its operations take.
 //
 // Only a long list keeps one. Sorting a million texts takes tens of milliseconds even on
-// several threads, so a rebuild runs on threads of its own while the program goes on: until the index is Ready
-// (and without one) the list answers by walking its entries, and it Waits for it before it
-// changes any entry. A list replaced whole, or gone, stops the rebuild instead.
+// several threads, so a rebuild runs on threads of its own while the program goes on: until
+// the index is Ready (and without one) the list answers by walking its entries, and it Waits
+// for it before it changes any entry. A list replaced whole, or gone, stops the rebuild instead.
 class CPrefixIndex {
 public:
     using TextOf = std::string_view (CUrlEntry::*)() const;

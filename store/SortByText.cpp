@@ -13,7 +13,7 @@
 namespace {
 
 // Each position is sorted with the next bytes of its text beside it, so that most comparisons
-// read no text: reading a text is a cache miss, as the texts lie all over the heap.
+// read no text: once the positions are out of list order, reading a text is a cache miss.
 struct Item {
     // The window's bytes from the sort's depth on, the first highest, zeros past the text's
     // end; in the lowest byte how many bytes are left from that depth, kWindow + 1 for more
