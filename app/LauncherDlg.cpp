@@ -63,6 +63,8 @@ bool CLauncherDlg::OnInitDialog() {
 
 // What loading found is shown over the window, not alone before it.
 void CLauncherDlg::OnFirstShown() {
+    // Copied only now, so that the copying does not hold up the window's start.
+    m_pStore->KeepListsInMemory();
     ShowLoadProblems();
     ShowNameTaken();
 }

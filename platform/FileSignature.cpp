@@ -1,6 +1,7 @@
 #include "platform/FileSignature.h"
 #include "platform/FileException.h"
 #include "platform/FolderEntry.h"
+#include "platform/Parallel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +9,11 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -70,24 +73,60 @@ CFileSignature OfFound(int folder, const char* name, const struct stat& status,
 
 } // namespace
 
-// XXH3 hashes at memory speed: the check before a save costs little beside the save.
+// XXH3 hashes at memory speed: the check before a save costs little beside the save. Each
+// megabyte from the file's start is hashed apart, then the megabytes' hashes together: the
+// value is the same however the bytes come, and a long run of them is hashed on several
+// threads, which a mapped file's pages are also first read into at once.
+constexpr std::size_t kHashedApart = 1 << 20;
+constexpr std::size_t kHashedApartPerThread = 4;
+
 struct CContentHash::State {
-    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> xxh3{XXH3_createState(),
-                                                                  &XXH3_freeState};
+    std::vector<XXH64_hash_t> wholeHashes; // of each whole megabyte so far
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> partial{XXH3_createState(),
+                                                                     &XXH3_freeState};
+    std::size_t nPartial = 0; // bytes of the megabyte under way
 };
 
 CContentHash::CContentHash() : m_pState(std::make_unique<State>()) {
-    XXH3_64bits_reset(m_pState->xxh3.get());
+    XXH3_64bits_reset(m_pState->partial.get());
 }
 
 CContentHash::~CContentHash() = default;
 
 void CContentHash::Add(const char* data, std::size_t size) {
-    XXH3_64bits_update(m_pState->xxh3.get(), data, size);
+    State& state = *m_pState;
+    const auto addPartial = [&](std::size_t nBytes) {
+        XXH3_64bits_update(state.partial.get(), data, nBytes);
+        state.nPartial += nBytes;
+        data += nBytes;
+        size -= nBytes;
+        if (state.nPartial == kHashedApart) {
+            state.wholeHashes.push_back(XXH3_64bits_digest(state.partial.get()));
+            XXH3_64bits_reset(state.partial.get());
+            state.nPartial = 0;
+        }
+    };
+    if (state.nPartial > 0)
+        addPartial(std::min(size, kHashedApart - state.nPartial));
+    const std::size_t nFirst = state.wholeHashes.size();
+    const std::size_t nWhole = size / kHashedApart;
+    state.wholeHashes.resize(nFirst + nWhole);
+    const std::size_t nParts = PartsFor(nWhole, kHashedApartPerThread);
+    RunInParts(nParts, [&](std::size_t k) {
+        for (std::size_t i = nWhole * k / nParts; i < nWhole * (k + 1) / nParts; ++i)
+            state.wholeHashes[nFirst + i] = XXH3_64bits(data + i * kHashedApart, kHashedApart);
+    });
+    data += nWhole * kHashedApart;
+    size -= nWhole * kHashedApart;
+    if (size > 0)
+        addPartial(size);
 }
 
 std::uint64_t CContentHash::Value() const {
-    return XXH3_64bits_digest(m_pState->xxh3.get());
+    const State& state = *m_pState;
+    std::vector<XXH64_hash_t> hashes = state.wholeHashes;
+    hashes.push_back(XXH3_64bits_digest(state.partial.get()));
+    return XXH3_64bits(hashes.data(), hashes.size() * sizeof(XXH64_hash_t));
 }
 
 bool CFileSignature::operator==(const CFileSignature& other) const {

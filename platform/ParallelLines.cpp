@@ -62,6 +62,18 @@ size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
     return firsts.back() - nFirst;
 }
 
+size_t FindInParts(std::string_view bytes, char c) {
+    const size_t nParts = PartsFor(bytes.size(), kBytesPerThread);
+    std::vector<size_t> found(nParts);
+    RunInParts(nParts, [&](size_t k) {
+        const size_t begin = bytes.size() * k / nParts, end = bytes.size() * (k + 1) / nParts;
+        const auto* at =
+            static_cast<const char*>(std::memchr(bytes.data() + begin, c, end - begin));
+        found[k] = at ? static_cast<size_t>(at - bytes.data()) : bytes.size();
+    });
+    return *std::min_element(found.begin(), found.end());
+}
+
 std::vector<std::string> LinesInParts(size_t nFirst, size_t nLines, const LineAt& lineAt) {
     const size_t nParts = PartsFor(nLines, kLinesPerThread);
     std::vector<std::string> parts(nParts);

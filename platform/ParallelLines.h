@@ -15,6 +15,10 @@ size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
                         const std::function<void(size_t nLines)>& makeRoom,
                         const std::function<void(size_t nLine, std::string_view line)>& take);
 
+// Where the first c in bytes is, looked for on several threads at once in many bytes;
+// bytes.size() when there is none.
+size_t FindInParts(std::string_view bytes, char c);
+
 // Lines nFirst to nFirst + nLines - 1 of lineAt as a text-mode file writes them, each "\n" as
 // CR LF and a CR LF after each line, put together on several threads at once when there are
 // many: the parts of the bytes, in order.

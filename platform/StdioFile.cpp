@@ -1,6 +1,7 @@
 #include "platform/StdioFile.h"
 
 #include "platform/FolderEntry.h"
+#include "platform/MappedFile.h"
 #include "platform/Parallel.h"
 #include "platform/ParallelLines.h"
 
@@ -31,6 +32,9 @@ constexpr size_t kLinesPerRound = 256 * 1024;
 // small beside the file.
 constexpr size_t kLeastReadBuffer = 64 * 1024;
 constexpr size_t kMostReadBuffer = 16 * 1024 * 1024;
+// A file from this size on (a list of some 40,000 entries) is mapped: below it, reading costs
+// little.
+constexpr std::uint64_t kLeastMapped = 4 * 1024 * 1024;
 constexpr char kEndOfFileByte = 0x1A;
 
 int ToOpenFlags(unsigned nOpenFlags) {
@@ -92,8 +96,6 @@ void CStdioFile::Attach(int fd, const CString& path) {
 }
 
 bool CStdioFile::ReadString(CString& line) {
-    if (!m_readBuffer)
-        NewBuffer(BlockSize());
     // Most lines lie whole in the buffer before any 0x1A: copied straight from it.
     if (!m_bEndedByControlZ && m_readPos < m_controlZ) {
         const char* start = m_readBuffer.get() + m_readPos;
@@ -153,6 +155,7 @@ CStdioFile::Blocks CStdioFile::ReadStrings(const LineCounts& makeRoom, const Lin
             pKept = m_readBuffer.get();
         }
         nLines += TakeWholeLines(nLines, makeRoom, take);
+        ThrowIfMappedBytesLost();
         if (!ReadString(line))
             return blocks;
         makeRoom(nLines + 1, LinesLikely(nLines + 1));
@@ -200,9 +203,11 @@ bool CStdioFile::TextAfterEnd() {
 bool CStdioFile::FillBuffer() {
     if (m_bEndOfFile)
         return false;
+    if (MapWholeFile())
+        return true;
     // Lines read from this buffer are still seen in it: the next bytes go to a new one, no
     // larger than the rest of the file needs.
-    if (m_readBuffer.use_count() > 1) {
+    if (!m_readBuffer || m_readBuffer.use_count() > 1 || m_bBufferMapped) {
         const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
         const std::uint64_t size = GetStatus().m_size;
         const std::uint64_t rest = offset >= 0 && size > static_cast<std::uint64_t>(offset)
@@ -217,21 +222,52 @@ bool CStdioFile::FillBuffer() {
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         ThrowLastError();
-    if (m_pReadHash)
-        m_pReadHash->Add(m_readBuffer.get(), static_cast<size_t>(count));
-    m_readPos = 0;
-    m_readEnd = static_cast<size_t>(count);
-    const auto* controlZ =
-        static_cast<const char*>(std::memchr(m_readBuffer.get(), kEndOfFileByte, m_readEnd));
-    m_controlZ = controlZ ? static_cast<size_t>(controlZ - m_readBuffer.get()) : m_readEnd;
+    Filled(static_cast<size_t>(count));
     m_bEndOfFile = count == 0;
     return count > 0;
+}
+
+// A long file read from its start is mapped whole instead: its pages are in the system's
+// cache already, and reading them would copy each into a new page of this process.
+bool CStdioFile::MapWholeFile() {
+    if (::lseek(m_fd, 0, SEEK_CUR) != 0)
+        return false;
+    const std::uint64_t size = GetStatus().m_size;
+    if (size < kLeastMapped)
+        return false;
+    std::shared_ptr<const char[]> mapped = MapFile(m_fd, size);
+    if (!mapped || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+        return false;
+    // Only ever read: a later fill never reads into it (m_bBufferMapped).
+    m_readBuffer = std::const_pointer_cast<char[]>(mapped);
+    m_nReadBufferSize = size;
+    m_bBufferMapped = true;
+    Filled(size);
+    ThrowIfMappedBytesLost();
+    return true;
+}
+
+// A mapped byte that could not be read, or that another program cut from the file while it was
+// read, fails the read as an error of the disk would.
+void CStdioFile::ThrowIfMappedBytesLost() const {
+    if (m_bBufferMapped && MappedBytesLost(m_readBuffer.get()))
+        CFileException::ThrowOsError(EIO, m_strFilePath);
+}
+
+// The buffer holds count bytes just read.
+void CStdioFile::Filled(size_t count) {
+    if (m_pReadHash)
+        m_pReadHash->Add(m_readBuffer.get(), count);
+    m_readPos = 0;
+    m_readEnd = count;
+    m_controlZ = FindInParts(std::string_view(m_readBuffer.get(), m_readEnd), kEndOfFileByte);
 }
 
 // Its pages written once on several threads first: the read would fault in each of them on
 // this thread alone, the kernel clearing every one before it copies into it.
 void CStdioFile::NewBuffer(size_t nBytes) {
     m_nReadBufferSize = nBytes;
+    m_bBufferMapped = false;
     m_readBuffer = std::make_shared_for_overwrite<char[]>(nBytes);
     TouchPages(m_readBuffer.get(), nBytes);
 }

@@ -79,6 +79,9 @@ public:
 
 private:
     bool FillBuffer();
+    bool MapWholeFile();
+    void Filled(size_t count);
+    void ThrowIfMappedBytesLost() const;
     void NewBuffer(size_t nBytes);
     size_t BlockSize() const;
     size_t TakeWholeLines(size_t nFirst, const LineCounts& makeRoom, const LineTaker& take);
@@ -92,6 +95,7 @@ private:
     // Shared with the blocks that ReadStrings returned, while their holder keeps them.
     std::shared_ptr<char[]> m_readBuffer;
     size_t m_nReadBufferSize = 0;
+    bool m_bBufferMapped = false; // the buffer is the file's pages, never read into
     size_t m_readPos = 0;
     size_t m_readEnd = 0;
     size_t m_controlZ = 0; // the buffer's first 0x1A, or m_readEnd when it holds none

@@ -41,6 +41,9 @@ public:
     void ViewTitle(std::size_t i, std::string_view text) { m_entries[i].m_title = text; }
     void ViewUrl(std::size_t i, std::string_view text) { m_entries[i].m_url = text; }
     void Keep(CStdioFile::Blocks blocks);
+    // The blocks that are a mapped file's pages copied into memory, on threads of their own:
+    // until then another program's write to the file in place reaches the texts.
+    void CopyIntoMemory() const;
 
 private:
     Entries m_entries;

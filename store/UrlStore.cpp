@@ -99,6 +99,11 @@ void CUrlStore::WaitForIndexes() {
     m_urlIndex.Wait();
 }
 
+void CUrlStore::KeepListsInMemory() {
+    m_bListsInMemory = true;
+    m_entries.CopyIntoMemory();
+}
+
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
 // it early and shift every entry after it. Both become blanks.
 CString CUrlStore::OneLine(CString text) {
@@ -194,6 +199,8 @@ void CUrlStore::TakeEntries(CUrlEntries entries) {
         m_oldEntries = std::jthread([old = std::move(old)] {});
     m_titleIndex.Rebuild();
     m_urlIndex.Rebuild();
+    if (m_bListsInMemory)
+        m_entries.CopyIntoMemory();
     m_bListChanged = false;
     EndChange({CListChange::Replaced});
 }

@@ -54,6 +54,11 @@ public:
     // Returns once the finds' indexes of a list just loaded are built; the finds walk the
     // list until then, and every change of the list waits for them first.
     void WaitForIndexes();
+    // From now on each list read, the one loaded now included, is copied out of the list
+    // file's pages into memory on a thread of its own; until then another program's write to
+    // the file in place reaches its texts. The window asks once it is shown, so that the
+    // copying does not hold up its start.
+    void KeepListsInMemory();
     // Watchers are told of every change of the list until they are removed; watching changes
     // nothing of the store.
     void AddWatcher(CListWatcher* watcher) const;
@@ -165,6 +170,7 @@ private:
     CFileSignature m_signatures[2];
     std::vector<CFileIdentity> m_toldLinked; // files with other names, already told
     bool m_bListChanged = false;
+    bool m_bListsInMemory = false;
     struct Unsaved {
         CUrlEntry entry;
         bool bAtEnd;

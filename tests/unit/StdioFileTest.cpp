@@ -84,48 +84,79 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
         {std::string("nul\0byte\n\xFF\xFE\x80\n", 13),
          {std::string("nul\0byte", 8), "\xFF\xFE\x80"}},
     };
-    for (const Case& c : cases) {
-        WriteBytes("f.txt", c.bytes);
-        EXPECT_EQ(ReadAllLines("f.txt"), std::make_pair(c.lines, c.bTextAfterEnd))
-            << testing::PrintToString(c.bytes);
-        EXPECT_EQ(ReadAllStrings("f.txt"), std::make_pair(c.lines, c.bTextAfterEnd))
-            << testing::PrintToString(c.bytes);
+    // Each as a short file, read, and after lines enough that the file is mapped.
+    const Lines before(70'000, std::string(62, 'p'));
+    for (const Lines& first : {Lines{}, before}) {
+        std::string head;
+        for (const std::string& line : first)
+            head += line + "\r\n";
+        for (const Case& c : cases) {
+            WriteBytes("f.txt", head + c.bytes);
+            Lines lines = first;
+            lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+            EXPECT_TRUE(ReadAllLines("f.txt") == std::make_pair(lines, c.bTextAfterEnd))
+                << testing::PrintToString(c.bytes) << " after " << first.size() << " lines";
+            EXPECT_TRUE(ReadAllStrings("f.txt") == std::make_pair(lines, c.bTextAfterEnd))
+                << testing::PrintToString(c.bytes) << " after " << first.size() << " lines";
+        }
     }
 }
 
 TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
-    // A file of 8 MiB is read a MiB at a time.
-    constexpr size_t kFile = 8 * 1024 * 1024;
-    constexpr size_t kBlock = kFile / 8;
-    const std::string longLine(kBlock + 7, 'x');
-    // The CR of a CR LF lands at the end of the second block and the LF at the start of the
-    // third.
-    const std::string split(2 * kBlock - 1 - (longLine.size() + 2), 'y');
-    const std::string head = longLine + "\r\n" + split + "\r\n";
-    const std::string last(kFile - head.size(), 'z');
-    WriteBytes("f.txt", head + last);
-    const Lines expected{longLine, split, last};
-    EXPECT_EQ(ReadAllLines("f.txt").first, expected);
-    EXPECT_EQ(ReadAllStrings("f.txt").first, expected);
+    // A file of 2 MiB is read 256 KiB at a time; one of 8 MiB is mapped whole.
+    for (const size_t kFile : {2 * 1024 * 1024, 8 * 1024 * 1024}) {
+        const size_t kBlock = kFile / 8;
+        const std::string longLine(kBlock + 7, 'x');
+        // The CR of a CR LF lands at the end of the second block and the LF at the start of
+        // the third.
+        const std::string split(2 * kBlock - 1 - (longLine.size() + 2), 'y');
+        const std::string head = longLine + "\r\n" + split + "\r\n";
+        const std::string last(kFile - head.size(), 'z');
+        WriteBytes("f.txt", head + last);
+        const Lines expected{longLine, split, last};
+        EXPECT_EQ(ReadAllLines("f.txt").first, expected);
+        EXPECT_EQ(ReadAllStrings("f.txt").first, expected);
+    }
 }
 
 // Blocks of many lines are cut into parts for threads at line ends: each line arrives once,
 // whole, with its number, whatever its length and wherever the blocks and parts end.
 TEST_F(StdioFileTest, ReadStringsTakesManyLinesAsReadStringDoes) {
+    // Read in blocks of 384 KiB, and mapped whole.
+    for (const size_t nBytes : {3 * 1024 * 1024, 13 * 1024 * 1024}) {
+        std::string bytes;
+        for (int i = 0; bytes.size() < nBytes; ++i) {
+            bytes +=
+                std::string(static_cast<size_t>(i * 7919 % 97), static_cast<char>('a' + i % 26));
+            bytes += i % 5 == 0 ? "\n" : i % 3 == 0 ? "\r\r\n" : "\r\n";
+            if (i % 100'000 == 0)
+                bytes += std::string(300'000, 'L') + "\r\n";
+        }
+        // Line ends after the 0x1A fill blocks of their own, which must not be the lines'
+        // blocks.
+        const std::string lineEnds(3 * 1024 * 1024, '\n');
+        for (const std::string& end :
+             {std::string("last line"), std::string("x\x1A\r\nafter\n"), "x\x1A" + lineEnds}) {
+            WriteBytes("f.txt", bytes + end);
+            EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
+        }
+    }
+}
+
+// A mapped file cut by another program while it is read: the read fails, as a read of bytes
+// the disk could not give back does, rather than taking zeros for the lines.
+TEST_F(StdioFileTest, AMappedFileCutWhileItIsReadFailsTheRead) {
     std::string bytes;
-    for (int i = 0; bytes.size() < 13 * 1024 * 1024; ++i) {
-        bytes += std::string(static_cast<size_t>(i * 7919 % 97), static_cast<char>('a' + i % 26));
-        bytes += i % 5 == 0 ? "\n" : i % 3 == 0 ? "\r\r\n" : "\r\n";
-        if (i % 100'000 == 0)
-            bytes += std::string(300'000, 'L') + "\r\n";
-    }
-    // Line ends after the 0x1A fill blocks of their own, which must not be the lines' blocks.
-    const std::string lineEnds(3 * 1024 * 1024, '\n');
-    for (const std::string& end :
-         {std::string("last line"), std::string("x\x1A\r\nafter\n"), "x\x1A" + lineEnds}) {
-        WriteBytes("f.txt", bytes + end);
-        EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
-    }
+    while (bytes.size() < 6 * 1024 * 1024)
+        bytes += "a title\r\nhttps://example.com/\r\n";
+    WriteBytes("f.txt", bytes);
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("f.txt", kRead));
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    std::filesystem::resize_file("f.txt", bytes.size() / 2);
+    EXPECT_THROW(file.ReadStrings([](size_t, size_t) {}, [](size_t, std::string_view) {}),
+                 CFileException);
 }
 
 TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {

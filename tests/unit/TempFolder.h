@@ -34,6 +34,17 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    // Whether some page of the file at path is mapped into this process.
+    static bool FileMapped(const std::filesystem::path& path) {
+        std::ifstream maps("/proc/self/maps");
+        const std::string name = " " + std::filesystem::absolute(path).string();
+        for (std::string line; std::getline(maps, line);) {
+            if (line.ends_with(name))
+                return true;
+        }
+        return false;
+    }
+
     // Copies a fixture from tests/data into the folder under the given name.
     static void CopyFixture(const std::string& fixture, const std::string& name) {
         std::filesystem::copy_file(std::filesystem::path(QM_TEST_DATA) / fixture, name);

@@ -2,8 +2,12 @@
 #include "platform/FileException.h"
 #include "store/UrlStore.h"
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <string>
+#include <thread>
+
 #include <sys/resource.h>
 
 namespace {
@@ -181,6 +185,36 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
         EXPECT_EQ(store.GetUrl(2), CString("http://a/"));
         EXPECT_EQ(store.TakeLoadProblems().IsEmpty(), c.bRaises);
         fs::remove_all("list");
+    }
+}
+
+// A long list's texts are the file's own pages until the store is asked to keep its lists in
+// memory. From then on another program that writes over the file in place, here with text that
+// is no list, changes none of them, and the list kept is the one read.
+TEST_F(UrlStoreSafetyTest, ALongListKeptInMemoryOutlivesItsFileWrittenOverInPlace) {
+    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    int nEntries = 0;
+    for (; bytes.size() < 5 * 1024 * 1024; ++nEntries)
+        bytes += "Title " + std::to_string(nEntries) + "\r\nhttps://example.com/pages/" +
+                 std::to_string(nEntries) + "/index.html\r\n";
+    WriteBytes("url.qvl", bytes);
+    CUrlStore store;
+    ASSERT_TRUE(FileMapped("url.qvl"));
+    store.KeepListsInMemory();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FileMapped("url.qvl") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    WriteBytes("url.qvl", "notes\r\n");
+    store.ReloadIfChanged(CUrlStore::FILE_LIST);
+    EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
+    ASSERT_EQ(store.GetCount(), nEntries);
+    for (const int i : {1, nEntries / 2, nEntries}) {
+        EXPECT_EQ(store.GetTitle(i), CString(("Title " + std::to_string(i - 1)).c_str()));
+        EXPECT_EQ(
+            store.GetUrl(i),
+            CString(
+                ("https://example.com/pages/" + std::to_string(i - 1) + "/index.html").c_str()));
     }
 }
 
