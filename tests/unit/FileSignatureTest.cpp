@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,36 @@ TEST_F(FileSignatureTest, AVersionReadSoonAfterItsLastChangeIsReadAgain) {
         known.m_readFromNs = c.readFromNs;
         EXPECT_EQ(CFileSignature::OfPath("file", known) == known, c.bTrusted);
     }
+}
+
+std::uint64_t HashInPieces(const std::string& bytes, const std::vector<size_t>& pieces) {
+    CContentHash hash;
+    size_t at = 0;
+    for (size_t piece = 0; at < bytes.size(); ++piece) {
+        const size_t n = std::min(pieces[piece % pieces.size()], bytes.size() - at);
+        hash.Add(bytes.data() + at, n);
+        at += n;
+    }
+    return hash.Value();
+}
+
+// A long file is hashed a megabyte at a time on several threads when its bytes come at once:
+// the value is the same however they come, and tells any byte's change.
+TEST(ContentHashTest, AFilesHashIsTheSameHoweverItsBytesComeAndTellsEachChange) {
+    std::string bytes(13 * 1024 * 1024 + 5, 'q');
+    for (size_t i = 0; i < bytes.size(); i += 997)
+        bytes[i] = static_cast<char>(i % 251);
+    const std::uint64_t whole = HashInPieces(bytes, {bytes.size()});
+    EXPECT_EQ(HashInPieces(bytes, {1024 * 1024}), whole);
+    EXPECT_EQ(HashInPieces(bytes, {65'536}), whole);
+    EXPECT_EQ(HashInPieces(bytes, {3, 5 * 1024 * 1024 + 1, 777'777}), whole);
+    for (const size_t at :
+         {size_t{0}, size_t{1024 * 1024 - 1}, size_t{1024 * 1024}, bytes.size() - 1}) {
+        std::string changed = bytes;
+        ++changed[at];
+        EXPECT_NE(HashInPieces(changed, {changed.size()}), whole) << at;
+    }
+    EXPECT_NE(HashInPieces(bytes.substr(0, bytes.size() - 1), {bytes.size()}), whole);
 }
 
 } // namespace
