@@ -81,14 +81,17 @@ size_t Shared(const Item* first, const Item* last, size_t depth, const TextAt& t
 // split by the first byte of the keys that differs, in a stable pass that keeps equal keys in
 // position order; a run of equal keys whose texts go on is keyed by their next bytes, the
 // bytes they all share stepped over at once, and split again. Small groups are sorted by
-// comparison. Iterative, so that long shared stretches cannot exhaust the stack.
-void SortGroup(Item* first, Item* last, size_t depth, const TextAt& text, std::stop_token stop) {
+// comparison. Iterative, so that long shared stretches cannot exhaust the stack. The scratch
+// space is the caller's, kept from group to group: new memory is slow to touch the first time.
+void SortGroup(Item* first, Item* last, size_t depth, const TextAt& text, std::stop_token stop,
+               std::vector<Item>& scratch) {
     struct Group {
         Item* first;
         Item* last;
         size_t depth;
     };
-    std::vector<Item> scratch(last - first);
+    if (scratch.size() < static_cast<size_t>(last - first))
+        scratch.resize(last - first);
     std::vector<Group> todo{{first, last, depth}};
     const auto goOn = [&](Item* run, Item* end, size_t depth) {
         if (end - run < 2 || (run->key & 0xff) != kGoesOn)
@@ -196,15 +199,12 @@ std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
     for (size_t b = 1; b + 1 < nBuckets; ++b)
         depthOf[b] = SharedBytes(splitters[b - 1], splitters[b], 0);
     std::vector<std::uint8_t> bucketOf(count);
-    std::vector<std::uint64_t> keys(count);
     // Row k: how many positions of part k go to each bucket; then where the first of them goes.
     std::vector<std::vector<size_t>> at(nParts, std::vector<size_t>(nBuckets));
     RunInParts(nParts, [&](size_t k) {
         for (std::uint32_t i = partStart(k); i < partStart(k + 1); ++i) {
-            const std::string_view each = text(i + 1);
-            const size_t b = BucketOf(each, splitters);
+            const size_t b = BucketOf(text(i + 1), splitters);
             bucketOf[i] = static_cast<std::uint8_t>(b);
-            keys[i] = KeyAt(each, depthOf[b]);
             ++at[k][b];
         }
     });
@@ -220,14 +220,17 @@ std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
     bucketStart[nBuckets] = offset;
     std::vector<Item> items(count);
     RunInParts(nParts, [&](size_t k) {
-        for (std::uint32_t i = partStart(k); i < partStart(k + 1); ++i)
-            items[at[k][bucketOf[i]]++] = {keys[i], i + 1};
+        for (std::uint32_t i = partStart(k); i < partStart(k + 1); ++i) {
+            const size_t b = bucketOf[i];
+            items[at[k][b]++] = {KeyAt(text(i + 1), depthOf[b]), i + 1};
+        }
     });
     std::atomic<size_t> nextBucket = 0;
     RunInParts(nParts, [&](size_t) {
+        std::vector<Item> scratch;
         for (size_t b; (b = nextBucket++) < nBuckets && !stop.stop_requested();)
             SortGroup(items.data() + bucketStart[b], items.data() + bucketStart[b + 1], depthOf[b],
-                      text, stop);
+                      text, stop, scratch);
     });
     std::vector<std::uint32_t> positions(count);
     std::transform(items.begin(), items.end(), positions.begin(),
