@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMostParts = 8;
 constexpr std::size_t kPage = 4096;
 // Below this, one thread writes the pages sooner than several are started.
-constexpr std::size_t kTouchedInParts = 8 * 1024 * 1024;
+constexpr std::size_t kTouchedInParts = 2 * 1024 * 1024;
 // Memory the heap holds beyond what is asked of it is never written until it is used: it
 // costs address space only.
 constexpr int kHeapStep = 32 * 1024 * 1024;

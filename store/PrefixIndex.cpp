@@ -61,7 +61,7 @@ void CPrefixIndex::Wait() {
 }
 
 std::vector<CPrefixIndex::Block> CPrefixIndex::Built(std::stop_token stop) const {
-    const std::vector<std::uint32_t> sorted = SortByText(
+    const CSortedPositions sorted = SortByText(
         static_cast<std::uint32_t>(m_entries.size()),
         [this](std::uint32_t pos) { return Text(pos); }, stop);
     std::vector<Block> blocks;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -186,8 +187,7 @@ size_t BucketOf(std::string_view text, const std::vector<std::string_view>& spli
 
 // The positions are cut into buckets of texts between splitters, each bucket holding its
 // positions in their order, and the buckets are sorted side by side.
-std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
-                                      std::stop_token stop) {
+CSortedPositions SortByText(std::uint32_t count, const TextAt& text, std::stop_token stop) {
     if (count == 0)
         return {};
     const size_t nParts = PartsFor(count, kLeastPerPart);
@@ -198,7 +198,8 @@ std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
     std::vector<size_t> depthOf(nBuckets);
     for (size_t b = 1; b + 1 < nBuckets; ++b)
         depthOf[b] = SharedBytes(splitters[b - 1], splitters[b], 0);
-    std::vector<std::uint8_t> bucketOf(count);
+    const std::unique_ptr<std::uint8_t[]> bucketOf =
+        std::make_unique_for_overwrite<std::uint8_t[]>(count);
     // Row k: how many positions of part k go to each bucket; then where the first of them goes.
     std::vector<std::vector<size_t>> at(nParts, std::vector<size_t>(nBuckets));
     RunInParts(nParts, [&](size_t k) {
@@ -218,7 +219,8 @@ std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
             offset += std::exchange(at[k][b], offset);
     }
     bucketStart[nBuckets] = offset;
-    std::vector<Item> items(count);
+    // Its pages, as bucketOf's, are first written by the threads that fill it in.
+    const std::unique_ptr<Item[]> items = std::make_unique_for_overwrite<Item[]>(count);
     RunInParts(nParts, [&](size_t k) {
         for (std::uint32_t i = partStart(k); i < partStart(k + 1); ++i) {
             const size_t b = bucketOf[i];
@@ -229,11 +231,13 @@ std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
     RunInParts(nParts, [&](size_t) {
         std::vector<Item> scratch;
         for (size_t b; (b = nextBucket++) < nBuckets && !stop.stop_requested();)
-            SortGroup(items.data() + bucketStart[b], items.data() + bucketStart[b + 1], depthOf[b],
+            SortGroup(items.get() + bucketStart[b], items.get() + bucketStart[b + 1], depthOf[b],
                       text, stop, scratch);
     });
-    std::vector<std::uint32_t> positions(count);
-    std::transform(items.begin(), items.end(), positions.begin(),
-                   [](const Item& item) { return item.pos; });
+    CSortedPositions positions(count);
+    RunInParts(nParts, [&](size_t k) {
+        std::transform(items.get() + partStart(k), items.get() + partStart(k + 1),
+                       positions.begin() + partStart(k), [](const Item& item) { return item.pos; });
+    });
     return positions;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Parallel.h"
+
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -10,5 +12,5 @@
 // compares them), equal texts in the order of their positions. Sorted on several threads;
 // unfinished once stop is requested.
 using TextAt = std::function<std::string_view(std::uint32_t pos)>;
-std::vector<std::uint32_t> SortByText(std::uint32_t count, const TextAt& text,
-                                      std::stop_token stop);
+using CSortedPositions = std::vector<std::uint32_t, CTouchedAllocator<std::uint32_t>>;
+CSortedPositions SortByText(std::uint32_t count, const TextAt& text, std::stop_token stop);

@@ -25,9 +25,10 @@ std::vector<std::uint32_t> StableSorted(const std::vector<std::string>& texts) {
 }
 
 std::vector<std::uint32_t> Sorted(const std::vector<std::string>& texts, std::stop_token stop) {
-    return SortByText(
+    const CSortedPositions sorted = SortByText(
         static_cast<std::uint32_t>(texts.size()),
         [&](std::uint32_t pos) { return std::string_view(texts[pos - 1]); }, stop);
+    return {sorted.begin(), sorted.end()};
 }
 
 // Texts made of a few pieces each, so that they share first bytes and repeat.
