@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -106,8 +107,10 @@ void Unmap(Mapped& mapped, const char* pBegin, std::size_t nMapped) {
 }
 
 // Each piece copied, then put in place of the file's pages: the bytes never move, so readers
-// meanwhile see the same bytes, from the file or from the copy.
+// meanwhile see the same bytes, from the file or from the copy. At the lowest priority: the
+// copy takes no core from a keystroke typed meanwhile, and a stop waits for one piece at most.
 void CopyIn(std::stop_token stop, char* pBegin, std::size_t nMapped) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     void* const pCopy =
         mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pCopy == MAP_FAILED)
