@@ -156,29 +156,43 @@ std::vector<std::string_view> Splitters(std::uint32_t count, size_t nBuckets, co
     return splitters;
 }
 
-// The bucket of text: how many splitters are not greater than it. Each splitter is compared
-// from the bytes the text shares with both ends of the range searched on: a splitter between
-// two others shares those too.
-size_t BucketOf(std::string_view text, const std::vector<std::string_view>& splitters) {
-    size_t low = 0;
-    size_t high = splitters.size();
-    size_t sharedLow = 0;
-    size_t sharedHigh = 0;
+// The splitters' keys from the bytes all of them share on: a text between the first and the
+// last shares those bytes too, and finds its place among them by its key, most often without
+// reading its bytes again.
+struct SplitterKeys {
+    size_t shared = 0;
+    std::vector<std::uint64_t> keys;
+};
+
+SplitterKeys KeysOf(const std::vector<std::string_view>& splitters) {
+    SplitterKeys keys;
+    if (splitters.empty())
+        return keys;
+    keys.shared = SharedBytes(splitters.front(), splitters.back(), 0);
+    for (std::string_view splitter : splitters)
+        keys.keys.push_back(KeyAt(splitter, keys.shared));
+    return keys;
+}
+
+// The bucket of text: how many splitters are not greater than it.
+size_t BucketOf(std::string_view text, const std::vector<std::string_view>& splitters,
+                const SplitterKeys& keys) {
+    if (splitters.empty() || text < splitters.front())
+        return 0;
+    if (!(text < splitters.back()))
+        return splitters.size();
+    const std::uint64_t key = KeyAt(text, keys.shared);
+    size_t low = 1;
+    size_t high = splitters.size() - 1;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const std::string_view splitter = splitters[mid];
-        const size_t shared = SharedBytes(text, splitter, std::min(sharedLow, sharedHigh));
-        const bool bBelow = shared < text.size() && shared < splitter.size()
-                                ? static_cast<unsigned char>(text[shared]) <
-                                      static_cast<unsigned char>(splitter[shared])
-                                : text.size() < splitter.size();
-        if (bBelow) {
+        const bool bBelow = key != keys.keys[mid]     ? key < keys.keys[mid]
+                            : (key & 0xff) == kGoesOn ? text < splitters[mid]
+                                                      : false;
+        if (bBelow)
             high = mid;
-            sharedHigh = shared;
-        } else {
+        else
             low = mid + 1;
-            sharedLow = shared;
-        }
     }
     return low;
 }
@@ -193,6 +207,7 @@ CSortedPositions SortByText(std::uint32_t count, const TextAt& text, std::stop_t
     const size_t nParts = PartsFor(count, kLeastPerPart);
     const size_t nBuckets = nParts * kBucketsPerPart;
     const std::vector<std::string_view> splitters = Splitters(count, nBuckets, text);
+    const SplitterKeys splitterKeys = KeysOf(splitters);
     const auto partStart = [&](size_t k) { return static_cast<std::uint32_t>(count * k / nParts); };
     // The texts of a bucket between two splitters share the bytes that the two share.
     std::vector<size_t> depthOf(nBuckets);
@@ -204,7 +219,7 @@ CSortedPositions SortByText(std::uint32_t count, const TextAt& text, std::stop_t
     std::vector<std::vector<size_t>> at(nParts, std::vector<size_t>(nBuckets));
     RunInParts(nParts, [&](size_t k) {
         for (std::uint32_t i = partStart(k); i < partStart(k + 1); ++i) {
-            const size_t b = BucketOf(text(i + 1), splitters);
+            const size_t b = BucketOf(text(i + 1), splitters, splitterKeys);
             bucketOf[i] = static_cast<std::uint8_t>(b);
             ++at[k][b];
         }
