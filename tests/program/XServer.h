@@ -29,8 +29,11 @@ public:
         if (m_pid == 0) {
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1024x768x24", static_cast<char*>(nullptr));
+            // Without -noreset the server resets whenever its last client leaves, and drops
+            // the clients still connecting then: a program started as an xdotool call ended
+            // could not open the display.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                   "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
