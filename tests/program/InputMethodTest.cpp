@@ -97,16 +97,7 @@ TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
     }
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
 
-    // Looked for again: xdotool gives up its search when a window it lists goes away meanwhile,
-    // as the input method's own windows do.
-    const auto listShown = [&x] {
-        for (auto until = std::chrono::steady_clock::now() + 10s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-            if (!x.xdotool("search --onlyvisible --name '^検索結果$'").empty())
-                return true;
-        }
-        return false;
-    };
+    const auto listShown = [&x] { return !x.findWindow("--name '^検索結果$'").empty(); };
     x.xdotool("type toukyou");
     x.xdotool("key space Return"); // 東京, committed
     EXPECT_TRUE(listShown()) << "the list did not open";

@@ -87,8 +87,7 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
 
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type ab");
-    const std::string list =
-        x.firstLine("timeout 10 xdotool search --sync --onlyvisible --name '^検索結果$'");
+    const std::string list = x.findWindow("--name '^検索結果$'");
     ASSERT_FALSE(list.empty());
     x.xdotool("mousemove --window " + list + " 20 8 click 1"); // the first row: "abc"
     x.xdotool("key ctrl+a BackSpace");

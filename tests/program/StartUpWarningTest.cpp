@@ -31,8 +31,7 @@ TEST_F(StartUpWarning, ShowsOverTheMainWindowOnceThatIsOnScreen) {
     writeFile(m_dir / "url.qvl", "my own notes\r\n");
     start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
-    const std::string box =
-        x.firstLine("timeout 10 xdotool search --sync --onlyvisible --name '^メッセージ$'");
+    const std::string box = x.findWindow("--name '^メッセージ$'");
     ASSERT_FALSE(box.empty()) << "no warning";
     const std::string mainWindow =
         x.firstLine("xdotool search --onlyvisible --name '^QUIVERMARK$'");

@@ -95,8 +95,7 @@ const Template kListEditor = {"リスト編集", 227, 201};
 
 void clickAt(const XServer& x, const Template& dialog, pid_t pid, double dluX, double dluY) {
     const std::string window =
-        x.firstLine("xdotool search --onlyvisible --all --pid " + std::to_string(pid) +
-                    " --name '^" + dialog.caption + "$'");
+        x.findWindow("--all --pid " + std::to_string(pid) + " --name '^" + dialog.caption + "$'");
     const std::string geometry = x.output("xdotool getwindowgeometry --shell " + window);
     const auto size = [&](const char* name) {
         return std::stod(geometry.substr(geometry.find(name) + std::strlen(name)));

@@ -82,19 +82,28 @@ public:
         return output("timeout 10 xdotool " + arguments);
     }
 
-    // The program's window, in hexadecimal, once it is on the screen; empty after 10 s.
-    std::string windowOf(pid_t pid) const {
+    // The first visible window that xdotool finds with these criteria, once there is one;
+    // empty after 10 s. Looked for again and again: xdotool gives up its whole search, --sync
+    // or not, when a window goes away while it walks the tree, as a popup that Qt makes anew
+    // and an input method's windows do.
+    std::string findWindow(const std::string& criteria) const {
         using namespace std::chrono_literals;
-        char hex[32] = {};
         for (auto until = std::chrono::steady_clock::now() + 10s;
              std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-            const std::string id =
-                firstLine("xdotool search --onlyvisible --pid " + std::to_string(pid));
-            if (!id.empty()) {
-                std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
-                break;
-            }
+            const std::string id = firstLine("xdotool search --onlyvisible " + criteria);
+            if (!id.empty())
+                return id;
         }
+        return {};
+    }
+
+    // The program's window, in hexadecimal, once it is on the screen; empty after 10 s.
+    std::string windowOf(pid_t pid) const {
+        const std::string id = findWindow("--pid " + std::to_string(pid));
+        if (id.empty())
+            return {};
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
         return hex;
     }
 
@@ -111,9 +120,8 @@ public:
     // of that caption (of that process, when pid is given) and focuses it, as the user's
     // click would. False when there is none within 10 s.
     bool focusWindow(const std::string& caption, pid_t pid = 0) const {
-        const std::string ofProcess = pid ? " --all --pid " + std::to_string(pid) : "";
-        const std::string window = firstLine("timeout 10 xdotool search --sync --onlyvisible" +
-                                             ofProcess + " --name '^" + caption + "$'");
+        const std::string ofProcess = pid ? "--all --pid " + std::to_string(pid) + " " : "";
+        const std::string window = findWindow(ofProcess + "--name '^" + caption + "$'");
         if (window.empty())
             return false;
         xdotool("windowfocus --sync " + window);
