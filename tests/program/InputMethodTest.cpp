@@ -17,12 +17,21 @@ namespace {
 class InputMethod : public ProgramFolder {
 protected:
     void TearDown() override {
-        // The session's daemons are in the program's process group.
-        if (m_group > 0) {
-            kill(-m_group, SIGTERM);
+        // The session is in the program's process group. ibus-daemon makes a group of its own,
+        // for itself, its engine and mozc's server: left running, it holds the test's output
+        // open and the test runner waits for it until the time limit.
+        const std::string ibus = readFile(m_runtime / "ibus-daemon.pid");
+        const pid_t groups[] = {m_group, ibus.empty() ? -1 : std::stoi(ibus)};
+        for (const pid_t group : groups) {
+            if (group > 0)
+                kill(-group, SIGTERM);
+        }
+        if (m_group > 0)
             waitpid(m_group, nullptr, 0);
-            std::this_thread::sleep_for(200ms);
-            kill(-m_group, SIGKILL);
+        std::this_thread::sleep_for(200ms);
+        for (const pid_t group : groups) {
+            if (group > 0)
+                kill(-group, SIGKILL);
         }
         ProgramFolder::TearDown();
     }
