@@ -21,6 +21,19 @@ protected:
         return start(folder, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
     }
 
+    // A main window takes the focus as it shows, at once or a little later: each copy on the
+    // screen with its focus before the next one starts, so that none takes the focus from the
+    // window being typed into.
+    pid_t startShownOnX(const fs::path& folder) {
+        const pid_t pid = startOnX(folder);
+        const std::string window = x.findWindow("--pid " + std::to_string(pid));
+        for (auto until = std::chrono::steady_clock::now() + 10s;
+             !window.empty() && x.firstLine("xdotool getwindowfocus") != window &&
+             std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(50ms);
+        return pid;
+    }
+
     // Quick add from the program's main window, its entry dialog left open.
     void typeQuickAdd(pid_t pid, const std::string& title, const std::string& url) {
         ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
@@ -48,8 +61,8 @@ TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
     const fs::path other = makeTempFolder("qm-program-other");
     fs::create_symlink(m_dir / "url.qvl", other / "url.qvl");
 
-    const pid_t first = startOnX(m_dir);
-    const pid_t second = startOnX(other);
+    const pid_t first = startShownOnX(m_dir);
+    const pid_t second = startShownOnX(other);
     // The first copy's entry dialog is open while the second copy adds and saves.
     typeQuickAdd(first, "FromFirst", "first.example");
     typeQuickAdd(second, "FromSecond", "second.example");
