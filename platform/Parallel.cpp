@@ -1,8 +1,12 @@
 #include "platform/Parallel.h"
 
+#include "platform/KeptThreads.h"
+
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <malloc.h>
+#include <mutex>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -25,6 +29,47 @@ std::size_t Cores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// One call's parts: each part's exception kept, and those run on other threads counted as they
+// end.
+class CParts {
+public:
+    CParts(std::size_t nParts, const std::function<void(std::size_t k)>& work)
+        : m_work(work), m_errors(nParts) {}
+
+    void Run(std::size_t k) {
+        try {
+            m_work(k);
+        } catch (...) {
+            m_errors[k] = std::current_exception();
+        }
+    }
+
+    void EndedElsewhere() {
+        const std::lock_guard lock(m_lock);
+        ++m_nEndedElsewhere;
+        m_ended.notify_one();
+    }
+
+    void WaitForElsewhere(std::size_t nElsewhere) {
+        std::unique_lock lock(m_lock);
+        m_ended.wait(lock, [&] { return m_nEndedElsewhere == nElsewhere; });
+    }
+
+    void RaiseTheFirstError() const {
+        for (const std::exception_ptr& error : m_errors) {
+            if (error)
+                std::rethrow_exception(error);
+        }
+    }
+
+private:
+    const std::function<void(std::size_t k)>& m_work;
+    std::vector<std::exception_ptr> m_errors;
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    std::size_t m_nEndedElsewhere = 0;
+};
+
 } // namespace
 
 std::size_t PartsFor(std::size_t nItems, std::size_t nLeast) {
@@ -33,24 +78,19 @@ std::size_t PartsFor(std::size_t nItems, std::size_t nLeast) {
 }
 
 void RunInParts(std::size_t nParts, const std::function<void(std::size_t k)>& work) {
-    std::vector<std::exception_ptr> errors(nParts);
-    const auto part = [&](std::size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            errors[k] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t k = 1; k < nParts; ++k)
-            threads.emplace_back(part, k);
-        part(0);
+    CParts parts(nParts, work);
+    std::size_t nElsewhere = 0;
+    for (std::size_t k = 1; k < nParts; ++k) {
+        // Each of two words or one: held in the functions themselves, no allocation.
+        if (CKeptThreads::Instance().Start([pParts = &parts, k] { pParts->Run(k); },
+                                           [pParts = &parts] { pParts->EndedElsewhere(); }))
+            ++nElsewhere;
+        else
+            parts.Run(k);
     }
-    for (const std::exception_ptr& error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
+    parts.Run(0);
+    parts.WaitForElsewhere(nElsewhere);
+    parts.RaiseTheFirstError();
 }
 
 void GrowHeapInLargeSteps() {

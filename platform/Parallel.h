@@ -13,6 +13,7 @@ std::size_t PartsFor(std::size_t nItems, std::size_t nLeast);
 
 // Runs work(k) for each k below nParts, the first on this thread and each other on a thread of
 // its own, and returns once all have ended, raising the first exception any of them raised.
+// The threads are kept for the parts of later calls.
 void RunInParts(std::size_t nParts, const std::function<void(std::size_t k)>& work);
 
 // Has the heap grow tens of megabytes at a time, for the whole process. Grown a little at a time,
