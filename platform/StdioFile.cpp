@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
@@ -18,14 +17,6 @@
 
 namespace {
 
-// Written a megabyte at a time, a file's pages are cached in large pieces, which its sync and
-// its removal handle at a fraction of the cost of 64 KiB writes.
-constexpr size_t kBufferSize = 1024 * 1024;
-// Every few megabytes written, the disk is given them at once, while the rest is still being
-// put together: a sync then waits for the last of them only.
-constexpr size_t kWritebackStep = 4 * 1024 * 1024;
-// Lines put together for writing at a time: some 12 MB of a list, twice over in memory.
-constexpr size_t kLinesPerRound = 256 * 1024;
 // Reading fills one of an eighth of the file, within these bounds: large enough that
 // ReadStrings hands its whole lines to several threads at a time, in blocks few enough that
 // starting those threads for each costs little (a million entries: 8 blocks, not 23), and
@@ -203,6 +194,10 @@ bool CStdioFile::TextAfterEnd() {
 bool CStdioFile::FillBuffer() {
     if (m_bEndOfFile)
         return false;
+    if (m_bBufferMapped && m_readEnd < m_nReadBufferSize) {
+        ReadMapped(m_nReadBufferSize - m_readEnd);
+        return true;
+    }
     if (MapWholeFile())
         return true;
     // Lines read from this buffer are still seen in it: the next bytes go to a new one, no
@@ -222,13 +217,16 @@ bool CStdioFile::FillBuffer() {
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         ThrowLastError();
+    m_readPos = m_readEnd = 0;
     Filled(static_cast<size_t>(count));
     m_bEndOfFile = count == 0;
     return count > 0;
 }
 
 // A long file read from its start is mapped whole instead: its pages are in the system's
-// cache already, and reading them would copy each into a new page of this process.
+// cache already, and reading them would copy each into a new page of this process. Its first
+// stretch is read alone, the rest at once when the reading comes to it: a reader of the first
+// line alone touches no more of the file.
 bool CStdioFile::MapWholeFile() {
     if (::lseek(m_fd, 0, SEEK_CUR) != 0)
         return false;
@@ -236,15 +234,23 @@ bool CStdioFile::MapWholeFile() {
     if (size < kLeastMapped)
         return false;
     std::shared_ptr<const char[]> mapped = MapFile(m_fd, size);
-    if (!mapped || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+    if (!mapped)
         return false;
     // Only ever read: a later fill never reads into it (m_bBufferMapped).
     m_readBuffer = std::const_pointer_cast<char[]>(mapped);
     m_nReadBufferSize = size;
     m_bBufferMapped = true;
-    Filled(size);
-    ThrowIfMappedBytesLost();
+    m_readPos = m_readEnd = 0;
+    ReadMapped(kLeastReadBuffer);
     return true;
+}
+
+// The next count bytes of the mapped file are read, as a read of them would be.
+void CStdioFile::ReadMapped(size_t count) {
+    if (::lseek(m_fd, static_cast<off_t>(m_readEnd + count), SEEK_SET) < 0)
+        ThrowLastError();
+    Filled(count);
+    ThrowIfMappedBytesLost();
 }
 
 // A mapped byte that could not be read, or that another program cut from the file while it was
@@ -254,13 +260,13 @@ void CStdioFile::ThrowIfMappedBytesLost() const {
         CFileException::ThrowOsError(EIO, m_strFilePath);
 }
 
-// The buffer holds count bytes just read.
+// The buffer holds count more bytes from m_readEnd on.
 void CStdioFile::Filled(size_t count) {
+    const std::string_view bytes(m_readBuffer.get() + m_readEnd, count);
     if (m_pReadHash)
-        m_pReadHash->Add(m_readBuffer.get(), count);
-    m_readPos = 0;
-    m_readEnd = count;
-    m_controlZ = FindInParts(std::string_view(m_readBuffer.get(), m_readEnd), kEndOfFileByte);
+        m_pReadHash->Add(bytes.data(), bytes.size());
+    m_controlZ = m_readEnd + FindInParts(bytes, kEndOfFileByte);
+    m_readEnd += count;
 }
 
 // Its pages written once on several threads first: the read would fault in each of them on
@@ -274,55 +280,6 @@ void CStdioFile::NewBuffer(size_t nBytes) {
 
 size_t CStdioFile::BlockSize() const {
     return std::clamp<size_t>(GetStatus().m_size / 8, kLeastReadBuffer, kMostReadBuffer);
-}
-
-void CStdioFile::WriteString(const CString& text) {
-    AppendInTextMode(m_writeBuffer, text.str());
-    if (m_writeBuffer.size() >= kBufferSize)
-        WriteBuffer();
-}
-
-// Each round is put together on several threads while this one writes the round before.
-void CStdioFile::WriteLines(size_t nLines, const LineAt& lineAt) {
-    WriteBuffer();
-    const auto round = [&](size_t nFirst) {
-        return LinesInParts(nFirst, std::min(kLinesPerRound, nLines - nFirst), lineAt);
-    };
-    std::vector<std::string> parts = round(0);
-    for (size_t nNext = kLinesPerRound;; nNext += kLinesPerRound) {
-        std::future<std::vector<std::string>> next;
-        if (nNext < nLines)
-            next = std::async(std::launch::async, round, nNext);
-        for (const std::string& part : parts)
-            WriteOut(part);
-        if (!next.valid())
-            return;
-        parts = next.get();
-    }
-}
-
-void CStdioFile::WriteBuffer() {
-    WriteOut(m_writeBuffer);
-    m_writeBuffer.clear();
-}
-
-void CStdioFile::WriteOut(std::string_view bytes) {
-    for (size_t written = 0; written < bytes.size();) {
-        const ssize_t count = ::write(m_fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            ThrowLastError();
-        written += static_cast<size_t>(count);
-    }
-    if (m_pWriteHash)
-        m_pWriteHash->Add(bytes.data(), bytes.size());
-    m_notWrittenBack += bytes.size();
-    // Only a head start: the sync that follows reports what fails.
-    if (m_notWrittenBack >= kWritebackStep) {
-        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        m_notWrittenBack = 0;
-    }
 }
 
 void CStdioFile::SeekToBegin() {

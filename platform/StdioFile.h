@@ -80,6 +80,7 @@ public:
 private:
     bool FillBuffer();
     bool MapWholeFile();
+    void ReadMapped(size_t count);
     void Filled(size_t count);
     void ThrowIfMappedBytesLost() const;
     void NewBuffer(size_t nBytes);

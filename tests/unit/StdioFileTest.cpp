@@ -2,6 +2,10 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,6 +145,39 @@ TEST_F(StdioFileTest, ReadStringsTakesManyLinesAsReadStringDoes) {
             EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
         }
     }
+}
+
+// KiB of the file at path that this process has mapped in memory.
+size_t ResidentKiB(const std::filesystem::path& path) {
+    std::ifstream smaps("/proc/self/smaps");
+    const std::string name = " " + std::filesystem::absolute(path).string();
+    size_t nKiB = 0;
+    bool bOfFile = false;
+    for (std::string line; std::getline(smaps, line);) {
+        // A mapping's line begins with its addresses in lower-case hexadecimal, each of its
+        // fields with a capital.
+        if (!line.empty() && (std::isdigit(line[0]) || (line[0] >= 'a' && line[0] <= 'f')))
+            bOfFile = line.ends_with(name);
+        else if (bOfFile && line.starts_with("Rss:"))
+            nKiB += std::stoul(line.substr(4));
+    }
+    return nKiB;
+}
+
+// The check before a save reads the list file's first line: a long file is not read through
+// for it.
+TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
+    std::string bytes;
+    while (bytes.size() < 16 * 1024 * 1024)
+        bytes += "a title\r\nhttps://example.com/\r\n";
+    WriteBytes("f.txt", bytes);
+    CStdioFile file;
+    ASSERT_TRUE(file.Open("f.txt", kRead));
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line.str(), "a title");
+    // The system may map the cached file a large piece at a time around what is read.
+    EXPECT_LT(ResidentKiB("f.txt"), bytes.size() / 1024 / 4);
 }
 
 // A mapped file cut by another program while it is read: the read fails, as a read of bytes
