@@ -324,8 +324,12 @@ void CStdioFile::Abort() {
 }
 
 void CStdioFile::AbortInBackground() {
-    if (m_fd >= 0)
-        std::thread([fd = std::exchange(m_fd, -1)] { ::close(fd); }).detach();
+    if (m_fd >= 0) {
+        std::thread([fd = std::exchange(m_fd, -1), buffer = std::exchange(m_readBuffer, nullptr)] {
+            ::close(fd);
+        }).detach();
+    }
+    m_bBufferMapped = false;
     Abort();
 }
 

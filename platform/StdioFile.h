@@ -61,8 +61,9 @@ public:
     void Close();
     // Closes without writing what is buffered and without raising.
     void Abort();
-    // As Abort, the descriptor closed on a thread of its own: the last close of a long file
-    // that has lost its last name frees its blocks, which takes a while.
+    // As Abort, the descriptor closed and the read buffer let go on a thread of its own: the
+    // last close of a long file that has lost its last name, or the end of its mapping, frees
+    // its blocks, which takes a while.
     void AbortInBackground();
 
     // Every byte written from now on also goes to hash, which must outlive the file.
