@@ -164,18 +164,29 @@ size_t ResidentKiB(const std::filesystem::path& path) {
     return nKiB;
 }
 
-// The check before a save reads the list file's first line: a long file is not read through
-// for it.
-TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
+// A list of at least nBytes.
+std::string LongList(size_t nBytes) {
     std::string bytes;
-    while (bytes.size() < 16 * 1024 * 1024)
+    while (bytes.size() < nBytes)
         bytes += "a title\r\nhttps://example.com/\r\n";
-    WriteBytes("f.txt", bytes);
-    CStdioFile file;
+    return bytes;
+}
+
+// f.txt, a long list, opened and its first line read.
+void OpenAndReadFirstLine(CStdioFile& file) {
     ASSERT_TRUE(file.Open("f.txt", kRead));
     CString line;
     ASSERT_TRUE(file.ReadString(line));
     EXPECT_EQ(line.str(), "a title");
+}
+
+// The check before a save reads the list file's first line: a long file is not read through
+// for it.
+TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
+    const std::string bytes = LongList(16 * 1024 * 1024);
+    WriteBytes("f.txt", bytes);
+    CStdioFile file;
+    OpenAndReadFirstLine(file);
     // The system may map the cached file a large piece at a time around what is read.
     EXPECT_LT(ResidentKiB("f.txt"), bytes.size() / 1024 / 4);
 }
@@ -183,14 +194,10 @@ TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
 // A mapped file cut by another program while it is read: the read fails, as a read of bytes
 // the disk could not give back does, rather than taking zeros for the lines.
 TEST_F(StdioFileTest, AMappedFileCutWhileItIsReadFailsTheRead) {
-    std::string bytes;
-    while (bytes.size() < 6 * 1024 * 1024)
-        bytes += "a title\r\nhttps://example.com/\r\n";
+    const std::string bytes = LongList(6 * 1024 * 1024);
     WriteBytes("f.txt", bytes);
     CStdioFile file;
-    ASSERT_TRUE(file.Open("f.txt", kRead));
-    CString line;
-    ASSERT_TRUE(file.ReadString(line));
+    OpenAndReadFirstLine(file);
     std::filesystem::resize_file("f.txt", bytes.size() / 2);
     EXPECT_THROW(file.ReadStrings([](size_t, size_t) {}, [](size_t, std::string_view) {}),
                  CFileException);
