@@ -3,6 +3,8 @@
 #include "search/Folding.h"
 
 #include <migemo.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +23,20 @@ constexpr std::size_t kMostReadings = 20'000;
 // A folded kana is three bytes of UTF-8.
 bool IsOneKana(const std::string& text) {
     return text.size() == 3;
+}
+
+// A text with no letter or digit: the dictionary reads "kan" (かんかく) as a full-width blank
+// and "tou" as "=", which as readings would find nearly every bookmark.
+bool HasNoLetterOrDigit(const std::string& utf8) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto nBytes = static_cast<int32_t>(utf8.size());
+    for (int32_t at = 0; at < nBytes;) {
+        UChar32 code;
+        U8_NEXT(bytes, at, nBytes, code);
+        if (code >= 0 && u_isalnum(code))
+            return false;
+    }
+    return true;
 }
 
 // C/Migemo's pattern is written with these in place of a regular expression's ( ) [ ] |, so that
@@ -207,7 +223,7 @@ std::vector<std::string> CReadings::Query(migemo* pMigemo, const std::string& wo
     for (const std::string& text : texts) {
         std::string folded;
         AppendFoldedUtf8(text, folded);
-        if (!folded.empty() && folded != word)
+        if (folded != word && !HasNoLetterOrDigit(folded))
             readings.push_back(std::move(folded));
     }
     std::sort(readings.begin(), readings.end());

@@ -227,6 +227,59 @@ TEST_F(BookmarkSearchTest, Cp932ListsAreFoundAndMarkedTheSame) {
     EXPECT_EQ(tokyo.m_hits[0].m_titleMarks, (std::vector<CSearchMark>{{19, 23}}));
 }
 
+// A word of three letters is read through the dictionary too. A reading without a letter or
+// digit is none: the dictionary reads "kan" (かんかく) and "kuu" (くうはく) as a full-width
+// blank, "tou" as "=" and "■", which would find every title with a blank, every URL with a
+// query.
+TEST_F(BookmarkSearchTest, ReadingsFromThreeLettersAndNoneOfBlanksOrSigns) {
+    WriteList({
+        {"東京駅", "https://station.test/"},                     // 1
+        {"Example English site", "https://x.test/?q=a&lang=en"}, // 2
+        {"漢字の書き方", "https://y.test/"},                     // 3
+        {"空港へ ■", "https://z.test/"},                         // 4
+    });
+    const QueryCase cases[] = {
+        {"eki", {1}}, {"kan", {3}}, {"kuu", {4}}, {"tou", {1}}, {"space", {}},
+    };
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
+}
+
+// The folded list holds entry after entry: a word is found within one entry's title or URL,
+// never from the end of one entry's URL into the next entry's title, whether it is looked for
+// as typed or among many readings at once ("tou" as トウ).
+TEST_F(BookmarkSearchTest, NoMatchRunsFromOneEntryIntoTheNext) {
+    WriteList({
+        {"one", "https://x.test/foo"},    // 1
+        {"bar two", "https://y.test/と"}, // 2
+        {"うみ", "https://z.test/"},      // 3
+    });
+    const QueryCase cases[] = {
+        {"foobar", {}}, {"foo", {1}}, {"bar", {2}}, {"tou", {}}, {"とう", {}}, {"umi", {3}},
+    };
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
+}
+
+// Case is folded eight bytes at a time and then byte by byte: a letter is found wherever it
+// stands, the last byte of a title or URL too.
+TEST_F(BookmarkSearchTest, LettersAreFoldedInEveryByteOfATextsLength) {
+    Entries entries;
+    for (std::size_t n = 2; n <= 18; ++n)
+        entries.emplace_back("A" + std::string(n - 2, '-') + "Z",
+                             "https://q.test/" + std::string(n, 'Q'));
+    WriteList(entries);
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const char* typed : {"a", "z", "qq"})
+        EXPECT_EQ(search.Find(typed, 100).m_nMatches, entries.size()) << typed;
+    EXPECT_EQ(Found(search, "az"), std::vector<int>{1});
+}
+
 // Without the dictionary romaji still finds kana; without C/Migemo's tables at all, a word is
 // found as it is, and nothing fails.
 TEST_F(BookmarkSearchTest, ReadingsWithoutTheDictionary) {
@@ -323,7 +376,8 @@ TEST_F(BookmarkSearchTest, FollowsEveryKindOfChangeOfTheList) {
 
 // As a user types on, deletes and types again, each answer is the one a fresh search gives,
 // whether or not the search looked only at the matches of the keystroke before; a change of
-// the list between keystrokes counts too.
+// the list between keystrokes counts too, also right after a keystroke whose few matches the
+// next one would look at alone ("199": an entry put first moves every other one down).
 TEST_F(BookmarkSearchTest, TypingOnAnswersAsAFreshSearch) {
     Entries entries = kList;
     for (int i = 0; i < 2000; ++i)
@@ -342,6 +396,8 @@ TEST_F(BookmarkSearchTest, TypingOnAnswersAsAFreshSearch) {
     for (const std::string& typed : typing) {
         if (typed == "git")
             store.Append("git later", "https://later.example/");
+        if (typed == "1999")
+            store.Prepend("Page 1999 again", "https://first.example/");
         const CBookmarkSearch fresh(store);
         EXPECT_EQ(Answer(search.Find(CString(typed), 20)), Answer(fresh.Find(CString(typed), 20)))
             << typed;
