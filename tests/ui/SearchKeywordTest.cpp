@@ -108,6 +108,21 @@ TEST_F(Keyword, TheListShowsTheSearchAsARow) {
         .run([&] { dlg.DoModal(); });
 }
 
+// A text that is itself a title is that bookmark, and the list shows no search for it.
+TEST_F(Keyword, NoSearchRowForATitle) {
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            typeText(control(w, IDC_TITLE_BOX), "wiki 猫");
+            ASSERT_NE(searchRows(), nullptr);
+            EXPECT_EQ(items(searchRows()), QStringList{"wiki 猫"});
+            pressKey(w, Qt::Key_Escape);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
 // In the CP932 build the words are made UTF-8 before they are encoded.
 TEST_F(Keyword, Cp932WordsAreEncodedAsUtf8) {
     SetCodePage(CodePage::Cp932);

@@ -165,6 +165,56 @@ TEST(SearchList, PageKeysMoveByAPage) {
     }));
 }
 
+// With nothing highlighted (an address typed, which type-ahead does not complete in another
+// case), Page Down highlights the last row in view, and Page Up from none highlights none.
+TEST(SearchList, PageKeysFromNoneHighlighted) {
+    runMainWindow(numbered(25), UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "http://t");
+        ASSERT_NE(searchRows(), nullptr);
+        EXPECT_EQ(currentRow(searchRows()), -1);
+        pressKey(titleBox, Qt::Key_PageUp);
+        EXPECT_EQ(currentRow(searchRows()), -1);
+        EXPECT_EQ(textOf(titleBox), "http://t");
+        pressKey(titleBox, Qt::Key_PageDown);
+        EXPECT_EQ(textOf(titleBox), "T09");
+        EXPECT_EQ(items(searchRows()).value(0), "T01");
+        EXPECT_EQ(currentRow(searchRows()), 8);
+        click(control(w, ID_APP_EXIT));
+    }));
+}
+
+// The count under the rows, its thousands set apart.
+TEST(SearchList, CountsTheMatches) {
+    runMainWindow(numbered(1100), UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        for (const auto& [typed, count] :
+             {std::pair{"T", "1,100件"}, std::pair{"T2", "110件"}, std::pair{"T25", "11件"}}) {
+            replaceText(titleBox, typed);
+            EXPECT_EQ(searchCount(), count) << typed;
+        }
+        click(control(w, ID_APP_EXIT));
+    }));
+}
+
+// While an input method composes in the box, Down and Up are its own: the list's highlight
+// stays. (Test events reach the box; ibus takes the keys before the box does.)
+TEST(SearchList, KeysWhileComposingAreNotTheLists) {
+    runMainWindow(ENTRIES, UiScript().then([](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        typeText(titleBox, "ab");
+        ASSERT_NE(searchRows(), nullptr);
+        composeText(titleBox, "てん");
+        for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            pressKey(titleBox, key);
+            ASSERT_NE(searchRows(), nullptr);
+            EXPECT_EQ(currentRow(searchRows()), 0);
+        }
+        composeText(titleBox, "");
+        click(control(w, ID_APP_EXIT));
+    }));
+}
+
 // Only an Escape with the list closed ends the program; Alt+Down opens the title box's own
 // list, in list order, and closes the search list.
 TEST(SearchList, EscapeTwiceAndAltDown) {
@@ -309,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{
                         "SecondOfEqualTitles", {"dup", Qt::Key_Down}, "http://dup-second.example/"},
                     OpenCase{"FromNone", {"english", Qt::Key_Down}, "http://example.org/en"},
+                    // Enter before the list has shown the new text's rows: not the old rows'
+                    // highlight, though its title is the text again.
+                    OpenCase{"BeforeTheListRepaints",
+                             {"dup", Qt::Key_Down, Qt::Key_Backspace, "p"},
+                             "http://dup-first.example/"},
                     // Type-ahead's answer for an address is opened completed, as before.
                     OpenCase{"CompletedAddress", {"http://lab"}, "http://lab.example/"}),
     [](const auto& info) { return info.param.name; });
@@ -324,6 +379,25 @@ TEST_F(Opening, AClickOnARowOpensThatBookmark) {
             EXPECT_EQ(searchRows(), nullptr);
             EXPECT_EQ(textOf(titleBox), "dup");
             EXPECT_EQ(QApplication::focusWidget(), titleBox);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// A click on a row of a list scrolled down opens the bookmark on that row.
+TEST_F(Opening, AClickOnAScrolledListOpensTheRowClicked) {
+    writeFile(cwd.file("url.qvl"), listFile(numbered(25)));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeText(titleBox, "T");
+            pressKey(titleBox, Qt::Key_PageDown);
+            pressKey(titleBox, Qt::Key_PageDown);
+            ASSERT_NE(searchRows(), nullptr);
+            ASSERT_EQ(items(searchRows()).value(1), "T12");
+            clickItem(searchRows(), 1);
+            EXPECT_EQ(waitForCalls(1), Calls{{"http://T12.example/"}});
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });
