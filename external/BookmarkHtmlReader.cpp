@@ -2,7 +2,6 @@
 
 #include "external/CharsetDecoder.h"
 #include "external/SourceFile.h"
-#include "platform/String.h"
 #include "platform/SystemError.h"
 
 #include <libxml/HTMLparser.h>
@@ -57,6 +56,7 @@ struct CReading {
     CBookmarks m_bookmarks;
     std::optional<CBookmark> m_link;
     bool m_bShaped = false;
+    bool m_bStoppedAtBadByte = false;
 
     void EndLink() {
         if (!m_link)
@@ -175,10 +175,12 @@ std::pair<std::string, size_t> DeclaredCharset(std::string_view head) {
 // path, a couple of megabytes a second (a file of zeros would take many minutes); no
 // bookmark holds one. What reading raised waits for the parser to return. (Pushed pieces,
 // libxml2 2.9 parses only once the last is given: the whole file in memory, and no cancel.)
+// A charset only tried ends the file with the piece of its first bad byte.
 class CDecodedInput {
 public:
-    CDecodedInput(CSourceFile& file, std::string_view first, const std::string& charset)
-        : m_file(file), m_first(first), m_decoder(charset) {}
+    CDecodedInput(CSourceFile& file, std::string_view first, const std::string& charset,
+                  bool bTried)
+        : m_file(file), m_first(first), m_decoder(charset), m_bTried(bTried) {}
 
     static int Read(void* pInput, char* buffer, int nLength) {
         auto& input = *static_cast<CDecodedInput*>(pInput);
@@ -194,7 +196,7 @@ public:
         if (m_failure)
             std::rethrow_exception(m_failure);
     }
-    bool MetBadBytes() const { return m_decoder.MetBadBytes(); }
+    bool StoppedAtBadByte() const { return m_bTried && m_decoder.MetBadBytes(); }
 
 private:
     int Take(char* buffer, size_t nLength) {
@@ -205,6 +207,7 @@ private:
                     m_first.empty() ? m_file.Read() : std::exchange(m_first, {});
                 m_bEnded = piece.empty();
                 m_decoded = m_decoder.Decode(piece, m_bEnded);
+                m_bEnded = m_bEnded || StoppedAtBadByte();
             }
             while (nTaken < nLength && !m_decoded.empty()) {
                 const size_t run = std::min(m_decoded.find('\0'), nLength - nTaken);
@@ -222,14 +225,15 @@ private:
     CSourceFile& m_file;
     std::string_view m_first;
     CCharsetDecoder m_decoder;
+    bool m_bTried;
     std::string_view m_decoded; // not taken yet
     bool m_bEnded = false;
     std::exception_ptr m_failure;
 };
 
-// The whole file, its first piece given, decoded from charset.
-CReading Parse(CSourceFile& file, std::string_view first, const std::string& charset,
-               bool* pMetBadBytes) {
+// The whole file, its first piece given, decoded from charset; or, when the charset is only
+// tried, up to the piece of its first bad byte.
+CReading Parse(CSourceFile& file, std::string_view first, const std::string& charset, bool bTried) {
     const CParser parser(htmlNewParserCtxt(), htmlFreeParserCtxt);
     if (!parser)
         file.Fail(SystemErrorText(ENOMEM));
@@ -243,7 +247,7 @@ CReading Parse(CSourceFile& file, std::string_view first, const std::string& cha
     CReading reading;
     parser->_private = &reading;
     htmlCtxtUseOptions(parser.get(), kParseOptions);
-    CDecodedInput input(file, first, charset);
+    CDecodedInput input(file, first, charset, bTried);
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateIO(CDecodedInput::Read, nullptr, &input, XML_CHAR_ENCODING_UTF8);
     xmlParserInputPtr stream =
@@ -256,8 +260,18 @@ CReading Parse(CSourceFile& file, std::string_view first, const std::string& cha
     htmlParseDocument(parser.get());
     input.RethrowFailure();
     reading.EndLink();
-    *pMetBadBytes = input.MetBadBytes();
+    reading.m_bStoppedAtBadByte = input.StoppedAtBadByte();
     return reading;
+}
+
+// A file that declares no charset: UTF-8 when its bytes are UTF-8, else CP932, which the
+// Japanese browsers' old exports are in whatever system reads them.
+CReading ParseUndeclared(CSourceFile& file, std::string_view first) {
+    CReading reading = Parse(file, first, "UTF-8", true);
+    if (!reading.m_bStoppedAtBadByte)
+        return reading;
+    file.Rewind();
+    return Parse(file, file.Read(), "CP932", true);
 }
 
 } // namespace
@@ -267,14 +281,13 @@ CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
     std::string_view first = file.Read();
     const auto [declared, nMark] = DeclaredCharset(first);
     first.remove_prefix(nMark);
-    // Without a charset, UTF-8 when the bytes are UTF-8, else the system code page.
-    bool bMetBadBytes = false;
-    CReading reading = Parse(file, first, declared.empty() ? "UTF-8" : declared, &bMetBadBytes);
-    if (declared.empty() && bMetBadBytes && GetCodePage() == CodePage::Cp932) {
-        file.Rewind();
-        reading = Parse(file, file.Read(), "CP932", &bMetBadBytes);
-    }
+    CReading reading =
+        declared.empty() ? ParseUndeclared(file, first) : Parse(file, first, declared, false);
     if (reading.m_bookmarks.empty() && !reading.m_bShaped)
         file.Fail("ブックマークのファイルではありません。");
+    // Read in either, its titles would be stored as runs of replacement characters.
+    if (reading.m_bStoppedAtBadByte)
+        file.Fail("文字コードが UTF-8 でも Shift_JIS でもありません。文字コードを <meta "
+                  "charset=\"...\"> で指定したファイルなら読み込めます。");
     return std::move(reading.m_bookmarks);
 }

@@ -76,10 +76,11 @@ void CCharsetDecoder::Convert(std::string_view bytes, bool bFinal) {
             m_pending.assign(in, inLeft);
             break;
         } else {
-            // A byte that begins no character, or the text ends inside one.
+            // A byte that begins no character, or the one character the text ends inside.
             m_bMetBadBytes = true;
-            ++in;
-            --inLeft;
+            const size_t nBad = errno == EINVAL ? inLeft : 1;
+            in += nBad;
+            inLeft -= nBad;
             m_output.resize(std::max(m_output.size(), written + 3 + inLeft * 3 + 16));
             std::copy_n(kReplacement, 3, m_output.data() + written);
             written += 3;

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // Text in a character set made UTF-8 a piece at a time: a character cut between two pieces
-// is joined again, and each byte that is no character of the set becomes U+FFFD, so that the
-// rest of the text stays as it was.
+// is joined again, and each byte that is no character of the set, as a character the end of
+// the text cuts, becomes U+FFFD, so that the rest of the text stays as it was.
 class CCharsetDecoder {
 public:
     explicit CCharsetDecoder(const std::string& charset); // an iconv name

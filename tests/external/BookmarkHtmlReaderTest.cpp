@@ -94,16 +94,13 @@ const char* const kShiftJisMeta =
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">\n";
 
 // Many tools write no charset at all; older browsers on Japanese systems wrote Shift_JIS and
-// said so, with the characters Windows adds to it. A bad byte spoils only its own character.
+// said so, with the characters Windows adds to it. In a file that names its charset, a bad
+// byte spoils only its own character, and so does a character the end of the file cuts.
 TEST_F(BookmarkHtmlReaderTest, ReadsUtf8WithoutACharsetAndTheDeclaredCharsetOtherwise) {
     const EncodingCase cases[] = {
         {"UTF-8 without a charset",
          OneList("", Link("https://ja.example/", "日本語のタイトル")),
          {{"日本語のタイトル", "https://ja.example/"}}},
-        {"UTF-8 without a charset, one bad byte",
-         OneList("", Link("https://a.example/", "前\xff後") +
-                         Link("https://b.example/", "日本語のタイトル")),
-         {{"前\uFFFD後", "https://a.example/"}, {"日本語のタイトル", "https://b.example/"}}},
         {"UTF-8 declared, one bad byte",
          OneList("<meta charset=\"utf-8\">\n",
                  Link("https://a.example/", "日\x80本") + Link("https://b.example/", "日本語")),
@@ -119,6 +116,12 @@ TEST_F(BookmarkHtmlReaderTest, ReadsUtf8WithoutACharsetAndTheDeclaredCharsetOthe
          OneList("<meta http-equiv=content-type content='text/html;charset=ISO-8859-1'>\n",
                  Link("http://cafe.example/", "caf\xe9 \x80")),
          {{"café €", "http://cafe.example/"}}},
+        {"UTF-8 declared, the last character cut",
+         "<meta charset=utf-8><DL><DT><A HREF=\"https://cut.example/\">日本\xe8\xaa",
+         {{"日本\uFFFD", "https://cut.example/"}}},
+        {"Shift_JIS declared, the last character cut",
+         kShiftJisMeta + std::string("<DL><DT><A HREF=\"http://cut.example/\">\x93\xfa\x96"),
+         {{"日\uFFFD", "http://cut.example/"}}},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,14 +150,45 @@ TEST_F(BookmarkHtmlReaderTest, ReadsCharactersThatPiecesOfTheFileCutInTwo) {
     }
 }
 
-// Where the system code page is Shift_JIS, a file without a charset that is not UTF-8 is in it.
-TEST_F(BookmarkHtmlReaderTest, ReadsAFileWithoutACharsetThatIsNotUtf8InTheSystemCodePage) {
-    SetCodePage(CodePage::Cp932);
-    WriteBytes("bookmarks.html",
-               OneList("", Link("http://sjis.example/", "\x93\xfa\x96\x7b\x8c\xea")));
-    const Pairs read = pairsOf(ReadBookmarkHtml("bookmarks.html"));
-    SetCodePage(CodePage::Utf8);
-    EXPECT_EQ(read, (Pairs{{"日本語", "http://sjis.example/"}}));
+// The Japanese browsers' old exports are Shift_JIS and often say nothing of it: whatever the
+// system code page, a file without a charset that is not UTF-8 is read as CP932.
+TEST_F(BookmarkHtmlReaderTest, ReadsAShiftJisFileWithoutACharsetOnEitherCodePage) {
+    CopyFixture("shift-jis-without-charset.html", "bookmarks.html");
+    const Pairs expected = {{"東京の天気", "https://weather.example/tokyo"},
+                            {"ニュース①", "https://news.example/"}};
+    for (const CodePage codePage : {CodePage::Utf8, CodePage::Cp932}) {
+        SetCodePage(codePage);
+        Pairs read;
+        try {
+            read = pairsOf(ReadBookmarkHtml("bookmarks.html"));
+        } catch (const CExternalError& error) {
+            ADD_FAILURE() << error.what();
+        }
+        SetCodePage(CodePage::Utf8);
+        EXPECT_EQ(read, expected) << (codePage == CodePage::Utf8 ? "UTF-8" : "CP932");
+    }
+}
+
+// Read in either, such a file's titles would be runs of replacement characters.
+TEST_F(BookmarkHtmlReaderTest, AFileWithoutACharsetInNeitherUtf8NorCp932IsRefused) {
+    const std::pair<const char*, std::string> neither[] = {
+        {"UTF-8 with one bad byte", Link("https://a.example/", "前\xff後")},
+        {"Latin-1", Link("http://cafe.example/", "caf\xe9 au lait")},
+        {"EUC-JP", Link("http://tokyo.example/", "\xc5\xec\xb5\xfe")},
+    };
+    for (const auto& [name, link] : neither) {
+        SCOPED_TRACE(name);
+        WriteBytes("bookmarks.html", OneList("", Link("https://first.example/", "First") + link));
+        try {
+            const CBookmarks read = ReadBookmarkHtml("bookmarks.html");
+            ADD_FAILURE() << read.size() << " read";
+        } catch (const CExternalError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "ブックマーク（bookmarks.html）を読み込めません。\n"
+                      "文字コードが UTF-8 でも Shift_JIS でもありません。文字コードを "
+                      "<meta charset=\"...\"> で指定したファイルなら読み込めます。");
+        }
+    }
 }
 
 // Loose HTML as hand-edited and old files hold it: unclosed links and lists, attributes in
