@@ -5,7 +5,9 @@
 #include "tests/external/ScopedVariable.h"
 #include "tests/unit/TempFolder.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +84,8 @@ TEST_F(FirefoxPlacesTest, TakesMenuToolbarOtherAndMobileDepthFirstByPositionWith
 
 // A running Firefox, as another process: the database in WAL mode under an exclusive lock,
 // and the newest bookmarks only in its log. Asked to, it moves the log into the database and
-// empties it, as Firefox does now and then, or adds one more bookmark.
+// empties it, as Firefox does now and then, or moves it and keeps the file, which its next
+// write then begins anew from the start, or adds one more bookmark.
 class RunningFirefox {
 public:
     explicit RunningFirefox(const std::string& database) {
@@ -99,6 +102,8 @@ public:
                 for (char command = 'r'; command != 'q';) {
                     if (command == 'c')
                         db.Exec("PRAGMA wal_checkpoint(TRUNCATE);");
+                    else if (command == 'p')
+                        db.Exec("PRAGMA wal_checkpoint(PASSIVE);");
                     else if (command == 'a')
                         db.Bookmark(Db::MOBILE, 3, "Newest 3", "https://newest3.example/");
                     if (write(m_answers[1], &command, 1) != 1 ||
@@ -113,6 +118,7 @@ public:
     ~RunningFirefox() { EXPECT_EQ(Quit(), 0); }
 
     void Checkpoint() { Tell('c'); }
+    void CheckpointKeepingTheLog() { Tell('p'); }
     void AddBookmark() { Tell('a'); } // "Newest 3"
     // Its exit status once it has closed the database.
     int Quit() {
@@ -156,32 +162,50 @@ TEST_F(FirefoxPlacesTest, ReadsTheNewestBookmarksOfADatabaseThatAnotherProcessHo
     EXPECT_EQ(Snapshot("profile"), before) << "the profile was written";
 }
 
-// Holds this process's first open of a file until a step has run, as if another program acted
-// at that moment; opens after it go through at once. Needs CAP_SYS_ADMIN (fanotify).
-class FirstOpenHeld {
+// Holds this process's nth open or read of a file (FAN_OPEN_PERM, FAN_ACCESS_PERM) until a
+// step has run, as if another program acted at that moment; the other opens or reads go
+// through at once, the step's own too. Needs CAP_SYS_ADMIN (fanotify).
+class EventHeld {
 public:
-    FirstOpenHeld(const fs::path& path, std::function<void()> step) {
+    EventHeld(const fs::path& path, std::uint64_t mask, int nth, std::function<void()> step) {
         m_fd = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-        if (m_fd < 0 || fanotify_mark(m_fd, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()))
+        if (m_fd < 0 || fanotify_mark(m_fd, FAN_MARK_ADD, mask, AT_FDCWD, path.c_str()))
             return;
-        m_thread = std::jthread([this, step = std::move(step)](std::stop_token stop) {
-            bool bHeld = false;
+        m_thread = std::jthread([this, nth, step = std::move(step)](std::stop_token stop) {
+            int nSeen = 0;
+            int held = -1;
+            std::atomic<bool> bStepDone = false;
+            std::jthread stepper;
+            const auto allow = [this](int fd) {
+                const fanotify_response response{fd, FAN_ALLOW};
+                (void)!write(m_fd, &response, sizeof response);
+                close(fd);
+            };
             pollfd ready{m_fd, POLLIN, 0};
             while (!stop.stop_requested()) {
+                if (held >= 0 && bStepDone)
+                    allow(std::exchange(held, -1));
                 if (poll(&ready, 1, 20) <= 0)
                     continue;
                 fanotify_event_metadata event;
                 if (read(m_fd, &event, sizeof event) != sizeof event)
                     continue;
-                if (event.pid == getpid() && !std::exchange(bHeld, true))
-                    step();
-                const fanotify_response allow{event.fd, FAN_ALLOW};
-                (void)!write(m_fd, &allow, sizeof allow);
-                close(event.fd);
+                if (event.pid == getpid() && ++nSeen == nth) {
+                    held = event.fd;
+                    stepper = std::jthread([&] {
+                        step();
+                        bStepDone = true;
+                    });
+                } else {
+                    allow(event.fd);
+                }
             }
+            stepper = {};
+            if (held >= 0)
+                allow(held);
         });
     }
-    ~FirstOpenHeld() {
+    ~EventHeld() {
         m_thread = {};
         if (m_fd >= 0)
             close(m_fd);
@@ -211,7 +235,8 @@ TEST_F(FirefoxPlacesTest, ACopyDuringWhichFirefoxWroteIsTakenAgain) {
         fs::remove_all("profile");
         MakeProfile();
         RunningFirefox firefox("profile/places.sqlite");
-        const FirstOpenHeld held("profile/places.sqlite-wal", [&] { (firefox.*c.step)(); });
+        const EventHeld held("profile/places.sqlite-wal", FAN_OPEN_PERM, 1,
+                             [&] { (firefox.*c.step)(); });
         if (!held.Holds())
             GTEST_SKIP() << "holding an open takes fanotify (root): " << std::strerror(errno);
         Pairs expected = m_expectedNewest;
@@ -222,6 +247,31 @@ TEST_F(FirefoxPlacesTest, ACopyDuringWhichFirefoxWroteIsTakenAgain) {
             ADD_FAILURE() << "Firefox " << c.write << ": " << error.what();
         }
     }
+}
+
+// Firefox writes its log again after the log was copied, the database untouched: having moved
+// the log into the database, its next write begins the log anew over the old one, which keeps
+// its size. The copy of the old log is taken again.
+TEST_F(FirefoxPlacesTest, ACopyWhoseLogFirefoxWroteAfterItsCopyIsTakenAgain) {
+    MakeProfile();
+    RunningFirefox firefox("profile/places.sqlite");
+    firefox.CheckpointKeepingTheLog();
+    const fs::path log = "profile/places.sqlite-wal";
+    // Its last change an hour back, so that the write shows whatever the clock's steps.
+    fs::last_write_time(log, fs::last_write_time(log) - std::chrono::hours(1));
+    const std::uintmax_t nLogSize = fs::file_size(log);
+    // The log is read in one piece; the read after it finds its end.
+    const EventHeld held(log, FAN_ACCESS_PERM, 2, [&] { firefox.AddBookmark(); });
+    if (!held.Holds())
+        GTEST_SKIP() << "holding a read takes fanotify (root): " << std::strerror(errno);
+    Pairs expected = m_expectedNewest;
+    expected.emplace_back("Newest 3", "https://newest3.example/");
+    try {
+        EXPECT_EQ(pairsOf(ReadFirefoxPlaces("profile")), expected);
+    } catch (const CExternalError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    EXPECT_EQ(fs::file_size(log), nLogSize) << "the log grew: it was not begun anew";
 }
 
 // The copies go to a temporary folder of the test's own.

@@ -4,6 +4,7 @@
 #include "external/ChromiumBookmarks.h"
 #include "external/ExternalError.h"
 #include "external/FirefoxPlaces.h"
+#include "external/SourceFile.h"
 #include "tests/external/InChild.h"
 #include "tests/external/PlacesDatabase.h"
 #include "tests/external/ScopedVariable.h"
@@ -134,6 +135,37 @@ TEST_F(SourceRulesTest, ASourceOverTheLimitIsRefusedWithTheLimitInTheMessage) {
     const std::string outcome =
         OutcomeInChild([] { return Read([] { return ReadBookmarkSource("large.html"); }); });
     EXPECT_NE(outcome.find("2 GiB"), std::string::npos) << outcome;
+}
+
+// The limit holds for the bytes read, not only for the size at the open: a file that grows
+// while it is read is refused once it passes the limit.
+TEST_F(SourceRulesTest, ASourceIsReadUpToItsLimitAndNoFurther) {
+    constexpr std::uint64_t kLimit = std::uint64_t(1) << 20;
+    const struct {
+        const char* name;
+        std::uint64_t nSize;
+        std::uint64_t nGrowth; // after the open
+        bool bRead;
+    } cases[] = {
+        {"exactly at the limit", kLimit, 0, true},
+        {"one byte past it", kLimit + 1, 0, false},
+        {"at the limit, then growing past it", kLimit, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("source", std::string(c.nSize, 'x'));
+        std::string outcome;
+        try {
+            CSourceFile file("source", "読み込めません。", nullptr, kLimit);
+            std::ofstream("source", std::ios::app) << std::string(c.nGrowth, 'x');
+            outcome = std::to_string(file.ReadAll().size()) + " bytes";
+        } catch (const CExternalError& error) {
+            outcome = error.what();
+        }
+        EXPECT_EQ(outcome, c.bRead ? std::to_string(c.nSize) + " bytes"
+                                   : "読み込めません。\nファイルが大きすぎます。読み込めるのは "
+                                     "1 MiB までです。");
+    }
 }
 
 // A cancel made while a long read is under way: the read stops at the piece it is on.
