@@ -1,4 +1,4 @@
-# make run: build and start QUIVERMARK in the current folder.
+# make run: build and start QUIVERMARK on the list in the user's data folder.
 # make package: build the Debian package build/quivermark_<version>_<arch>.deb.
 # make test: build and run the whole test suite, then the same suite built with
 #            AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.

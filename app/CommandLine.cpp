@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "external/BrowserProfiles.h"
+#include "platform/FolderEntry.h"
 #include "platform/VisibleName.h"
+#include "store/UrlStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,12 @@ constexpr Option kOptions[] = {
          return std::nullopt;
      }},
     {"--help", Value::None, "-h, --help", "この説明を表示して終了します。", PrintHelp},
+    {"--here", Value::None, "--here",
+     "今いるフォルダーの設定ファイルと一覧ファイルを使います (なければ作ります)。",
+     [](CCommandLine& options, const char*) -> std::optional<int> {
+         options.m_bHere = true;
+         return std::nullopt;
+     }},
     {"--import", Value::Required, "--import=ファイル",
      "ブックマークを一覧の最後に取り込み、保存して終了します。ブックマークのHTMLファイル、\n"
      "Firefox または Chromium 系ブラウザのプロファイルのフォルダーを指定します。",
@@ -66,10 +74,17 @@ constexpr Option kOptions[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("使い方: quivermark [オプション]\n"
-               "ブックマークの一覧からページを選んでブラウザで開きます。\n"
-               "オプションがなければ、今いるフォルダーの url.ini と url.qvl を使います。\n\n",
-               out);
+    std::fputs(
+        "使い方: quivermark [オプション]\n"
+        "ブックマークの一覧からページを選んでブラウザで開きます。\n"
+        "設定ファイル url.ini と一覧ファイル url.qvl は、今いるフォルダーにどちらかがあれば\n"
+        "そこのものを、なければユーザーのデータフォルダー ($XDG_DATA_HOME/quivermark) の\n"
+        "ものを使います。ウィンドウでも、取り込みと書き出しでも同じです。\n",
+        out);
+    const std::string folder = StartFolder();
+    const CString list(folder.empty() ? CUrlStore::kListName : folder + "/" + CUrlStore::kListName);
+    std::fprintf(out, "ここでオプションなしに起動すると使う一覧: %s\n\n",
+                 VisibleName(CFolderEntry::AbsolutePath(list).str()).c_str());
     for (const Option& option : kOptions) {
         std::fprintf(out, "  %s\n", option.usage);
         for (std::string_view help = option.help; !help.empty();) {
@@ -130,6 +145,10 @@ std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
         if (const std::optional<int> nStatus = option->apply(*this, value))
             return nStatus;
     }
+    if (m_bHere && !m_strFolder.empty())
+        return Wrong("--here と --data-dir は一緒に使えません。");
+    if (!m_bHere && m_strFolder.empty())
+        m_strFolder = StartFolder();
     return std::nullopt;
 }
 

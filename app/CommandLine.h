@@ -13,8 +13,11 @@ public:
     // nothing when it goes on to its window.
     std::optional<int> Parse(int argc, char* argv[]);
 
-    // The folder that holds both files; empty for the current folder.
+    // The folder that holds both files; empty for the current folder. Without an option, the
+    // user's data folder unless the current folder holds the files (StartFolder).
     std::string m_strFolder;
+    // The current folder's files, made there when it has none (--here).
+    bool m_bHere = false;
     // Bookmarks to bring into the list, in order, and the file to write it out to; with
     // either the program does that and ends without a window.
     std::vector<std::string> m_imports;

@@ -26,7 +26,7 @@ std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
     if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty()) {
         const std::string& folder = m_commandLine.m_strFolder;
         m_pReadAhead = std::make_unique<CListReadAhead>(
-            CString(folder.empty() ? "url.qvl" : folder + "/url.qvl"));
+            CString(folder.empty() ? CUrlStore::kListName : folder + "/" + CUrlStore::kListName));
         return std::nullopt;
     }
     return RunBookmarkJob(m_commandLine);

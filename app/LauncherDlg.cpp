@@ -1,6 +1,8 @@
 #include "app/LauncherDlg.h"
 #include "app/FoundRows.h"
 
+#include "platform/FolderEntry.h"
+#include "platform/VisibleName.h"
 #include "res/Resource.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)
@@ -86,6 +88,11 @@ void CLauncherDlg::FillTitleBox() {
     m_cbTitle.SetCount(m_nCount, [this](int i) {
         return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : std::string_view();
     });
+    // The count says which list it counts: wherever the program was started, the user sees
+    // which file this is.
+    if (CWnd* count = GetDlgItem(IDC_COUNT))
+        count->SetToolTip("データファイル：" +
+                          VisibleText(CFolderEntry::AbsolutePath(m_pStore->GetListPath())));
     UpdateData(false);
 }
 

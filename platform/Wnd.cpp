@@ -1,8 +1,10 @@
 #include "platform/Wnd.h"
 #include "platform/ControlText.h"
+#include "platform/TextConvert.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTextDocument>
 #include <QWidget>
 
 void CWnd::EnableWindow(bool bEnable) {
@@ -25,6 +27,12 @@ void CWnd::SetWindowText(const CString& text) {
 
 CString CWnd::GetWindowText() const {
     return m_pWidget ? GetControlText(m_pWidget) : CString();
+}
+
+// As plain text on one line: Qt would take a text that looks like markup for markup.
+void CWnd::SetToolTip(const CString& text) {
+    if (m_pWidget)
+        m_pWidget->setToolTip(Qt::convertFromPlainText(ToQString(text), Qt::WhiteSpaceNoWrap));
 }
 
 void CWnd::SetFocus() {

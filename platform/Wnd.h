@@ -29,6 +29,7 @@ public:
     bool IsWindowVisible() const;
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
+    void SetToolTip(const CString& text); // plain text, shown while the pointer rests on it
     void SetFocus();
     void GetWindowRect(CRect* pRect) const; // on the screen
     // Shows the window in front of others, with the dialog open over it, if any, on top.

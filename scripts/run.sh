@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the program in the current folder, where it keeps url.ini and url.qvl.
+# Starts the program on the list in the user's data folder, as the menu entry does, whatever
+# folder make runs in.
 set -euo pipefail
 program="$(cd "$(dirname "$0")/.." && pwd)/${BUILD:-build}/quivermark"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -8,4 +9,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "(xvfb-run comes with the Debian package xvfb)." >&2
     exit 1
 fi
-exec "$program"
+exec "$program" --data-dir

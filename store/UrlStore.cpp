@@ -11,8 +11,6 @@
 namespace {
 
 const CString kDefaultHomePage("https://example.com/");
-const char* const kListName = "url.qvl";
-const char* const kSettingsName = "url.ini";
 // Freeing a shorter list costs less than starting a thread.
 constexpr size_t kFreedAside = 50'000;
 // A walk over fewer entries ends sooner than another thread starts (0.17 ms over 50,000).

@@ -22,6 +22,9 @@ class CStdioFile;
 class CUrlStore {
 public:
     enum FileSelector { FILE_SETTINGS = 0, FILE_LIST = 1 };
+    // The two files' names in the folder that holds them.
+    static constexpr const char* kListName = "url.qvl";
+    static constexpr const char* kSettingsName = "url.ini";
 
     // Loads "url.ini", then "url.qvl", from the current folder, giving a missing or empty
     // file its default content. Files that fail are recorded for TakeLoadProblems.

@@ -184,6 +184,13 @@ TEST_F(CommandLine, EndsWithItsStatusBeforeTouchingAnyFile) {
          "",
          "quivermark: --data-dir の値が空です。\n",
          true},
+        {"a new list here and a folder",
+         {"--here", "--data-dir"},
+         {},
+         2,
+         "",
+         "quivermark: --here と --data-dir は一緒に使えません。\n",
+         true},
         {"wrong option after a good one",
          {"--data-dir", "--nope"},
          {},
@@ -301,6 +308,77 @@ TEST_F(CommandLine, DataDirKeepsBothFilesInItsFolderOnly) {
     }
 }
 
+struct ListCase {
+    const char* name;
+    std::map<std::string, std::string> made; // files made first, under the temporary root
+    std::vector<std::string> args;
+    std::vector<std::string> files;            // every file afterwards
+    std::pair<const char*, const char*> holds; // a file and what it holds then
+};
+
+// Whether from the menu, a terminal or a script, a start without an option uses the one list
+// in the data folder, unless the folder it starts in already holds the program's files.
+TEST_F(CommandLine, EveryStartAndJobUsesTheDataFolderUnlessItsFolderHoldsTheFiles) {
+    const std::string list = "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n";
+    const std::string settings = "[Browser]\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n";
+    const std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                             "<DT><A HREF=\"https://html.example/\">From HTML</A>\n</DL>\n";
+    const std::vector<std::string> inData = {"data/quivermark/url.ini", "data/quivermark/url.qvl"};
+    const std::vector<std::string> inCwd = {"cwd/url.ini", "cwd/url.qvl"};
+    const ListCase cases[] = {
+        {"a folder without the files", {}, {}, inData, {"data/quivermark/url.qvl", ""}},
+        {"a folder with a list", {{"cwd/url.qvl", list}}, {}, inCwd, {"cwd/url.qvl", "Kept"}},
+        {"a folder with the settings alone", {{"cwd/url.ini", settings}}, {}, inCwd, {}},
+        {"a new list here", {}, {"--here"}, inCwd, {}},
+        {"an import typed in another folder",
+         {{"cwd/bookmarks.html", html}},
+         {"--import=bookmarks.html"},
+         {"cwd/bookmarks.html", inData[0], inData[1]},
+         {"data/quivermark/url.qvl", "From HTML\r\nhttps://html.example/"}},
+        {"an export typed in another folder",
+         {{"data/quivermark/url.qvl", list}},
+         {"--export=out.html"},
+         {"cwd/out.html", inData[0], inData[1]},
+         {"cwd/out.html", "http://kept.example/"}},
+        {"an import into a list here",
+         {{"cwd/url.qvl", list}, {"cwd/bookmarks.html", html}},
+         {"--import=bookmarks.html"},
+         {"cwd/bookmarks.html", inCwd[0], inCwd[1]},
+         {"cwd/url.qvl", "Kept\r\nhttp://kept.example/\r\nFrom HTML"}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFresh();
+        for (const auto& [file, bytes] : c.made) {
+            fs::create_directories((m_root / file).parent_path());
+            std::ofstream(m_root / file, std::ios::binary) << bytes;
+        }
+        const bool bJob = !c.args.empty() && c.args[0] != "--here";
+        // A window is stopped once the files stand there whole.
+        const Outcome outcome =
+            run(c.args, [&](const Outcome&) { return !bJob && files() == c.files; });
+        EXPECT_EQ(outcome.status, bJob ? std::optional(0) : std::nullopt) << outcome.err;
+        EXPECT_EQ(files(), c.files);
+        if (c.holds.first) {
+            std::ifstream in(m_root / c.holds.first, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            EXPECT_NE(bytes.find(c.holds.second), std::string::npos) << bytes;
+        }
+    }
+}
+
+// The help names the list that a start without options would use here.
+TEST_F(CommandLine, HelpNamesTheListAStartHereUses) {
+    const std::string line = "ここでオプションなしに起動すると使う一覧: ";
+    EXPECT_NE(run({"--help"}).out.find(line + (m_root / "data/quivermark/url.qvl").string() + "\n"),
+              std::string::npos);
+    std::ofstream(m_root / "cwd/url.ini") << "";
+    EXPECT_NE(run({"--help"}).out.find(line + (m_root / "cwd/url.qvl").string() + "\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(m_root / "data"));
+}
+
 TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     std::ofstream(m_root / "cwd" / "taken") << "a file";
     const Outcome outcome = run({"--data-dir=taken/list"},
@@ -388,9 +466,12 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
         const Outcome outcome = run({std::string("--data-dir=") + c.folder, "--export=out.html"});
         if (!c.refusal) {
             ++nSafe;
-            taken += outcome.status == 0 && fs::exists(m_root / "cwd" / c.folder / "out.html");
-            EXPECT_EQ(outcome.status, 0) << outcome.err;
-            EXPECT_TRUE(fs::exists(m_root / "cwd" / c.folder / "out.html"));
+            // The export goes where it was typed, the list stays in the folder.
+            const bool bTaken = outcome.status == 0 && fs::exists(m_root / "cwd/out.html") &&
+                                fs::exists(m_root / "cwd" / c.folder / "url.qvl");
+            taken += bTaken;
+            EXPECT_TRUE(bTaken) << outcome.err;
+            fs::remove(m_root / "cwd/out.html");
             continue;
         }
         refused += outcome.status == 1 && tree(m_root) == before;
@@ -411,8 +492,8 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
 TEST_F(CommandLine, AStartThatFindsItsFolderHeldAndNobodyAnsweringSaysSo) {
     const int folder = open((m_root / "cwd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(folder, LOCK_EX), 0);
-    const Outcome outcome =
-        run({}, [](const Outcome& sofar) { return sofar.err.find("\n") != std::string::npos; });
+    const Outcome outcome = run(
+        {"--here"}, [](const Outcome& sofar) { return sofar.err.find("\n") != std::string::npos; });
     close(folder);
     EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),

@@ -1,7 +1,8 @@
 #pragma once
 
 // The built program, started in folders of its own on the offscreen platform, each test with
-// a runtime folder of its own.
+// a runtime folder and a home of its own: its data folder is in that home, and no browser
+// profile of the machine is found there.
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,10 @@ protected:
     void SetUp() override {
         m_dir = makeTempFolder("qm-program");
         m_runtime = makeTempFolder("qm-runtime");
+        m_home = makeTempFolder("qm-home");
         ASSERT_FALSE(m_dir.empty());
         ASSERT_FALSE(m_runtime.empty());
+        ASSERT_FALSE(m_home.empty());
     }
     void TearDown() override {
         for (const pid_t pid : m_pids) {
@@ -69,6 +72,7 @@ protected:
         }
         fs::remove_all(m_dir);
         fs::remove_all(m_runtime);
+        fs::remove_all(m_home);
     }
 
     // Starts the program in folder (the test's own by default), with env added (a variable
@@ -82,6 +86,9 @@ protected:
         if (pid == 0) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+            setenv("HOME", m_home.c_str(), 1);
+            for (const char* variable : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
+                unsetenv(variable);
             for (const auto& [variable, value] : env)
                 value ? setenv(variable.c_str(), value->c_str(), 1) : unsetenv(variable.c_str());
             if (!name.empty()) {
@@ -137,5 +144,6 @@ protected:
 
     fs::path m_dir;
     fs::path m_runtime;
+    fs::path m_home;
     std::vector<pid_t> m_pids;
 };

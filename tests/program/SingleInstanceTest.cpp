@@ -75,7 +75,7 @@ TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
             std::cout << "skipped (takes root, or mounting is not allowed here): " << name << "\n";
             continue;
         }
-        const pid_t first = start(m_dir, starts->first);
+        const pid_t first = start(m_dir, starts->first, {"--here"});
         waitForFile("url.ini");
         waitForFile("url.qvl");
         const auto before = snapshot(m_dir);
@@ -89,8 +89,8 @@ TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
 
 TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
     const fs::path other = makeTempFolder("qm-program-other");
-    const pid_t first = start();
-    const pid_t second = start(other);
+    const pid_t first = start(m_dir, {}, {"--here"});
+    const pid_t second = start(other, {}, {"--here"});
     EXPECT_TRUE(stillRunning(first));
     EXPECT_TRUE(stillRunning(second));
     EXPECT_TRUE(fs::exists(other / "url.qvl"));
@@ -100,7 +100,7 @@ TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
 // The lock is the folder's own: nothing of it lies beside the lists, where a sync tool would
 // copy it, nor in the runtime folder, where a cleaner could remove it.
 TEST_F(SingleInstance, LeavesNoFileForItsLock) {
-    EXPECT_TRUE(stillRunning(start()));
+    EXPECT_TRUE(stillRunning(start(m_dir, {}, {"--here"})));
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_dir))
         names.insert(entry.path().filename());
@@ -135,7 +135,7 @@ protected:
         const std::string window = x.windowOf(pid);
         ASSERT_FALSE(window.empty());
         if (m_otherWindow.empty())
-            m_otherWindow = x.windowOf(start(m_other, onX()));
+            m_otherWindow = x.windowOf(start(m_other, onX(), {"--here"}));
         ASSERT_FALSE(m_otherWindow.empty());
         x.firstLine("xdotool windowraise " + m_otherWindow);
         ASSERT_EQ(x.topWindow(), m_otherWindow);
@@ -158,7 +158,7 @@ TEST_F(BroughtForward, ByALaterStartWhateverItsRuntimeFolder) {
     fs::create_directory(longRuntime);
     fs::permissions(longRuntime, fs::perms::owner_all);
     for (const Env& env : {Env{}, Env{{"XDG_RUNTIME_DIR", longRuntime.string()}}}) {
-        const pid_t first = start(m_dir, onX(env));
+        const pid_t first = start(m_dir, onX(env), {"--here"});
         expectBroughtForward(first, env);
         kill(first, SIGTERM);
         exitStatus(first);
@@ -167,7 +167,7 @@ TEST_F(BroughtForward, ByALaterStartWhateverItsRuntimeFolder) {
 
 // A killed program leaves nothing behind: the next start holds the folder, and answers.
 TEST_F(BroughtForward, AfterAKilledProgramByTheStartAfterIt) {
-    const pid_t killed = start(m_dir, onX());
+    const pid_t killed = start(m_dir, onX(), {"--here"});
     ASSERT_FALSE(x.windowOf(killed).empty());
     kill(killed, SIGKILL);
     EXPECT_EQ(exitStatus(killed), 128 + SIGKILL);

@@ -11,7 +11,7 @@ namespace {
 using Program = ProgramFolder;
 
 TEST_F(Program, FirstStartCreatesBothFilesAndOpensItsWindow) {
-    const pid_t pid = start();
+    const pid_t pid = start(m_dir, {}, {"--here"});
     std::string settings = waitForFile("url.ini");
     EXPECT_EQ(waitForFile("url.qvl"), "[QUIVERMARK LIST]\r\n");
 

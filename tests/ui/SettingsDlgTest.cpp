@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextDocumentFragment>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -232,6 +234,29 @@ TEST_F(Settings, SwitchingToANewListFile) {
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
     EXPECT_EQ(readFile(cwd.file("new.qvl")), "[QUIVERMARK LIST]\r\n");
     EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
+}
+
+// Wherever the program was started, the count's tooltip names the list it counts.
+TEST_F(Settings, TheCountsTooltipNamesTheListInUse) {
+    useBrowser("");
+    writeFile(cwd.file("other.qvl"), listFile({{"x", "http://x.example/"}}, "\n"));
+    const auto tip = [](QWidget* w) {
+        return QTextDocumentFragment::fromHtml(control(w, IDC_COUNT)->toolTip()).toPlainText();
+    };
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            EXPECT_EQ(tip(w), "データファイル：" + path("url.qvl"));
+            click(control(w, IDC_SETTINGS));
+            EXPECT_EQ(tip(w), "データファイル：" + path("other.qvl"));
+            pressKey(w, Qt::Key_Escape);
+        })
+        .then([](QWidget* settingsDlg) {
+            click(control(settingsDlg, IDC_BROWSE_DATA_FILE));
+            click(control(settingsDlg, IDOK));
+        })
+        .then([&](QWidget* chooser) { chooseFile(chooser, path("other.qvl")); })
+        .run([&] { dlg.DoModal(); });
 }
 
 TEST_F(Settings, SwitchingToAnExistingListAndABrowserAppliesBoth) {
