@@ -1,11 +1,16 @@
 #include "app/FoundRows.h"
 
+#include "address/AddressRules.h"
 #include "store/UrlStore.h"
 
 CFoundRows::CFoundRows(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
                        int nAnswer)
     : m_store(store), m_strTyped(typed), m_nAnswer(nAnswer), m_keyword(store, typed),
       m_found(store, search, typed, nAnswer) {}
+
+int CFoundRows::FirstHighlight() const {
+    return HasAnswer() || !CAddressRules().IsAddress(m_strTyped) ? 0 : -1;
+}
 
 CSearchRow CFoundRows::RowAt(int i) {
     if (i == 0 && m_nAnswer != 0)

@@ -15,6 +15,10 @@ public:
     int GetCount() const { return FirstRows() + m_found.GetCount(); }
     CString CountText() const { return m_found.CountText(); }
     bool HasAnswer() const { return m_nAnswer != 0 || m_keyword.IsSearch(); }
+    // The row the list comes with highlighted, which Enter opens while the title box keeps
+    // the typed text: the first. None (-1) for a typed address without an answer, which Enter
+    // opens as typed.
+    int FirstHighlight() const;
     CSearchRow RowAt(int i);
     int EntryAt(int i);    // the bookmark of row i; 0 for the keyword's search
     CString TextAt(int i); // what row i puts into the title box

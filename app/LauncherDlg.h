@@ -24,8 +24,8 @@ public:
     void FillTitleBox();
 
     // Type-ahead's search: the text of the first entry, in list order, whose title (whose
-    // URL when typed is an address) begins with typed; empty when none does. Kept apart
-    // from the handler so that its cost can be measured.
+    // URL when typed is an address) is typed, else of the first that begins with typed; empty
+    // when none does. Kept apart from the handler so that its cost can be measured.
     static CString FindCompletion(const CUrlStore& store, const CString& typed);
 
     // The program's hold on its folders, which the window answers later starts on and the
@@ -57,6 +57,7 @@ protected:
     void ShowSearchList(const CString& typed);
     void FillSearchList(const CString& typed, const CString& text);
     void OnSearchHighlight(int nRow);
+    void ShowRowUrl(int nRow);
     void OnSearchChoose(int nRow);
     void ShowTyping();
     int ChosenEntry(const CString& text);

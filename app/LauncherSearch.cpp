@@ -32,20 +32,29 @@ void CLauncherDlg::FillSearchList(const CString& typed, const CString& text) {
     m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);
     m_searchList.Show(
         m_pFound->GetCount(), [pFound = m_pFound.get()](int i) { return pFound->RowAt(i); },
-        m_pFound->HasAnswer() ? 0 : -1, m_pFound->CountText());
+        m_pFound->FirstHighlight(), m_pFound->CountText());
+    if (!m_pFound->HasAnswer() && m_searchList.GetHighlight() == 0)
+        ShowRowUrl(0);
 }
 
-// The title box shows the highlighted row's text, the display field its URL; the first row and
-// none give back what typing left.
+// The title box shows the highlighted row's text, the display field its URL. The row the list
+// came with highlighted, and none, give back what typing left; that row's URL shows too when
+// it is not type-ahead's answer, whose URL typing showed.
 void CLauncherDlg::OnSearchHighlight(int nRow) {
-    if (nRow < 0 || (nRow == 0 && m_pFound->HasAnswer())) {
+    if (nRow < 0 || nRow == m_pFound->FirstHighlight()) {
         ShowTyping();
+        if (nRow >= 0 && !m_pFound->HasAnswer())
+            ShowRowUrl(nRow);
         return;
     }
-    const int nEntry = m_pFound->EntryAt(nRow);
     m_cbTitle.SetWindowText(m_pFound->TextAt(nRow));
-    m_strDisplay = nEntry != 0 ? m_pStore->GetUrl(nEntry) : m_pFound->Keyword().GetUrl();
     UpdateJumpButton();
+    ShowRowUrl(nRow);
+}
+
+void CLauncherDlg::ShowRowUrl(int nRow) {
+    const int nEntry = m_pFound->EntryAt(nRow);
+    m_strDisplay = nEntry != 0 ? m_pStore->GetUrl(nEntry) : m_pFound->Keyword().GetUrl();
     UpdateData(false);
 }
 
@@ -62,12 +71,17 @@ void CLauncherDlg::ShowTyping() {
     UpdateData(false);
 }
 
-// The bookmark of the row the user moved the highlight to, while the title box still shows it:
-// of two equal titles, the one highlighted. The first row is what Enter opens anyway.
+// The bookmark of the highlighted row while the title box still shows what it showed then: of
+// two equal titles, the one highlighted; the first row while the box keeps the typed text.
+// Type-ahead's answer and the keyword's search are what the text opens anyway. Keys typed
+// just before are searched first, so that Enter opens the row their list shows.
 int CLauncherDlg::ChosenEntry(const CString& text) {
+    m_searchList.RunWaitingFill();
     const int nRow = m_searchList.GetHighlight();
     if (nRow < 0 || (nRow == 0 && m_pFound->HasAnswer()))
         return 0;
     const int nEntry = m_pFound->EntryAt(nRow);
-    return nEntry != 0 && m_pFound->TextAt(nRow) == text ? nEntry : 0;
+    const CString shown =
+        nRow == m_pFound->FirstHighlight() ? m_typing.text : m_pFound->TextAt(nRow);
+    return nEntry != 0 && shown == text ? nEntry : 0;
 }

@@ -5,8 +5,15 @@
 namespace {
 
 // The entry type-ahead completes typed from, 0 for none, and that entry's completing text.
+// A typed text that is itself an entry's whole title (URL) is that entry, never a longer one
+// that comes first: the exact find is needed only when the first match is longer.
 int CompletionEntry(const CUrlStore& store, const CString& typed) {
-    return store.FindPrefix(CAddressRules().IsAddress(typed), typed);
+    const bool bUrl = CAddressRules().IsAddress(typed);
+    const int nFirst = store.FindPrefix(bUrl, typed);
+    if (nFirst == 0 || (bUrl ? store.UrlAt(nFirst) : store.TitleAt(nFirst)) == typed.str())
+        return nFirst;
+    const int nWhole = bUrl ? store.FindUrl(typed) : store.FindTitle(typed);
+    return nWhole != 0 ? nWhole : nFirst;
 }
 
 CString CompletionOf(const CUrlStore& store, const CString& typed, int nEntry) {

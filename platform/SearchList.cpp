@@ -261,6 +261,10 @@ void CSearchList::ShowSoon(std::function<void()> fill) {
         m_pImpl->field->update(); // a paint to wait for, even where the key changed nothing
 }
 
+void CSearchList::RunWaitingFill() {
+    m_pImpl->RunWaitingFill();
+}
+
 void CSearchList::Close() {
     m_pImpl->Close();
 }

@@ -49,6 +49,8 @@ public:
     // rows are looked for; keys typed meanwhile leave one fill, the latest. A key the list
     // takes runs the waiting fill first; Close drops it.
     void ShowSoon(std::function<void()> fill);
+    // Runs a waiting fill now, as a key the list takes does.
+    void RunWaitingFill();
     void Close();
     bool IsOpen() const;
     int GetHighlight() const; // -1 while none is, and while new rows wait to be shown

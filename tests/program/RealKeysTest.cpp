@@ -68,7 +68,8 @@ TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
 
 // The search list under the title box takes real key events and clicks, and never the focus:
 // typing goes on into the box throughout. Down then Return opens the highlighted bookmark, a
-// click opens the row's bookmark, and only an Escape with the list closed ends the program.
+// click opens the row's bookmark, Return straight after a text that no title begins with opens
+// the first row, and only an Escape with the list closed ends the program.
 TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
@@ -76,26 +77,30 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     ASSERT_FALSE(x.display().empty());
     useStandInBrowser(m_dir);
     writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nabc\r\nhttp://abc.example/\r\nab\r\n"
-                                 "http://ab.example/\r\nlab notes\r\nhttp://lab.example/\r\n");
+                                 "http://ab.example/\r\nlab notes\r\nhttp://lab.example/\r\n"
+                                 "GitHub - owner/project\r\nhttps://github.com/owner/project\r\n");
     const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
 
     x.xdotool("type a");
-    x.xdotool("type b"); // into the box, with the list open under "a"
+    x.xdotool("type b"); // into the box, with the list open under "a": the title "ab"
     x.xdotool("key Down Return");
-    ASSERT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://ab.example/"});
+    ASSERT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://abc.example/"});
 
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type ab");
     const std::string list = x.findWindow("--name '^検索結果$'");
     ASSERT_FALSE(list.empty());
-    x.xdotool("mousemove --window " + list + " 20 8 click 1"); // the first row: "abc"
+    x.xdotool("mousemove --window " + list + " 20 8 click 1"); // the first row: "ab"
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type lab");
     x.xdotool("key Return");
-    EXPECT_EQ(browsedUrls(m_dir, 3),
-              (std::vector<std::string>{"http://ab.example/", "http://abc.example/",
-                                        "http://lab.example/"}));
+    x.xdotool("key ctrl+a BackSpace");
+    x.xdotool("key --delay 0 g i t h u b Return"); // Return before the list has painted
+    EXPECT_EQ(
+        browsedUrls(m_dir, 4),
+        (std::vector<std::string>{"http://abc.example/", "http://ab.example/",
+                                  "http://lab.example/", "https://github.com/owner/project"}));
 
     x.xdotool("key ctrl+a BackSpace");
     x.xdotool("type ab");

@@ -20,11 +20,12 @@ const Entries ENTRIES = {
     {"Example English site", "http://example.org/en"},
     {"abc", "http://abc.example/"},
     {"GitHub - owner/project", "https://github.com/owner/project"},
-    {"ab", "http://ab.example/"},
+    {"abd", "http://abd.example/"},
     {"lab notes", "http://lab.example/"},
     {"dup", "http://dup-first.example/"},
     {"dup", "http://dup-second.example/"},
     {"【公式】天気予報 | 東京", "http://tenki.example/"},
+    {"GitHub", "https://github.com/"},
 };
 
 // Typing, or a key pressed in the title box.
@@ -60,11 +61,11 @@ void PrintTo(const KeysCase& c, std::ostream* os) {
 }
 
 void expectSeen(QWidget* w, const Seen& seen) {
+    QWidget* rows = searchRows(); // once the list shows what was typed
     QWidget* titleBox = control(w, IDC_TITLE_BOX);
     EXPECT_EQ(textOf(titleBox), seen.text);
     EXPECT_EQ(selectedText(titleBox), seen.selected);
     EXPECT_EQ(textOf(control(w, IDC_DISPLAY)), seen.display);
-    QWidget* rows = searchRows();
     EXPECT_EQ(rows ? items(rows) : QStringList(), seen.rows);
     if (rows) {
         EXPECT_EQ(currentRow(rows), seen.highlighted);
@@ -93,7 +94,7 @@ TEST_P(Keys, MoveTheHighlightAndTheTitleBoxFollows) {
     }));
 }
 
-const QStringList AB_ROWS = {"abc", "ab", "lab notes"};
+const QStringList AB_ROWS = {"abc", "abd", "lab notes"};
 
 INSTANTIATE_TEST_SUITE_P(
     SearchList, Keys,
@@ -102,21 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"OpensWithTypeAheadsAnswerFirst",
                  {"ab"},
                  {"abc", "c", "http://abc.example/", AB_ROWS, 0}},
-        KeysCase{"NothingHighlightedWithoutAnAnswer",
+        // Without one the first row is highlighted and shows its URL, the typed text kept.
+        KeysCase{"TheFirstRowWithoutAnAnswer",
                  {"english"},
-                 {"english", "", "", {"Example English site"}, -1}},
+                 {"english", "", "http://example.org/en", {"Example English site"}, 0}},
+        KeysCase{"UpToTheFirstRowWithoutAnAnswerGivesBackTheTypedText",
+                 {"github", Qt::Key_Down, Qt::Key_Up, Qt::Key_Up},
+                 {"github",
+                  "",
+                  "https://github.com/owner/project",
+                  {"GitHub - owner/project", "GitHub"},
+                  0}},
+        // A typed address without an answer highlights nothing until Down.
+        KeysCase{
+            "AnAddressWithoutAnAnswer", {"http://Lab"}, {"http://Lab", "", "", {"lab notes"}, -1}},
         KeysCase{"DownPutsTheTitleInAndShowsItsUrl",
                  {"ab", Qt::Key_Down},
-                 {"ab", "", "http://ab.example/", AB_ROWS, 1}},
+                 {"abd", "", "http://abd.example/", AB_ROWS, 1}},
         KeysCase{"UpToTheFirstRowGivesBackTheCompletion",
                  {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
                  {"abc", "c", "http://abc.example/", AB_ROWS, 0}},
         KeysCase{"DownStopsAtTheLastRow",
                  {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
                  {"lab notes", "", "http://lab.example/", AB_ROWS, 2}},
-        KeysCase{"UpAboveTheFirstRowGivesBackTheTypedText",
-                 {"english", Qt::Key_Down, Qt::Key_Up},
-                 {"english", "", "", {"Example English site"}, -1}},
+        KeysCase{"UpAboveTheFirstRowGivesBackTheTypedAddress",
+                 {"http://Lab", Qt::Key_Down, Qt::Key_Up},
+                 {"http://Lab", "", "", {"lab notes"}, -1}},
         // Of two equal titles, the one highlighted shows its own URL.
         KeysCase{"SecondOfEqualTitles",
                  {"dup", Qt::Key_Down},
@@ -127,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"EscapeGivesBackTheCompletion",
                  {"ab", Qt::Key_Down, Qt::Key_Down, Qt::Key_Escape},
                  {"abc", "c", "http://abc.example/", {}, -1}},
-        // Backspace over the completion leaves "ab", which is a title: Enter opens it.
+        // Backspace over the completion leaves "ab", no title: its first row is highlighted.
         KeysCase{"BackspaceOverTheCompletion",
                  {"ab", Qt::Key_Backspace},
-                 {"ab", "", "http://abc.example/", {"ab", "abc", "lab notes"}, 0}},
+                 {"ab", "", "http://abc.example/", AB_ROWS, 0}},
         KeysCase{"EmptiedByHandCloses",
                  {"ab", Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
                  {"", "", "", {}, -1}},
@@ -140,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"english", Qt::Key_Escape, Qt::Key_Down},
                  {"Example English site", "", "http://example.org/en", {}, -1}},
         // Japanese, as an input method commits it.
-        KeysCase{"JapaneseCommitted", {"天気"}, {"天気", "", "", {"【公式】天気予報 | 東京"}, -1}}),
+        KeysCase{"JapaneseCommitted",
+                 {"天気"},
+                 {"天気", "", "http://tenki.example/", {"【公式】天気予報 | 東京"}, 0}}),
     [](const auto& info) { return info.param.name; });
 
 // Page Down and Page Up move by the nine rows in view, which follow the highlight.
@@ -354,18 +368,23 @@ TEST_P(Enter, OpensTheHighlightedBookmarkAndClosesTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     SearchList, Enter,
-    testing::Values(OpenCase{"TypeAheadsAnswer", {"ab"}, "http://abc.example/"},
-                    OpenCase{"DownThenEnter", {"ab", Qt::Key_Down}, "http://ab.example/"},
-                    OpenCase{
-                        "SecondOfEqualTitles", {"dup", Qt::Key_Down}, "http://dup-second.example/"},
-                    OpenCase{"FromNone", {"english", Qt::Key_Down}, "http://example.org/en"},
-                    // Enter before the list has shown the new text's rows: not the old rows'
-                    // highlight, though its title is the text again.
-                    OpenCase{"BeforeTheListRepaints",
-                             {"dup", Qt::Key_Down, Qt::Key_Backspace, "p"},
-                             "http://dup-first.example/"},
-                    // Type-ahead's answer for an address is opened completed, as before.
-                    OpenCase{"CompletedAddress", {"http://lab"}, "http://lab.example/"}),
+    testing::Values(
+        OpenCase{"TypeAheadsAnswer", {"ab"}, "http://abc.example/"},
+        OpenCase{"DownThenEnter", {"ab", Qt::Key_Down}, "http://abd.example/"},
+        OpenCase{"SecondOfEqualTitles", {"dup", Qt::Key_Down}, "http://dup-second.example/"},
+        // Without an answer, the first row; a typed address as typed.
+        OpenCase{"TheFirstRowWithoutAnAnswer", {"github"}, "https://github.com/owner/project"},
+        OpenCase{"AnAddressWithoutAnAnswer", {"http://Lab"}, "http://Lab/"},
+        OpenCase{"AnAddressThenDown", {"http://Lab", Qt::Key_Down}, "http://lab.example/"},
+        // A whole URL typed is its own bookmark's, though a longer one comes first.
+        OpenCase{"AWholeUrl", {"https://github.com/"}, "https://github.com/"},
+        // Enter before the list has shown the new text's rows: not the old rows'
+        // highlight, though its title is the text again.
+        OpenCase{"BeforeTheListRepaints",
+                 {"dup", Qt::Key_Down, Qt::Key_Backspace, "p"},
+                 "http://dup-first.example/"},
+        // Type-ahead's answer for an address is opened completed, as before.
+        OpenCase{"CompletedAddress", {"http://lab"}, "http://lab.example/"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Opening, AClickOnARowOpensThatBookmark) {

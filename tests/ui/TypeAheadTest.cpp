@@ -23,6 +23,8 @@ const Entries ENTRIES = {
     {"日本語のページ", "http://nihongo.example/"},
     {"Other", "http://title.example/"},
     {"http://title.example/", "http://real.example/"}, // a title that reads as an address
+    {"GitHub - owner/project", "https://github.com/owner/project"},
+    {"GitHub", "https://github.com/"},
 };
 
 // One thing the user does in the title box: type text, or press a key.
@@ -92,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Case-sensitive, and the first match in list order, not the shortest.
         TypingCase{"FirstMatchInListOrder", {"a"}, {"abc", "bc", "http://abc.example/", true}},
         TypingCase{"WholeTitle", {"Apple"}, {"Apple", "", "http://apple.example/", true}},
+        // A whole title or URL is its own entry's, though a longer one comes first: typed a
+        // key at a time, the text passes through that longer one's completion.
+        TypingCase{"WholeTitleOfALaterEntry", {"ab"}, {"ab", "", "http://ab.example/", true}},
+        TypingCase{"WholeUrlOfALaterEntry",
+                   {"https://github.com/"},
+                   {"https://github.com/", "", "GitHub", true}},
         // The text then equals the previous one: the display keeps the completed entry.
         TypingCase{
             "BackspaceOverSelection", {"a", BACKSPACE}, {"a", "", "http://abc.example/", true}},
