@@ -59,11 +59,15 @@ constexpr Option kOptions[] = {
      "制御文字は \\t、\\n、\\x1B のように、\\ は \\\\ と表します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
          std::vector<std::string> problems;
-         for (const CBrowserProfile& profile : FindBrowserProfiles(problems))
+         const std::vector<CBrowserProfile> profiles = FindBrowserProfiles(problems);
+         for (const CBrowserProfile& profile : profiles)
              std::printf("%s\t%s\n", VisibleName(profile.m_strName).c_str(),
                          VisibleName(profile.m_strFolder).c_str());
          for (const std::string& problem : problems)
              TellOnTerminal(problem);
+         // Told apart from the list, which a script may read.
+         if (profiles.empty() && problems.empty())
+             TellOnTerminal("Firefox と Chromium 系ブラウザのプロファイルは見つかりませんでした。");
          return problems.empty() ? 0 : 1;
      }},
     {"--version", Value::None, "--version", "バージョンを表示して終了します。",
