@@ -20,7 +20,8 @@ std::vector<std::string_view> PartsOf(std::string_view lines, size_t n) {
     std::vector<std::string_view> parts;
     for (size_t begin = 0, k = 1; begin < lines.size(); ++k) {
         const size_t from = std::clamp(lines.size() * k / n, begin, lines.size() - 1);
-        const size_t end = lines.find('\n', from) + 1;
+        const size_t lineFeed = lines.find('\n', from);
+        const size_t end = lineFeed == std::string_view::npos ? lines.size() : lineFeed + 1;
         parts.push_back(lines.substr(begin, end - begin));
         begin = end;
     }
@@ -48,15 +49,17 @@ size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
     firsts[0] = nFirst;
     std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
     makeRoom(firsts.back());
+    // The lines counted, each once, however the bytes changed since they were counted.
     RunInParts(parts.size(), [&](size_t k) {
-        size_t nLine = firsts[k];
-        for (std::string_view rest = parts[k]; !rest.empty();) {
-            size_t length = rest.find('\n');
-            const size_t next = length + 1;
-            if (length > 0 && rest[length - 1] == '\r')
-                --length;
-            take(nLine++, rest.substr(0, length));
-            rest.remove_prefix(next);
+        std::string_view rest = parts[k];
+        for (size_t nLine = firsts[k]; nLine < firsts[k + 1]; ++nLine) {
+            const size_t lineFeed = rest.find('\n');
+            std::string_view line = rest.substr(0, lineFeed);
+            if (line.ends_with('\r'))
+                line.remove_suffix(1);
+            take(nLine, line);
+            rest =
+                lineFeed == std::string_view::npos ? std::string_view() : rest.substr(lineFeed + 1);
         }
     });
     return firsts.back() - nFirst;

@@ -10,7 +10,8 @@
 // from nFirst, on several threads at once when there are many: counted in parts first, so
 // that each part knows the number of its first line, then handed to take, each line once, as
 // a view into lines. Before any is taken, makeRoom learns the number the line after the last
-// one will have. Returns how many lines there were.
+// one will have. Returns how many lines there were. Bytes that change meanwhile (a mapped
+// file that another program writes) give other lines, but still those numbers, each once.
 size_t TakeLinesInParts(std::string_view lines, size_t nFirst,
                         const std::function<void(size_t nLines)>& makeRoom,
                         const std::function<void(size_t nLine, std::string_view line)>& take);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,15 +193,38 @@ TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
 }
 
 // A mapped file cut by another program while it is read: the read fails, as a read of bytes
-// the disk could not give back does, rather than taking zeros for the lines.
+// the disk could not give back does, rather than taking zeros for the lines. Cut before the
+// rest is read, or between the count of a stretch's lines and their taking, where the lines
+// counted are no longer there: no line beyond the count is taken.
 TEST_F(StdioFileTest, AMappedFileCutWhileItIsReadFailsTheRead) {
     const std::string bytes = LongList(6 * 1024 * 1024);
-    WriteBytes("f.txt", bytes);
-    CStdioFile file;
-    OpenAndReadFirstLine(file);
-    std::filesystem::resize_file("f.txt", bytes.size() / 2);
-    EXPECT_THROW(file.ReadStrings([](size_t, size_t) {}, [](size_t, std::string_view) {}),
-                 CFileException);
+    // Cut once this many lines are counted: 0 before the rest is read, then among the first
+    // stretch's lines and among the rest's.
+    for (const size_t nCutAtLines : {0, 1, 100'000}) {
+        SCOPED_TRACE(nCutAtLines);
+        WriteBytes("f.txt", bytes);
+        CStdioFile file;
+        OpenAndReadFirstLine(file);
+        bool bCut = false;
+        const auto cutAt = [&](size_t nLines) {
+            if (!bCut && nLines >= nCutAtLines)
+                std::filesystem::resize_file("f.txt", 19);
+            bCut = bCut || nLines >= nCutAtLines;
+        };
+        cutAt(0);
+        size_t nRoom = 0;
+        EXPECT_THROW(file.ReadStrings(
+                         [&](size_t nLines, size_t) {
+                             nRoom = nLines;
+                             cutAt(nLines);
+                         },
+                         [&](size_t nLine, std::string_view) {
+                             if (nLine >= nRoom)
+                                 throw std::out_of_range("a line past the count");
+                         }),
+                     CFileException);
+        EXPECT_TRUE(bCut);
+    }
 }
 
 TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {
