@@ -59,6 +59,7 @@ void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
                                  Escaped(store.TitleAt(i)) + "</A>\n"));
     }
     file.WriteString(kFooter);
+    store.RequireWholeTexts();
     file.Commit();
 }
 

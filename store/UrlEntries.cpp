@@ -2,6 +2,7 @@
 
 #include "platform/MappedFile.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -13,4 +14,9 @@ void CUrlEntries::Keep(CStdioFile::Blocks blocks) {
 void CUrlEntries::CopyIntoMemory() const {
     for (const auto& block : m_blocks)
         CopyMappedIntoMemory(block.get());
+}
+
+bool CUrlEntries::BytesLost() const {
+    return std::any_of(m_blocks.begin(), m_blocks.end(),
+                       [](const auto& block) { return MappedBytesLost(block.get()); });
 }

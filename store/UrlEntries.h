@@ -44,6 +44,9 @@ public:
     // The blocks that are a mapped file's pages copied into memory, on threads of their own:
     // until then another program's write to the file in place reaches the texts.
     void CopyIntoMemory() const;
+    // Whether some text read as zeros, as it lay in a mapped file's pages that another program
+    // cut from the file before they were copied.
+    bool BytesLost() const;
 
 private:
     Entries m_entries;

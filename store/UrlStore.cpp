@@ -102,6 +102,11 @@ void CUrlStore::KeepListsInMemory() {
     m_entries.CopyIntoMemory();
 }
 
+void CUrlStore::RequireWholeTexts() const {
+    if (m_entries.BytesLost())
+        CFileException::Throw(CFileException::notReadWhole, m_strListPath);
+}
+
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
 // it early and shift every entry after it. Both become blanks.
 CString CUrlStore::OneLine(CString text) {

@@ -62,6 +62,11 @@ public:
     // the file in place reaches its texts. The window asks once it is shown, so that the
     // copying does not hold up its start.
     void KeepListsInMemory();
+    // Raises CFileException (notReadWhole) when some text of the list read as zeros, as
+    // another program cut the list file it lay in before it was kept in memory: what was
+    // written from the list since is not what the file held. Writers of the list call it
+    // once they have written it.
+    void RequireWholeTexts() const;
     // Watchers are told of every change of the list until they are removed; watching changes
     // nothing of the store.
     void AddWatcher(CListWatcher* watcher) const;

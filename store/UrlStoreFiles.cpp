@@ -242,6 +242,8 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
         WriteSettingsFile(output, m_strBrowser, m_strHomePage);
     else
         WriteListFile(output, entries);
+    if (file == FILE_LIST && !entries.empty()) // the list's own texts, not an empty list's
+        RequireWholeTexts();
     output.Commit();
     m_signatures[file] = output.GetSignature();
 }

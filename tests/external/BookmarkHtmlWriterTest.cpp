@@ -35,6 +35,25 @@ TEST_F(BookmarkHtmlWriterTest, WritesTheListInOrderAsUtf8WithEveryTextEscaped) {
               "</DL>\r\n");
 }
 
+// A long list's texts lie in its file's pages until the window keeps them in memory: another
+// program that cuts the file meanwhile leaves zeros, which are not exported.
+TEST_F(BookmarkHtmlWriterTest, AListCutFromItsFileIsNotExported) {
+    std::string list = "[QUIVERMARK LIST]\r\n";
+    while (list.size() < 5 * 1024 * 1024)
+        list += "a title\r\nhttps://example.com/\r\n";
+    WriteBytes("url.qvl", list);
+    const CUrlStore store;
+    ASSERT_TRUE(FileMapped("url.qvl"));
+    fs::resize_file("url.qvl", 19);
+    try {
+        WriteBookmarkHtml(store, "bookmarks.html");
+        ADD_FAILURE() << "exported";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::notReadWhole);
+    }
+    EXPECT_FALSE(fs::exists("bookmarks.html"));
+}
+
 // What one program writes, the other reads back the same, in either code page.
 TEST_F(BookmarkHtmlWriterTest, ExportThenImportGivesTheSameList) {
     for (const CodePage codePage : {CodePage::Utf8, CodePage::Cp932}) {

@@ -188,34 +188,70 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
     }
 }
 
+// A list of at least 5 MiB, which the store maps, its entries' titles beginning with label.
+std::string LongListFile(const std::string& label, int& nEntries) {
+    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    for (nEntries = 0; bytes.size() < 5 * 1024 * 1024; ++nEntries)
+        bytes += label + " " + std::to_string(nEntries) + "\r\nhttps://example.com/pages/" +
+                 std::to_string(nEntries) + "/index.html\r\n";
+    return bytes;
+}
+
 // A long list's texts are the file's own pages until the store is asked to keep its lists in
 // memory. From then on another program that writes over the file in place, here with text that
-// is no list, changes none of them, and the list kept is the one read.
+// is no list, changes none of them, and the list kept is the one read: the list loaded first
+// and one read again after a change alike.
 TEST_F(UrlStoreSafetyTest, ALongListKeptInMemoryOutlivesItsFileWrittenOverInPlace) {
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    for (const bool bReadAgain : {false, true}) {
+        SCOPED_TRACE(bReadAgain ? "read again" : "loaded first");
+        int nEntries = 0;
+        WriteBytes("url.qvl", LongListFile("Title", nEntries));
+        CUrlStore store;
+        ASSERT_TRUE(FileMapped("url.qvl"));
+        store.KeepListsInMemory();
+        const auto copied = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (FileMapped("url.qvl") && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return !FileMapped("url.qvl");
+        };
+        ASSERT_TRUE(copied());
+        const char* label = "Title";
+        if (bReadAgain) {
+            label = "Changed";
+            WriteBytes("url.qvl", LongListFile(label, nEntries));
+            ASSERT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
+            ASSERT_TRUE(copied());
+        }
+
+        WriteBytes("url.qvl", "notes\r\n");
+        store.ReloadIfChanged(CUrlStore::FILE_LIST);
+        EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
+        ASSERT_EQ(store.GetCount(), nEntries);
+        for (const int i : {1, nEntries / 2, nEntries}) {
+            EXPECT_EQ(store.GetTitle(i), CString((label + (" " + std::to_string(i - 1))).c_str()));
+            EXPECT_EQ(store.GetUrl(i),
+                      CString(("https://example.com/pages/" + std::to_string(i - 1) + "/index.html")
+                                  .c_str()));
+        }
+    }
+}
+
+// Before that, texts that another program cut from the file read as zeros: a save, even one
+// the user agreed to over the file as it now stands, writes none of them.
+TEST_F(UrlStoreSafetyTest, ALongListCutBeforeItIsKeptInMemoryIsNotSaved) {
     int nEntries = 0;
-    for (; bytes.size() < 5 * 1024 * 1024; ++nEntries)
-        bytes += "Title " + std::to_string(nEntries) + "\r\nhttps://example.com/pages/" +
-                 std::to_string(nEntries) + "/index.html\r\n";
-    WriteBytes("url.qvl", bytes);
+    WriteBytes("url.qvl", LongListFile("Title", nEntries));
     CUrlStore store;
     ASSERT_TRUE(FileMapped("url.qvl"));
-    store.KeepListsInMemory();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (FileMapped("url.qvl") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-    WriteBytes("url.qvl", "notes\r\n");
-    store.ReloadIfChanged(CUrlStore::FILE_LIST);
-    EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
-    ASSERT_EQ(store.GetCount(), nEntries);
-    for (const int i : {1, nEntries / 2, nEntries}) {
-        EXPECT_EQ(store.GetTitle(i), CString(("Title " + std::to_string(i - 1)).c_str()));
-        EXPECT_EQ(
-            store.GetUrl(i),
-            CString(
-                ("https://example.com/pages/" + std::to_string(i - 1) + "/index.html").c_str()));
-    }
+    fs::resize_file("url.qvl", 19);
+    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::otherVersion);
+    EXPECT_EQ(CauseOf([&] {
+                  store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
+              }),
+              CFileException::notReadWhole);
+    EXPECT_EQ(fs::file_size("url.qvl"), 19);
+    EXPECT_EQ(FileCount(m_folder), 2);
 }
 
 // A save replaces the list under its own name; the user is told once that the file's other
