@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -225,10 +229,29 @@ TEST_F(ReplaceFileTest, OpensOnlyARegularFileUnderTheNameItself) {
     }
 }
 
+// Writes bytes over the start of the file, once the clock has passed the file's last change:
+// a file system that stamps changes by a coarse clock gives a write in the same tick the same
+// times.
+void WriteInPlace(const char* path, const std::string& bytes) {
+    struct stat before;
+    ASSERT_EQ(stat(path, &before), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (timespec now{}; std::chrono::steady_clock::now() < until;) {
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (std::tie(now.tv_sec, now.tv_nsec) >
+            std::tie(before.st_ctim.tv_sec, before.st_ctim.tv_nsec))
+            break;
+    }
+    const int fd = open(path, O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+}
+
 // Between the check and the rename, another program puts another file or a link under the
-// name, removes it or writes it in place: the save is refused, and neither what stands there
-// now nor the file a link points at changes. The names are looked at again as the new file
-// takes the name, so a swap after that look is refused too.
+// name, removes it or writes it in place, also leaving its size as it was: the save is
+// refused, and neither what stands there now nor the file a link points at changes. The names
+// are looked at again as the new file takes the name, so a swap after that look is refused too.
 TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
     WriteBytes("victim.qvl", "victim\r\n");
     const std::function<void()> swaps[] = {
@@ -236,10 +259,11 @@ TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
         [] { fs::create_symlink("victim.qvl", "decoy"), fs::rename("decoy", "list.qvl"); },
         [] { fs::remove("list.qvl"); },
         [] { WriteBytes("list.qvl", "changed\r\n"); },
+        [] { WriteInPlace("list.qvl", "odd\r\n"); },
     };
     for (const bool bAtRename : {false, true}) {
         for (const auto& swap : swaps) {
-            if (bAtRename && &swap == &swaps[3])
+            if (bAtRename && &swap >= &swaps[3])
                 continue; // written in place after the look: the writer's own race
             fs::remove("list.qvl");
             WriteBytes("list.qvl", "old\r\n");
