@@ -23,10 +23,11 @@ package=("${run[@]}" dpkg-dev file)
 # server; the validators check the installed files and the package; setfacl sets ACLs that a
 # save must keep; ibus with mozc, in a D-Bus session of its own, is the real input method typed
 # through; weston's headless backend is a Wayland compositor to show the window in; the windows
-# are read as a screen reader reads them through AT-SPI, from Python.
+# are read as a screen reader reads them through AT-SPI, from Python; FUSE 3 runs the test file
+# system that cuts the power in the middle of a save.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl
-      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi)
+      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;
