@@ -46,13 +46,21 @@ std::optional<CImportRequest> ReadImportRequest(const CHandOverMessage& message)
     return request;
 }
 
+// The counts, then each note's outcome and its two titles.
 CHandOverMessage CountsReply(const CImportCounts& counts) {
-    return {kImported,
-            std::to_string(counts.m_nAdded),
-            std::to_string(counts.m_nDuplicate),
-            std::to_string(counts.m_nScheme),
-            std::to_string(counts.m_nEmptyUrl),
-            std::to_string(counts.m_nCodePage)};
+    CHandOverMessage reply = {kImported,
+                              std::to_string(counts.m_nAdded),
+                              std::to_string(counts.m_nRenamed),
+                              std::to_string(counts.m_nDuplicate),
+                              std::to_string(counts.m_nScheme),
+                              std::to_string(counts.m_nEmptyUrl),
+                              std::to_string(counts.m_nCodePage)};
+    for (const CImportNote& note : counts.m_notes) {
+        reply.push_back(std::to_string(note.m_outcome));
+        reply.push_back(note.m_strTitle.str());
+        reply.push_back(note.m_strNewTitle.str());
+    }
+    return reply;
 }
 
 CHandOverMessage RefusalReply(const CString& why) {
@@ -62,15 +70,25 @@ CHandOverMessage RefusalReply(const CString& why) {
 CImportCounts ReadImportReply(const CHandOverMessage& reply) {
     if (reply.size() == 2 && reply[0] == kRefused)
         throw CExternalError(reply[1]);
-    if (reply.size() == 6 && reply[0] == kImported) {
+    constexpr size_t kCounts = 6;
+    const size_t nNotes = reply.size() > kCounts ? (reply.size() - kCounts - 1) / 3 : 0;
+    if (reply.size() > kCounts && reply[0] == kImported &&
+        reply.size() == 1 + kCounts + 3 * nNotes && nNotes <= CImportCounts::kNamed) {
         CImportCounts counts;
-        int* const fields[] = {&counts.m_nAdded, &counts.m_nDuplicate, &counts.m_nScheme,
-                               &counts.m_nEmptyUrl, &counts.m_nCodePage};
+        int* const fields[kCounts] = {&counts.m_nAdded,  &counts.m_nRenamed,  &counts.m_nDuplicate,
+                                      &counts.m_nScheme, &counts.m_nEmptyUrl, &counts.m_nCodePage};
         bool bRead = true;
-        for (int i = 0; i < 5; ++i) {
+        for (size_t i = 0; i < kCounts; ++i) {
             const std::optional<int> value = NumberOf<int>(reply[i + 1]);
             bRead = bRead && value;
             *fields[i] = value.value_or(0);
+        }
+        for (size_t i = 1 + kCounts; bRead && i < reply.size(); i += 3) {
+            const std::optional<int> outcome = NumberOf<int>(reply[i]);
+            bRead =
+                outcome && *outcome >= CImportNote::RENAMED && *outcome <= CImportNote::CODE_PAGE;
+            counts.m_notes.push_back({static_cast<CImportNote::Outcome>(outcome.value_or(0)),
+                                      CString(reply[i + 1]), CString(reply[i + 2])});
         }
         if (bRead)
             return counts;

@@ -2,8 +2,8 @@
 
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
-#include "dialogs/MessageQuote.h"
 #include "platform/FileException.h"
+#include "platform/VisibleName.h"
 
 #include <filesystem>
 

@@ -2,9 +2,9 @@
 
 #include "address/AddressRules.h"
 #include "dialogs/ChangedList.h"
-#include "dialogs/MessageQuote.h"
 #include "dialogs/SettingsDlg.h"
 #include "platform/FileException.h"
+#include "platform/VisibleName.h"
 #include "res/Resource.h"
 
 // The home page as an entry's URL is completed; an emptied field means none.

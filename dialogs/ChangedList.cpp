@@ -1,6 +1,6 @@
 #include "dialogs/ChangedList.h"
-#include "dialogs/MessageQuote.h"
 #include "platform/FileException.h"
+#include "platform/VisibleName.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "dialogs/ListEditDlg.h"
 #include "dialogs/ChangedList.h"
 #include "dialogs/ListFindDlg.h"
-#include "dialogs/MessageQuote.h"
 
+#include "platform/VisibleName.h"
 #include "res/Resource.h"
 
 CListEditDlg::CListEditDlg() : CDialog(IDD_LIST_EDIT_DIALOG) {}

@@ -31,13 +31,7 @@ CString ProfileItem(const std::string& name) {
     std::string escaped;
     for (const char ch : name)
         escaped += ch == '&' ? std::string("&&") : std::string(1, ch);
-    CString text;
-    if (!FromUtf8(escaped, text)) {
-        for (char& ch : escaped)
-            ch = static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
-        text = CString(escaped);
-    }
-    return text + " から取り込む";
+    return ShownFromUtf8(escaped) + " から取り込む";
 }
 
 } // namespace

@@ -1,65 +1,140 @@
 #include "external/BookmarkImport.h"
 
 #include "platform/CodePage.h"
+#include "platform/VisibleName.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& ch : lower)
+        ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return lower;
+}
+
 bool IsTakenScheme(std::string_view url) {
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos)
         return false;
-    std::string scheme(url.substr(0, colon));
-    for (char& ch : scheme)
-        ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    const std::string scheme = Lower(url.substr(0, colon));
     return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
            scheme == "mailto";
 }
+
+// The host of a URL that names one ("scheme://user@host:port/..."), in lower case; empty for
+// one that does not (mailto:, file:///).
+std::string HostOf(std::string_view url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//")
+        return {};
+    std::string_view host = url.substr(colon + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    // A port follows the last colon, unless that is inside an IPv6 address's brackets.
+    if (const size_t port = host.rfind(':');
+        port != std::string_view::npos && host.find(']', port) == std::string_view::npos)
+        host = host.substr(0, port);
+    return Lower(host);
+}
+
+// The titles of the list and of the bookmarks taken so far, hashed, so that a long import is
+// not a search of the whole list per bookmark. The views stay valid: the store is not changed
+// and the taken entries never move until the end.
+class CTakenTitles {
+public:
+    explicit CTakenTitles(size_t nTitles) { m_titles.reserve(nTitles); }
+    void Insert(std::string_view title) { m_titles.insert(title); }
+
+    // The title when no other bookmark has it, else the title with the host, then with a
+    // number too, the first that none has.
+    CString Unique(const CString& title, const std::string& host) {
+        if (!m_titles.contains(title.str()))
+            return title;
+        const CString base = host.empty() ? title : title + " (" + CString(host) + ")";
+        if (!host.empty() && !m_titles.contains(base.str()))
+            return base;
+        // Numbered on from where the last title of this base stopped: a thousand "Home"s of
+        // one site cost a thousand finds, not half a million.
+        int& nNext = m_nNext.try_emplace(base.str(), 2).first->second;
+        CString numbered;
+        do
+            numbered = base + " " + CString(std::to_string(nNext++));
+        while (m_titles.contains(numbered.str()));
+        return numbered;
+    }
+
+private:
+    std::unordered_set<std::string_view> m_titles;
+    std::unordered_map<std::string, int> m_nNext;
+};
 
 CString Count(int n) {
     return CString(std::to_string(n) + "件");
 }
 
+// What each skip's cause reads as, by CImportNote::Outcome.
+const char* const kCauses[] = {
+    nullptr,
+    "同じＵＲＬが既にある",
+    "取り込めない種類のＵＲＬ",
+    "ＵＲＬが空",
+    "この文字コードで表せない文字を含む",
+};
+
 } // namespace
 
 CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
     CImportCounts counts;
-    // Hashed, so that a long import is not a search of the whole list per bookmark. The
-    // views stay valid: the store is not changed and the taken entries never move until
-    // the end.
-    std::unordered_set<std::string_view> titles;
+    CTakenTitles titles(store.GetCount() + bookmarks.size());
     std::unordered_set<std::string_view> urls;
-    titles.reserve(store.GetCount() + bookmarks.size());
     urls.reserve(store.GetCount() + bookmarks.size());
     for (int i = 1; i <= store.GetCount(); ++i) {
-        titles.insert(store.TitleAt(i));
+        titles.Insert(store.TitleAt(i));
         urls.insert(store.UrlAt(i));
     }
     std::vector<std::pair<CString, CString>> taken;
     taken.reserve(bookmarks.size());
+    const auto note = [&](CImportNote::Outcome outcome, CString title, CString newTitle = {}) {
+        if (counts.m_notes.size() < CImportCounts::kNamed)
+            counts.m_notes.push_back({outcome, std::move(title), std::move(newTitle)});
+    };
+    // A skipped bookmark is named by its title, or its URL when it has none.
+    const auto skip = [&](int& nCount, CImportNote::Outcome outcome, const CBookmark& bookmark) {
+        ++nCount;
+        note(outcome,
+             ShownFromUtf8(bookmark.m_strTitle.empty() ? bookmark.m_strUrl : bookmark.m_strTitle));
+    };
 
     for (CBookmark& bookmark : bookmarks) {
         const std::string_view source = Trimmed(bookmark.m_strUrl);
         CString title;
         CString url;
         if (source.empty()) {
-            ++counts.m_nEmptyUrl;
+            skip(counts.m_nEmptyUrl, CImportNote::EMPTY_URL, bookmark);
         } else if (!IsTakenScheme(source)) {
-            ++counts.m_nScheme;
+            skip(counts.m_nScheme, CImportNote::SCHEME, bookmark);
         } else if (!FromUtf8(source, url) || !FromUtf8(bookmark.m_strTitle, title)) {
-            ++counts.m_nCodePage;
+            skip(counts.m_nCodePage, CImportNote::CODE_PAGE, bookmark);
         } else {
             url = CUrlStore::OneLine(std::move(url));
             title = title.IsEmpty() ? url : CUrlStore::OneLine(std::move(title));
-            if (titles.contains(title.str()) || urls.contains(url.str())) {
-                ++counts.m_nDuplicate;
+            if (urls.contains(url.str())) {
+                skip(counts.m_nDuplicate, CImportNote::DUPLICATE, bookmark);
             } else {
+                CString unique = titles.Unique(title, HostOf(url.str()));
+                if (unique != title) {
+                    ++counts.m_nRenamed;
+                    note(CImportNote::RENAMED, title, unique);
+                }
                 const auto& [takenTitle, takenUrl] =
-                    taken.emplace_back(std::move(title), std::move(url));
-                titles.insert(takenTitle.str());
+                    taken.emplace_back(std::move(unique), std::move(url));
+                titles.Insert(takenTitle.str());
                 urls.insert(takenUrl.str());
             }
         }
@@ -72,23 +147,53 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
     return counts;
 }
 
+namespace {
+
+// The names noted of the outcome's bookmarks, one a line after indent, and how many more
+// there were of its nCount.
+CString Names(const CImportCounts& counts, CImportNote::Outcome outcome, int nCount,
+              const char* indent) {
+    CString names;
+    int nNamed = 0;
+    for (const CImportNote& note : counts.m_notes) {
+        if (note.m_outcome != outcome)
+            continue;
+        ++nNamed;
+        names += "\n" + CString(indent) + "「" + QuoteInMessage(note.m_strTitle) + "」";
+        if (outcome == CImportNote::RENAMED)
+            names += "→「" + QuoteInMessage(note.m_strNewTitle) + "」";
+    }
+    if (nNamed < nCount)
+        names +=
+            CString("\n" + std::string(indent) + "ほか " + std::to_string(nCount - nNamed) + " 件");
+    return names;
+}
+
+} // namespace
+
 CString ImportReport(const CImportCounts& counts) {
     CString report = Count(counts.m_nAdded) + "のブックマークを追加しました。";
-    const std::pair<int, const char*> skipped[] = {
-        {counts.m_nDuplicate, "同じタイトルかＵＲＬが既にある"},
-        {counts.m_nScheme, "取り込めない種類のＵＲＬ"},
-        {counts.m_nEmptyUrl, "ＵＲＬが空"},
-        {counts.m_nCodePage, "この文字コードで表せない文字を含む"},
+    if (counts.m_nRenamed > 0)
+        report += "\n\n" + Count(counts.m_nRenamed) +
+                  "は、同じタイトルでＵＲＬの違うブックマークがあるため、タイトルを変えて"
+                  "追加しました：" +
+                  Names(counts, CImportNote::RENAMED, counts.m_nRenamed, "　");
+    const std::pair<int, CImportNote::Outcome> skipped[] = {
+        {counts.m_nDuplicate, CImportNote::DUPLICATE},
+        {counts.m_nScheme, CImportNote::SCHEME},
+        {counts.m_nEmptyUrl, CImportNote::EMPTY_URL},
+        {counts.m_nCodePage, CImportNote::CODE_PAGE},
     };
     int nSkipped = 0;
-    for (const auto& [n, cause] : skipped)
+    for (const auto& [n, outcome] : skipped)
         nSkipped += n;
     if (nSkipped == 0)
         return report;
     report += "\n\n" + Count(nSkipped) + "は取り込みませんでした：";
-    for (const auto& [n, cause] : skipped) {
+    for (const auto& [n, outcome] : skipped) {
         if (n > 0)
-            report += "\n　" + CString(cause) + "：" + Count(n);
+            report += "\n　" + CString(kCauses[outcome]) + "：" + Count(n) +
+                      Names(counts, outcome, n, "　　");
     }
     return report;
 }

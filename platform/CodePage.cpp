@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,16 @@ bool FromUtf8(std::string_view utf8, CString& text) {
         return false;
     text = CString(std::move(bytes));
     return true;
+}
+
+CString ShownFromUtf8(std::string_view utf8) {
+    CString text;
+    if (FromUtf8(utf8, text))
+        return text;
+    std::string ascii(utf8);
+    for (char& ch : ascii)
+        ch = static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
+    return CString(std::move(ascii));
 }
 
 std::string ToUtf8(const CString& text) {

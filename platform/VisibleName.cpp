@@ -64,3 +64,10 @@ CString VisibleText(const CString& text) {
     // Escapes are ASCII, which every code page holds.
     return FromUtf8(VisibleName(ToUtf8(text)), visible) ? visible : text;
 }
+
+CString QuoteInMessage(const CString& text) {
+    constexpr int kMaxQuotedChars = 200;
+    const CString visible = VisibleText(text);
+    const CString head = visible.LeftChars(kMaxQuotedChars);
+    return head.GetLength() < visible.GetLength() ? head + "…" : visible;
+}

@@ -15,3 +15,7 @@
 std::string VisibleName(std::string_view name);
 // The same for a text in the system code page, such as a title.
 CString VisibleText(const CString& text);
+// A user's text as a message quotes it: escaped (VisibleText), its first 200 characters,
+// then "…" when there are more. A box that laid out a whole 100 KB title took seconds to appear and
+// spanned the screen.
+CString QuoteInMessage(const CString& text);

@@ -548,7 +548,8 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "bookmarks.html: 1件のブックマークを追加しました。\n\n"
                            "1件は取り込みませんでした：\n"
-                           "　同じタイトルかＵＲＬが既にある：1件\n" +
+                           "　同じＵＲＬが既にある：1件\n"
+                           "　　「Kept again」\n" +
                                profile +
                                ": 1件のブックマークを追加しました。\n"
                                "out.html: 3件のブックマークを書き出しました。\n");

@@ -29,7 +29,8 @@ const Entries ADDED = {{"one", "http://one.example/"},
                        {"New", "https://new.example/"}};
 const char* const REPORT = "bookmarks.html: 1件のブックマークを追加しました。\n\n"
                            "1件は取り込みませんでした：\n"
-                           "　同じタイトルかＵＲＬが既にある：1件\n";
+                           "　同じＵＲＬが既にある：1件\n"
+                           "　　「One again」\n";
 
 // `quivermark --import=bookmarks.html` in the folder, while this thread goes on running the
 // window's events: the window answers the job here.

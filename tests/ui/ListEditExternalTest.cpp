@@ -60,10 +60,10 @@ TEST_F(ListEditExternalTest, AFirefoxProfileComesInAtTheEndAndIsSavedToTheListFi
         .then([&](QWidget* w) {
             openMenu(w);
             QWidget* list = control(w, IDC_TITLE_LIST);
-            EXPECT_EQ(items(list), QStringList({"Kept", "日本語のページ",
+            EXPECT_EQ(items(list), QStringList({"Kept", "日本語のページ", "Kept (another.example)",
                                                 "https://untitled.example/", "Toolbar"}));
             EXPECT_EQ(currentRow(list), -1);
-            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), "4");
+            EXPECT_EQ(textBytes(control(w, IDC_LIST_COUNT)), "5");
             EXPECT_TRUE(isEnabled(control(w, IDC_SAVE)));
             click(control(w, IDC_SAVE));
             pressKey(w, Qt::Key_Escape); // saved: no question
@@ -75,16 +75,21 @@ TEST_F(ListEditExternalTest, AFirefoxProfileComesInAtTheEndAndIsSavedToTheListFi
         })
         .then([&](QWidget* box) {
             EXPECT_EQ(windowCaption(box), "情報");
-            EXPECT_EQ(messageText(box), "3件のブックマークを追加しました。\n\n"
-                                        "2件は取り込みませんでした：\n"
-                                        "　同じタイトルかＵＲＬが既にある：1件\n"
-                                        "　取り込めない種類のＵＲＬ：1件");
+            EXPECT_EQ(messageText(box),
+                      "4件のブックマークを追加しました。\n\n"
+                      "1件は、同じタイトルでＵＲＬの違うブックマークがあるため、タイトルを変えて"
+                      "追加しました：\n"
+                      "　「Kept」→「Kept (another.example)」\n\n"
+                      "1件は取り込みませんでした：\n"
+                      "　取り込めない種類のＵＲＬ：1件\n"
+                      "　　「Recent」");
             answer(box, IDOK);
         });
     EXPECT_EQ(run(script), IDCANCEL);
     EXPECT_EQ(listBytes(), "[QUIVERMARK LIST]\r\n"
                            "Kept\r\nhttp://kept.example/\r\n"
                            "日本語のページ\r\nhttps://ja.example/\r\n"
+                           "Kept (another.example)\r\nhttps://another.example/\r\n"
                            "https://untitled.example/\r\nhttps://untitled.example/\r\n"
                            "Toolbar\r\nhttp://toolbar.example/\r\n");
 }
