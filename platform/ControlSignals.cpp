@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <memory>
 #include <utility>
@@ -32,6 +33,13 @@ void ConnectClicks(QLabel* label, std::function<void()> fn) {
                  label->rect().contains(mouse->position().toPoint()))
             fn();
     });
+}
+
+// The access key of a control that shows no text, as "&H" in "ホームページを開く(&H)", clicks it.
+void ConnectAccessKey(QWidget* control, const char* text, std::function<void()> fn) {
+    const QKeySequence key = QKeySequence::mnemonic(QString::fromUtf8(text));
+    if (!key.isEmpty())
+        QObject::connect(new QShortcut(key, control), &QShortcut::activated, control, fn);
 }
 
 // An input method changes the field while it composes (it removes the selected text); those
@@ -135,8 +143,11 @@ void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nC
             QObject::connect(list, &QAbstractItemView::doubleClicked, list, fn);
         break;
     case STN_CLICKED:
-        if (label && (row.style & CS_NOTIFY))
+        if (label && (row.style & CS_NOTIFY)) {
+            if (row.text)
+                ConnectAccessKey(label, row.text, fn);
             ConnectClicks(label, std::move(fn));
+        }
         break;
     }
 }

@@ -158,6 +158,19 @@ QWidget* MakeControl(const ControlTemplate& row) {
     return MakeLabel(row);
 }
 
+// A text as a screen reader says it: "&" marks the next letter as the access key and is not
+// shown; "&&" shows one "&".
+QString WithoutAccessMark(const char* text) {
+    const QString marked = QString::fromUtf8(text);
+    QString shown;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked[i] == u'&' && ++i == marked.size())
+            break;
+        shown += marked[i];
+    }
+    return shown;
+}
+
 bool IsField(ControlKind kind) {
     return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
            kind == ControlKind::ListBox;
@@ -240,18 +253,24 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
     }
 
     // A field is named after the static text just before it in the template, as the
-    // original window system named fields for screen readers.
+    // original window system named fields for screen readers, and that text's access key
+    // takes the focus to it. An icon, which shows no text, is named after its own.
     const char* precedingText = nullptr;
+    QLabel* precedingLabel = nullptr;
     for (const ControlTemplate& row : dialogTemplate.controls) {
         QWidget* control = MakeControl(row);
-        if (const char* name = row.accessibleName  ? row.accessibleName
-                               : IsField(row.kind) ? precedingText
-                                                   : nullptr)
-            control->setAccessibleName(QString::fromUtf8(name));
+        if (const char* name = row.accessibleName              ? row.accessibleName
+                               : IsField(row.kind)             ? precedingText
+                               : row.kind == ControlKind::Icon ? row.text
+                                                               : nullptr)
+            control->setAccessibleName(WithoutAccessMark(name));
         if (row.toolTip)
             control->setToolTip(QString::fromUtf8(row.toolTip));
-        precedingText =
-            row.kind == ControlKind::Label && row.text && *row.text ? row.text : nullptr;
+        if (precedingLabel && IsField(row.kind))
+            precedingLabel->setBuddy(control);
+        const bool bText = row.kind == ControlKind::Label && row.text && *row.text;
+        precedingText = bText ? row.text : nullptr;
+        precedingLabel = bText ? qobject_cast<QLabel*>(control) : nullptr;
         control->setParent(window);
         control->setObjectName(QString::number(row.nID));
         if (row.style & CS_TABSTOP)

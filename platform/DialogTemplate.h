@@ -35,7 +35,7 @@ enum DialogStyle : unsigned {
 struct ControlTemplate {
     int nID;
     ControlKind kind;
-    const char* text; // UTF-8
+    const char* text; // UTF-8; "&" before the access letter. An icon shows none: it names it
     int x, y, cx, cy;
     unsigned style = 0;
     int nIcon = 0; // the icon a static icon shows

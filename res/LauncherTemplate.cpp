@@ -10,8 +10,9 @@ const ControlTemplate kControls[] = {
     {IDC_DISPLAY, Edit, nullptr, 7, 26, 232, 12, CS_READONLY | CS_NOBORDER, 0, "ＵＲＬ"},
     {IDC_JUMP, PushButton, "ジャンプ(&J)", 241, 6, 51, 14, CS_DEFAULT | CS_DISABLED | CS_TABSTOP},
     {IDC_ADD, PushButton, "登録(&A)", 241, 21, 51, 14, CS_TABSTOP},
-    {IDC_HOME_PAGE, Icon, nullptr, 7, 41, 20, 20, CS_NOTIFY, IDR_MAINFRAME, "ホームページを開く",
-     "クリックするとホームページを開きます"},
+    // An icon shows no text: its text names it and gives its access key.
+    {IDC_HOME_PAGE, Icon, "ホームページを開く(&H)", 7, 41, 20, 20, CS_NOTIFY, IDR_MAINFRAME,
+     nullptr, "クリックするか Alt+H でホームページを開きます"},
     {IDC_STATIC, Label, "", 30, 43, 101, 8},
     {IDC_STATIC, Label, "", 30, 53, 103, 8},
     // The count shows up to 7 digits: its field and label were moved left for them.

@@ -54,7 +54,7 @@ TEST_F(AccessibleNames, EveryControlOfTheThreeWindowsHasAName) {
     }
     EXPECT_EQ(windows, (std::set<std::string>{"QUIVERMARK", "リスト編集", "設定"}));
     for (const char* named :
-         {"QUIVERMARK\timage\tホームページを開く", "リスト編集\tpush button\t上へ移動",
+         {"QUIVERMARK\timage\tホームページを開く(H)", "リスト編集\tpush button\t上へ移動",
           "リスト編集\tpush button\t下へ移動", "設定\ttext\tホームページ"})
         EXPECT_NE(std::find(controls.begin(), controls.end(), named), controls.end()) << named;
 }

@@ -66,6 +66,25 @@ TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
     EXPECT_EQ(exitStatus(pid), 0);
 }
 
+// The home page icon shows no text but has a key: Alt+H opens the home page from the title box,
+// typing nothing there.
+TEST_F(RealKeys, AltHOpensTheHomePage) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    useStandInBrowser(m_dir);
+    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nhome notes\r\nhttp://notes.example/\r\n"
+                                 "other\r\nhttp://other.example/\r\n");
+    start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("key alt+h");
+    x.xdotool("type o"); // "other"; after a typed "h", "home notes"
+    x.xdotool("key Return");
+    EXPECT_EQ(browsedUrls(m_dir, 2),
+              (std::vector<std::string>{"http://home/", "http://other.example/"}));
+}
+
 // The search list under the title box takes real key events and clicks, and never the focus:
 // typing goes on into the box throughout. Down then Return opens the highlighted bookmark, a
 // click opens the row's bookmark, Return straight after a text that no title begins with opens

@@ -2,10 +2,18 @@
 // control carries the letter or not, enabled or not.
 
 #include "app/LauncherDlg.h"
+#include "platform/DialogTemplate.h"
 #include "res/Resource.h"
 #include "tests/ui/ListEditFixture.h"
+#include "tests/ui/ProbeDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cctype>
+#include <map>
 
 namespace {
 
@@ -107,6 +115,43 @@ TEST_F(AccessKeyTest, AltEOpensTheListEditorAndAltXEndsTheMainWindow) {
         })
         .run([&] { result = dlg.DoModal(); });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+// No two controls of a window share an access letter: the second would never be reached.
+TEST(AccessKeys, EachWindowsLettersAreItsOwn) {
+    for (const int nTemplate : {IDD_LAUNCHER_DIALOG, IDD_ENTRY_DIALOG, IDD_SETTINGS_DIALOG,
+                                IDD_LIST_EDIT_DIALOG, IDD_LIST_FIND_DIALOG}) {
+        std::map<char, std::string> owners;
+        for (const ControlTemplate& row : GetDialogTemplate(nTemplate)->controls) {
+            const char* mark = row.text ? std::strchr(row.text, '&') : nullptr;
+            if (!mark || !mark[1])
+                continue;
+            const char letter = static_cast<char>(std::toupper(mark[1]));
+            EXPECT_TRUE(owners.emplace(letter, row.text).second)
+                << "window " << nTemplate << ": " << row.text << " and " << owners[letter];
+        }
+    }
+}
+
+// The find dialog's label shows its access letter underlined, not a raw "&", and the letter
+// takes the focus to the field after it.
+TEST(AccessKeys, TheFindDialogsLabelMovesTheFocusToItsField) {
+    CProbeDlg dlg(IDD_LIST_FIND_DIALOG);
+    UiScript()
+        .then([](QWidget* w) {
+            auto* name = qobject_cast<QLabel*>(label(w, "検索する語(&F)"));
+            ASSERT_TRUE(name);
+            QLabel shown("検索する語(F)");
+            shown.setFont(name->font());
+            EXPECT_EQ(name->sizeHint().width(), shown.sizeHint().width());
+
+            control(w, IDCANCEL)->setFocus();
+            pressKey(w, Qt::Key_F, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), control(w, IDC_FIND_TEXT));
+            EXPECT_EQ(textOf(control(w, IDC_FIND_TEXT)), "");
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
 }
 
 } // namespace

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{IDC_TITLE_BOX, ComboBox, "タイトル"},
                                   {IDC_DISPLAY, EditableText, "ＵＲＬ"},
                                   {IDC_COUNT, EditableText, "リスト総数"},
-                                  {IDC_HOME_PAGE, Graphic, "ホームページを開く"}}},
+                                  {IDC_HOME_PAGE, Graphic, "ホームページを開く(H)"}}},
                     WindowFields{"entry dialog",
                                  IDD_ENTRY_DIALOG,
                                  {{IDC_WORK, EditableText, "現在の作業は"},
@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {IDC_LIST_URL, EditableText, "ＵＲＬ"},
                                   {IDC_LIST_COUNT, EditableText, "リスト総数"},
                                   {IDC_UP, Button, "上へ移動"},
-                                  {IDC_DOWN, Button, "下へ移動"}}}),
+                                  {IDC_DOWN, Button, "下へ移動"}}},
+                    WindowFields{"find dialog",
+                                 IDD_LIST_FIND_DIALOG,
+                                 {{IDC_FIND_TEXT, EditableText, "検索する語(F)"}}}),
     [](const testing::TestParamInfo<WindowFields>& info) {
         std::string name = info.param.window;
         std::erase(name, ' ');
