@@ -40,6 +40,9 @@ int BlankEnd(const CString& text, int nAt, const CString& wideBlank) {
     return text.str().compare(nAt, next - nAt, wideBlank.str()) == 0 ? next : nAt;
 }
 
+// A search bookmark's title has no more words than this.
+constexpr std::size_t kMostTitleWords = 16;
+
 } // namespace
 
 CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
@@ -48,14 +51,19 @@ CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
         return;
     CString wideBlank;
     FromUtf8("\u3000", wideBlank);
-    // Runs of blanks, as [begin, end) byte positions.
+    // Runs of blanks, as [begin, end) byte positions: those after a title of at most
+    // kMostTitleWords words, so that not every beginning of a pasted text is looked up; and
+    // the last one.
     std::vector<std::pair<int, int>> blanks;
+    std::pair<int, int> last{-1, -1};
     for (int at = 0; at < text.GetLength();) {
         int end = at;
         while (end < text.GetLength() && BlankEnd(text, end, wideBlank) != end)
             end = BlankEnd(text, end, wideBlank);
         if (end != at) {
-            blanks.emplace_back(at, end);
+            last = {at, end};
+            if (blanks.size() <= kMostTitleWords)
+                blanks.push_back(last);
             at = end;
         } else {
             at = text.NextChar(at);
@@ -63,9 +71,10 @@ CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
     }
     // Trailing blanks are no part of the words.
     int wordsEnd = text.GetLength();
-    if (!blanks.empty() && blanks.back().second == text.GetLength()) {
-        wordsEnd = blanks.back().first;
-        blanks.pop_back();
+    if (last.second == text.GetLength()) {
+        wordsEnd = last.first;
+        if (blanks.back() == last)
+            blanks.pop_back();
     }
     for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank) {
         if (blank->first == 0)

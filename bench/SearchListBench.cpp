@@ -119,6 +119,61 @@ void BM_SearchListFirstKeystroke(benchmark::State& state, bool bTwoCores) {
     }
 }
 
+// Texts far longer than anyone types, as a paste brings them: one word of 32,767 letters, and
+// 20,000 and 8,000 words, the last a word the dictionary reads.
+QString LongText(int nCase) {
+    switch (nCase) {
+    case 0:
+        return QString(32'767, 'n');
+    case 1:
+        return QString("e ").repeated(20'000);
+    default:
+        return QString("kan ").repeated(8'000);
+    }
+}
+
+// From start until the list has been filled and painted, or closed when nothing matches.
+void TimeSearchSettled(benchmark::State& state, BenchClock::time_point start) {
+    settleSearchList();
+    state.SetIterationTime(SecondsSince(start));
+}
+
+// The long text pasted into the empty title box.
+void BM_SearchListPasted(benchmark::State& state, bool bTwoCores) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const TwoCores cores(bTwoCores);
+    const QString text = LongText(static_cast<int>(state.range(1)));
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        for (auto _ : state) {
+            replaceText(box, {});
+            settleSearchList();
+            const auto start = BenchClock::now();
+            pasteText(box, text);
+            TimeSearchSettled(state, start);
+        }
+    });
+}
+
+// The long text's last character typed again after it was taken back, untimed.
+void BM_SearchListTypedOn(benchmark::State& state, bool bTwoCores) {
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const TwoCores cores(bTwoCores);
+    const QString text = LongText(static_cast<int>(state.range(1)));
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        pasteText(box, text);
+        settleSearchList();
+        for (auto _ : state) {
+            pressKey(box, Qt::Key_Backspace);
+            settleSearchList();
+            const auto start = BenchClock::now();
+            typeText(box, text.right(1));
+            TimeSearchSettled(state, start);
+        }
+    });
+}
+
 // Each time round searches before as well, untimed: a hundred times is enough.
 #define QM_SEARCH_LIST(name)                                                                       \
     BENCHMARK_CAPTURE(name, all_cores, false) QM_LIST_SIZES->Iterations(100);                      \
@@ -129,5 +184,16 @@ QM_SEARCH_LIST(BM_SearchListRomaji);
 QM_SEARCH_LIST(BM_SearchListThree);
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, all_cores, false) QM_LIST_SIZES->Iterations(10);
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, two_cores, true) QM_LIST_SIZES->Iterations(10);
+
+// At 1,000,000 entries: "n" x 32,767, "e " x 20,000, "kan " x 8,000.
+#define QM_LONG_TEXTS                                                                              \
+    ->ArgsProduct({{1'000'000}, {0, 1, 2}})                                                        \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(10)
+BENCHMARK_CAPTURE(BM_SearchListPasted, all_cores, false) QM_LONG_TEXTS;
+BENCHMARK_CAPTURE(BM_SearchListPasted, two_cores, true) QM_LONG_TEXTS;
+BENCHMARK_CAPTURE(BM_SearchListTypedOn, all_cores, false) QM_LONG_TEXTS;
+BENCHMARK_CAPTURE(BM_SearchListTypedOn, two_cores, true) QM_LONG_TEXTS;
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dialogs/FoundBookmarks.h"
 
+#include "platform/CodePage.h"
 #include "store/UrlStore.h"
 
 #include <string>
@@ -20,6 +21,18 @@ CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
     return row;
 }
 
+// "1,234"
+std::string WithThousands(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
 } // namespace
 
 CFoundBookmarks::CFoundBookmarks(const CUrlStore& store, const CBookmarkSearch& search,
@@ -32,6 +45,7 @@ void CFoundBookmarks::Fetch(std::size_t nHits) {
     CSearchResult result = m_search.Find(m_strTyped, nHits);
     m_nFetched = nHits;
     m_nMatches = result.m_nMatches;
+    m_leftOut = result.m_leftOut;
     m_hits.clear();
     for (CSearchHit& hit : result.m_hits) {
         if (hit.m_nEntry == m_nLeftOut)
@@ -44,14 +58,14 @@ void CFoundBookmarks::Fetch(std::size_t nHits) {
 // The one left out counts among the matches once the search gave it, and until the search has
 // given every hit: it is type-ahead's answer, which the search finds too.
 CString CFoundBookmarks::CountText() const {
-    const std::string digits = std::to_string(m_nMatches);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return CString(text + "件");
+    std::string text = WithThousands(m_nMatches) + "件";
+    if (m_leftOut == CSearchQuery::LeftOut::Characters)
+        text += "（最初の" + WithThousands(CSearchQuery::kMostCharacters) + "文字で検索）";
+    else if (m_leftOut == CSearchQuery::LeftOut::Words)
+        text += "（最初の" + WithThousands(CSearchQuery::kMostWords) + "語で検索）";
+    CString count;
+    FromUtf8(text, count);
+    return count;
 }
 
 int CFoundBookmarks::GetCount() const {

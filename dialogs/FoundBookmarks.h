@@ -17,8 +17,8 @@ public:
                     int nLeftOut = 0);
 
     std::size_t GetMatches() const { return m_nMatches; } // the one left out among them
-    CString CountText() const;                            // the matches: "1,234件"
-    int GetCount() const;                                 // rows, without the one left out
+    CString CountText() const; // the matches, "1,234件", and what of the text was not searched
+    int GetCount() const;      // rows, without the one left out
     CSearchRow RowAt(int i);
     int EntryAt(int i); // 0 past the last row
     // The one left out, with its marks where the search found it.
@@ -33,6 +33,7 @@ private:
     CString m_strTyped;
     int m_nLeftOut;
     std::size_t m_nMatches = 0;
+    CSearchQuery::LeftOut m_leftOut = CSearchQuery::LeftOut::Nothing;
     std::size_t m_nFetched = 0;     // hits asked of the search
     std::vector<CSearchHit> m_hits; // without the one left out
     std::optional<CSearchHit> m_leftOutHit;

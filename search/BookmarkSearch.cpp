@@ -273,6 +273,7 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) 
     });
 
     CSearchResult result;
+    result.m_leftOut = query.GetLeftOut();
     std::vector<const CBestHits*> best;
     std::vector<int> matches;
     for (const CShare& share : shares) {

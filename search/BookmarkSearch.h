@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/String.h"
+#include "search/SearchQuery.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,6 +28,7 @@ struct CSearchHit {
 struct CSearchResult {
     std::size_t m_nMatches = 0;     // every bookmark that matches
     std::vector<CSearchHit> m_hits; // the best of them, best first
+    CSearchQuery::LeftOut m_leftOut = CSearchQuery::LeftOut::Nothing; // of a text too long
 };
 
 // Finds the store's bookmarks by the words a user remembers of them: every word somewhere in

@@ -16,6 +16,9 @@ namespace {
 constexpr char kSystemDictionary[] = "/usr/share/cmigemo/utf-8/migemo-dict";
 // Words shorter than this, and words of one kana ("shi"), are read as kana only.
 constexpr std::size_t kDictionaryFrom = 3;
+// Words longer than this are not read: C/Migemo builds its pattern by recursion, a level a
+// letter, and a pasted word of 100,000 letters overflows the stack.
+constexpr std::size_t kLongestRead = 64;
 // A word read as more texts than this is read as the first of them only: a guard against a
 // dictionary that reads one syllable as everything.
 constexpr std::size_t kMostReadings = 20'000;
@@ -201,6 +204,8 @@ const CReadings& CReadings::System() {
 }
 
 std::vector<std::string> CReadings::Of(const std::string& word) const {
+    if (word.size() > kLongestRead)
+        return {};
     std::vector<std::string> kana = Query(m_pKana, word);
     if (word.size() < kDictionaryFrom || std::any_of(kana.begin(), kana.end(), IsOneKana))
         return kana;

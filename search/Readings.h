@@ -25,7 +25,8 @@ public:
 
     // word: folded Latin letters. The folded texts it may be read as, the word itself left
     // out. Words as short as a kana or two ("ka", "shi") are read as kana only: the dictionary
-    // holds thousands of words for each, and the typist has hardly begun.
+    // holds thousands of words for each, and the typist has hardly begun. A word of more than
+    // 64 letters is read as nothing.
     std::vector<std::string> Of(const std::string& word) const;
 
 private:

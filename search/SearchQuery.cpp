@@ -16,11 +16,26 @@ bool IsLatinWord(const std::string& word) {
     return std::all_of(word.begin(), word.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
 }
 
+// The length in bytes of the first nChars characters of a UTF-8 text, or of all of it.
+std::size_t FirstCharacters(const std::string& utf8, std::size_t nChars) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; at < utf8.size(); ++at) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && n++ == nChars)
+            break;
+    }
+    return at;
+}
+
 } // namespace
 
 CSearchQuery::CSearchQuery(const CString& typed, const CReadings& readings) {
     std::string folded;
     AppendFolded(typed.str(), folded);
+    if (const std::size_t nBytes = FirstCharacters(folded, kMostCharacters);
+        nBytes < folded.size()) {
+        folded.resize(nBytes);
+        m_leftOut = LeftOut::Characters;
+    }
     std::size_t wholeFirst = 0;
     std::size_t at = 0;
     while (true) {
@@ -31,10 +46,21 @@ CSearchQuery::CSearchQuery(const CString& typed, const CReadings& readings) {
         const std::size_t first = at;
         while (at < folded.size() && !IsBlank(folded[at]))
             ++at;
+        std::string word = folded.substr(first, at - first);
+        // A word typed again finds nothing more.
+        const bool bAgain =
+            std::any_of(m_words.begin(), m_words.end(),
+                        [&](const CSearchWord& before) { return before.Text() == word; });
+        if (!bAgain && m_words.size() == kMostWords) {
+            if (m_leftOut == LeftOut::Nothing)
+                m_leftOut = LeftOut::Words;
+            break;
+        }
         if (m_words.empty())
             wholeFirst = first;
         m_whole = folded.substr(wholeFirst, at - wholeFirst);
-        std::string word = folded.substr(first, at - first);
+        if (bAgain)
+            continue;
         std::vector<std::string> wordReadings;
         if (IsLatinWord(word))
             wordReadings = readings.Of(word);

@@ -5,17 +5,30 @@
 
 namespace {
 
-// Whether some stretch of text is one of texts, none of which is longer than nLongest bytes.
-bool HoldsOneOf(std::string_view text, const std::unordered_set<std::string_view>& texts,
-                std::size_t nLongest) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        for (std::size_t n = 1; n <= nLongest && at + n <= text.size(); ++n) {
-            if (texts.contains(text.substr(at, n)))
-                return true;
-        }
+// Texts to look for in others, and their lengths: a stretch of another length is none of them.
+class CTexts {
+public:
+    void Insert(std::string_view text) {
+        m_texts.insert(text);
+        if (std::find(m_lengths.begin(), m_lengths.end(), text.size()) == m_lengths.end())
+            m_lengths.push_back(text.size());
     }
-    return false;
-}
+
+    // Whether some stretch of text is one of these.
+    bool HeldIn(std::string_view text) const {
+        for (const std::size_t n : m_lengths) {
+            for (std::size_t at = 0; at + n <= text.size(); ++at) {
+                if (m_texts.contains(text.substr(at, n)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::unordered_set<std::string_view> m_texts;
+    std::vector<std::size_t> m_lengths;
+};
 
 } // namespace
 
@@ -24,14 +37,13 @@ CSearchWord::CSearchWord(std::string text, std::vector<std::string> readings)
     std::sort(readings.begin(), readings.end(),
               [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     m_readings.reserve(readings.size()); // kept views them
-    std::unordered_set<std::string_view> kept{m_text};
-    std::size_t nLongest = m_text.size();
+    CTexts kept;
+    kept.Insert(m_text);
     for (std::string& reading : readings) {
-        if (reading.empty() || HoldsOneOf(reading, kept, nLongest))
+        if (reading.empty() || kept.HeldIn(reading))
             continue;
         m_readings.push_back(std::move(reading));
-        kept.insert(m_readings.back());
-        nLongest = std::max(nLongest, m_readings.back().size());
+        kept.Insert(m_readings.back());
     }
 }
 
@@ -46,14 +58,11 @@ bool CSearchWord::ReadIn(std::string_view text) const {
 }
 
 bool CSearchWord::Implies(const CSearchWord& other) const {
-    std::unordered_set<std::string_view> others{other.m_text};
-    std::size_t nLongest = other.m_text.size();
-    for (const std::string& reading : other.m_readings) {
-        others.insert(reading);
-        nLongest = std::max(nLongest, reading.size());
-    }
-    return HoldsOneOf(m_text, others, nLongest) &&
-           std::all_of(m_readings.begin(), m_readings.end(), [&](const std::string& reading) {
-               return HoldsOneOf(reading, others, nLongest);
-           });
+    CTexts others;
+    others.Insert(other.m_text);
+    for (const std::string& reading : other.m_readings)
+        others.Insert(reading);
+    return others.HeldIn(m_text) &&
+           std::all_of(m_readings.begin(), m_readings.end(),
+                       [&](const std::string& reading) { return others.HeldIn(reading); });
 }

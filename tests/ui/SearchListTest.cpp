@@ -211,6 +211,26 @@ TEST(SearchList, CountsTheMatches) {
     }));
 }
 
+// A text pasted far longer than anyone types: a word of 100,000 letters is searched as it is
+// (C/Migemo would recurse once a letter), and the count says what of a long text was searched.
+TEST(SearchList, APastedTextIsSearchedInPart) {
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve "
+                              "thirteen fourteen fifteen sixteen";
+    runMainWindow({{words, "http://words.example/"}}, UiScript().then([&](QWidget* w) {
+        QWidget* titleBox = control(w, IDC_TITLE_BOX);
+        pasteText(titleBox, QString(100'000, 'n'));
+        EXPECT_EQ(textOf(titleBox).size(), 100'000);
+        EXPECT_EQ(searchRows(), nullptr);
+        replaceText(titleBox, {});
+        pasteText(titleBox, QString::fromStdString(words) + " seventeen");
+        EXPECT_EQ(searchCount(), "1件（最初の16語で検索）");
+        replaceText(titleBox, {});
+        pasteText(titleBox, "one " + QString("e ").repeated(1'000));
+        EXPECT_EQ(searchCount(), "1件（最初の1,000文字で検索）");
+        click(control(w, ID_APP_EXIT));
+    }));
+}
+
 // While an input method composes in the box, Down and Up are its own: the list's highlight
 // stays. (Test events reach the box; ibus takes the keys before the box does.)
 TEST(SearchList, KeysWhileComposingAreNotTheLists) {

@@ -280,6 +280,50 @@ TEST_F(BookmarkSearchTest, LettersAreFoldedInEveryByteOfATextsLength) {
     EXPECT_EQ(Found(search, "az"), std::vector<int>{1});
 }
 
+std::string Repeated(const std::string& text, int n) {
+    std::string repeated;
+    for (int i = 0; i < n; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A text far longer than anyone types, as a paste brings it, is searched in part: its first
+// 1,000 characters, of them its first 16 different words (a word typed again counts once), and
+// a word of more than 64 letters as it is, not read.
+TEST_F(BookmarkSearchTest, ALongTextIsSearchedInPart) {
+    WriteList({
+        {"w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16", "https://x.test/"},
+        {std::string(1'200, 'n'), "https://y.test/"},
+        {Repeated("てんき", 13), "https://z.test/"},
+    });
+    std::string sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen += "w" + std::to_string(i) + " ";
+    const std::string tenki = Repeated("tenki", 13);
+    using LeftOut = CSearchQuery::LeftOut;
+    const struct {
+        std::string typed;
+        std::size_t nMatches;
+        LeftOut leftOut;
+    } cases[] = {
+        {sixteen, 1, LeftOut::Nothing},
+        {sixteen + "w1 w2", 1, LeftOut::Nothing},
+        {sixteen + "nothing", 1, LeftOut::Words},
+        {std::string(100'000, 'n'), 1, LeftOut::Characters},
+        {Repeated("て", 1'000), 0, LeftOut::Nothing},
+        {Repeated("て", 1'001), 0, LeftOut::Characters},
+        {tenki.substr(5), 1, LeftOut::Nothing},
+        {tenki, 0, LeftOut::Nothing},
+    };
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const auto& c : cases) {
+        const CSearchResult result = search.Find(CString(c.typed), 10);
+        EXPECT_EQ(result.m_nMatches, c.nMatches) << c.typed.substr(0, 80);
+        EXPECT_EQ(result.m_leftOut, c.leftOut) << c.typed.substr(0, 80);
+    }
+}
+
 // Without the dictionary romaji still finds kana; without C/Migemo's tables at all, a word is
 // found as it is, and nothing fails.
 TEST_F(BookmarkSearchTest, ReadingsWithoutTheDictionary) {
