@@ -6,6 +6,7 @@
 #include "external/BookmarkSource.h"
 #include "external/ExternalError.h"
 #include "platform/FileException.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SystemError.h"
 #include "platform/VisibleName.h"
 
@@ -44,6 +45,9 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
         // Never over the program's own files: refused before anything is imported.
         if (!exportFile.empty())
             RefuseOwnFile(CUrlStore(), CString(exportFile));
+        if (const std::string notice = CPrivateFolder::Notice();
+            !notice.empty() && !sources.empty())
+            TellOnTerminal(notice);
         for (size_t i = 0; i < sources.size(); ++i) {
             const CImportCounts counts = ImportIntoFolder(ReadBookmarkSource(sources[i]));
             std::printf("%s: %s\n", VisibleName(commandLine.m_imports[i]).c_str(),

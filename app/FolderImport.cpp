@@ -15,7 +15,7 @@ namespace {
 constexpr int kRounds = 3;
 
 // Later starts on the folder are told that a job holds it, and wait.
-CImportCounts ImportHere(const CBookmarks& bookmarks, const CFileIdentity& folder) {
+CImportCounts ImportHere(const CBookmarks& bookmarks, const CFolderLock& folder) {
     CHandOverServer answering(CHandOverServer::kJob);
     answering.Listen(folder);
     CUrlStore store;
@@ -28,7 +28,7 @@ CImportCounts ImportHere(const CBookmarks& bookmarks, const CFileIdentity& folde
 // None when the window closed before it answered.
 std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
                                             const CHandOverMessage& request) {
-    if (!window.Send(request))
+    if (!window.Send(request, CHandOverLink::kMessageMs))
         return std::nullopt;
     while (const std::optional<CHandOverMessage> reply = window.Receive(-1)) {
         if (*reply != CHandOverMessage{CSingleInstance::kWait})
@@ -42,12 +42,12 @@ std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
 
 CImportCounts ImportIntoFolder(const CBookmarks& bookmarks) {
     // Made before a window is asked: it waits only a moment for a request after its greeting.
-    const CHandOverMessage request = ImportRequest(CFolderLock(".").Identity(), bookmarks);
+    const CHandOverMessage request = ImportRequest(CFolderLock::IdentityOf("."), bookmarks);
     for (int round = 0; round < kRounds; ++round) {
         CFolderClaim claim =
             ClaimFolder(".", [] { TellOnTerminal("ほかの取り込みが終わるのを待っています。"); });
         if (claim.m_outcome == CFolderClaim::CLAIMED)
-            return ImportHere(bookmarks, claim.m_lock.Identity());
+            return ImportHere(bookmarks, claim.m_lock);
         if (claim.m_outcome != CFolderClaim::WINDOW)
             throw CExternalError(claim.Problem());
         if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, request))

@@ -3,6 +3,7 @@
 #include "app/BookmarkJob.h"
 #include "app/DataFolder.h"
 #include "app/LauncherDlg.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 
@@ -48,6 +49,8 @@ bool CLauncherApp::InitInstance() {
     // One program per folder: two would each save over what the other wrote. A second
     // start shows the first one's window and ends before touching a file; one that finds
     // the folder held and nobody answering says so rather than start beside it.
+    if (const std::string notice = CPrivateFolder::Notice(); !notice.empty())
+        TellOnTerminal(notice);
     CSingleInstance instance;
     const CFolderClaim::Outcome outcome = instance.Claim([] {
         std::fputs("quivermark: コマンドラインからの取り込みが終わるのを待っています。\n", stderr);

@@ -68,7 +68,7 @@ void CLauncherDlg::OnFirstShown() {
     // Copied only now, so that the copying does not hold up the window's start.
     m_pStore->KeepListsInMemory();
     ShowLoadProblems();
-    ShowNameTaken();
+    ShowListenError();
 }
 
 // Files the store could not open or will not overwrite: each told once.

@@ -83,7 +83,7 @@ protected:
     // Later starts on the same folders (LauncherHandOver.cpp)
     void AnswerLaterStarts();
     bool OnHandedOver(const CHandOverMessage& request, const CSingleInstance::Answer& answer);
-    void ShowNameTaken();
+    void ShowListenError();
 
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();

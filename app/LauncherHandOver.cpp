@@ -3,6 +3,7 @@
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
 #include "platform/FileException.h"
+#include "platform/SystemError.h"
 #include "platform/VisibleName.h"
 
 #include <filesystem>
@@ -31,7 +32,7 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
     const std::filesystem::path list =
         std::filesystem::absolute(m_pStore->GetListPath().str(), error);
     if (list.filename() != kJobList ||
-        CFolderLock(list.parent_path().string()).Identity() != import->m_folder) {
+        CFolderLock::IdentityOf(list.parent_path().string()) != import->m_folder) {
         answer(RefusalReply("このフォルダーで動いている QUIVERMARK は、別のデータファイル「" +
                             QuoteInMessage(m_pStore->GetListPath()) +
                             "」を開いているため、取り込みませんでした。"));
@@ -50,9 +51,10 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
 }
 
 // Later starts on this window's folders cannot reach it: they would say that nobody answers.
-void CLauncherDlg::ShowNameTaken() {
-    if (m_pInstance && m_pInstance->TakeNameTaken())
-        MessageBox("ほかのプログラムが、このフォルダーの呼び出し用の名前を先に使っています。"
-                   "あとから起動した QUIVERMARK は、このウィンドウを呼び出せません。",
-                   "メッセージ", MB_ICONWARNING);
+void CLauncherDlg::ShowListenError() {
+    if (const int nError = m_pInstance ? m_pInstance->TakeListenError() : 0)
+        MessageBox(
+            CString("このフォルダーの呼び出し用のソケットを作れません: " + SystemErrorText(nError) +
+                    "あとから起動した QUIVERMARK は、このウィンドウを呼び出せません。"),
+            "メッセージ", MB_ICONWARNING);
 }

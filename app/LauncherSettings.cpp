@@ -67,7 +67,7 @@ void CLauncherDlg::SwitchHeldList(const CString& path) {
         throw;
     }
     m_pInstance->ReleaseListFoldersBut(m_pStore->GetListPath().str());
-    ShowNameTaken();
+    ShowListenError();
 }
 
 // The list in memory goes to the old file before the switch. An old file that the store will

@@ -20,8 +20,10 @@ constexpr auto kRetry = std::chrono::milliseconds(50);
 
 std::string CFolderClaim::Problem() const {
     const std::string folder = "フォルダー「" + VisibleName(m_strFolder) + "」";
-    if (m_outcome == NO_FOLDER)
+    if (m_outcome == NO_FOLDER && m_lock.OpenError() != 0)
         return folder + "を開けません: " + SystemErrorText(m_lock.OpenError());
+    if (m_outcome == NO_FOLDER)
+        return m_lock.Private().Problem();
     return folder + "は別の QUIVERMARK が使っていますが、そのプログラムから応答がありません。"
                     "そのプログラムを終了してから、もう一度実行してください。";
 }
@@ -44,7 +46,7 @@ CFolderClaim ClaimFolder(const std::string& folder, const std::function<void()>&
             claim.m_outcome = CFolderClaim::CLAIMED;
             return claim;
         }
-        CHandOverLink holder = CHandOverLink::Connect(claim.m_lock.Identity());
+        CHandOverLink holder = CHandOverLink::Connect(claim.m_lock);
         const std::optional<CHandOverMessage> greeting =
             holder.IsConnected() ? holder.Receive(static_cast<int>(kAnswerTime.count()))
                                  : std::nullopt;

@@ -12,7 +12,8 @@ struct CFolderClaim {
     enum Outcome {
         CLAIMED,
         WINDOW,
-        NO_FOLDER, // the folder cannot be opened (errno in the lock's OpenError)
+        NO_FOLDER, // the folder cannot be opened (errno in the lock's OpenError), or the
+                   // private folder for its lock
         NO_ANSWER, // another program holds the lock, and nothing of the user answers for it
     };
     Outcome m_outcome = NO_ANSWER;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -68,7 +69,7 @@ CFolderWalk::~CFolderWalk() {
         ::close(m_fd);
 }
 
-std::string CFolderWalk::EnterFolder() {
+std::string CFolderWalk::Reach() {
     if (!Enter(OpenRoot(), "/"))
         return m_problem;
     if (!m_given.starts_with('/')) {
@@ -89,7 +90,15 @@ std::string CFolderWalk::EnterFolder() {
         Fail(errno);
     else if (status.st_uid != ::geteuid())
         Refuse("ほかのユーザーのフォルダーです。");
-    else if (::fchdir(m_fd) != 0)
+    return m_problem;
+}
+
+int CFolderWalk::TakeFolder() {
+    return std::exchange(m_fd, -1);
+}
+
+std::string CFolderWalk::EnterFolder() {
+    if (Reach().empty() && ::fchdir(m_fd) != 0)
         Fail(errno);
     return m_problem;
 }

@@ -17,9 +17,12 @@ public:
     CFolderWalk& operator=(const CFolderWalk&) = delete;
 
     // Walks to the folder, a relative one from the current folder's own way, making each
-    // missing folder with mode 0700, and makes it the current folder. Returns an empty
-    // string, or the message saying why the folder is not used; nothing is made past a
-    // folder that is refused.
+    // missing folder with mode 0700. Returns an empty string, or the message saying why the
+    // folder is not used; nothing is made past a folder that is refused.
+    std::string Reach();
+    // The folder reached, opened with O_PATH, for the caller to keep and close.
+    int TakeFolder();
+    // Reaches the folder and makes it the current folder.
     std::string EnterFolder();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -16,14 +17,12 @@ namespace {
 // Far more than any list holds, small enough that a wrong length shows as one.
 constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 34;
 
-// "quivermark/<user>/<device>/<inode>" after the leading NUL of the abstract namespace.
-socklen_t AddressOf(const CFileIdentity& folder, sockaddr_un& address) {
-    const std::string name = "quivermark/" + std::to_string(::geteuid()) + "/" +
-                             std::to_string(folder.m_device) + "/" + std::to_string(folder.m_inode);
+socklen_t AddressOf(const CFolderLock& folder, sockaddr_un& address) {
+    const std::string path = folder.SocketPath();
     address = {};
     address.sun_family = AF_UNIX;
-    name.copy(address.sun_path + 1, sizeof address.sun_path - 1);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
 }
 
 bool IsSameUser(int fd) {
@@ -69,25 +68,28 @@ CHandOverLink& CHandOverLink::operator=(CHandOverLink&& other) noexcept {
     return *this;
 }
 
-CHandOverLink CHandOverLink::Connect(const CFileIdentity& folder) {
+// Not blocking: a holder that never accepts, its queue full, would keep a connect waiting.
+CHandOverLink CHandOverLink::Connect(const CFolderLock& folder) {
     sockaddr_un address;
     const socklen_t size = AddressOf(folder, address);
-    CHandOverLink link(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!link.IsConnected())
-        return link;
+    CHandOverLink link(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!link.IsConnected() || !folder.Private().IsOpen())
+        return {};
     if (::connect(link.m_fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
         !IsSameUser(link.m_fd))
         return {};
     return link;
 }
 
-int CHandOverLink::Listen(const CFileIdentity& folder) {
+// A socket there is a killed holder's: the lock is this program's now.
+int CHandOverLink::Listen(const CFolderLock& folder) {
     sockaddr_un address;
     const socklen_t size = AddressOf(folder, address);
     // Not blocking: a caller gone before it was accepted leaves nothing to wait for.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
+    ::unlink(address.sun_path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
         const int error = errno;
@@ -99,7 +101,7 @@ int CHandOverLink::Listen(const CFileIdentity& folder) {
 }
 
 CHandOverLink CHandOverLink::Accept(int listening) {
-    CHandOverLink link(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC));
+    CHandOverLink link(::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (link.IsConnected() && !IsSameUser(link.m_fd))
         return {};
     return link;
@@ -107,21 +109,29 @@ CHandOverLink CHandOverLink::Accept(int listening) {
 
 // The bytes of a message: their count and a line end, then each field as its length, a
 // colon and its bytes.
-bool CHandOverLink::Send(const CHandOverMessage& message) {
+bool CHandOverLink::Send(const CHandOverMessage& message, int timeoutMs) {
     std::string fields;
     for (const std::string& field : message)
         fields += std::to_string(field.size()) + ":" + field;
-    return SendAll(std::to_string(fields.size()) + "\n") && SendAll(fields);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return SendAll(std::to_string(fields.size()) + "\n", until) && SendAll(fields, until);
 }
 
-bool CHandOverLink::SendAll(std::string_view bytes) {
+bool CHandOverLink::SendAll(std::string_view bytes, std::chrono::steady_clock::time_point until) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd writable = {m_fd, POLLOUT, 0};
+        if (n == 0 || errno != EAGAIN || left.count() <= 0 ||
+            ::poll(&writable, 1, static_cast<int>(left.count())) < 0)
             return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
@@ -141,7 +151,7 @@ std::optional<CHandOverMessage> CHandOverLink::Receive(int timeoutMs) {
             return std::nullopt;
         char buffer[65536];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/FileStatus.h"
+#include "platform/FolderLock.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +11,10 @@
 // A message between two programs: its fields, each any bytes.
 using CHandOverMessage = std::vector<std::string>;
 
-// A connection between two programs on one folder, over a socket in Linux's abstract
-// namespace named from the user and the folder's identity: nothing on disk to clean up or to
-// be left by a killed program, and no limit of a path's length. Both ends check the peer's
-// credentials: a program of another user is never spoken to, whatever name it took.
+// A connection between two programs on one folder, over the socket of the folder's lock in
+// the user's private folder: only the user's programs can reach it, and only the lock's
+// holder answers on it. Both ends check the peer's credentials all the same before they say
+// anything. Neither end waits for the other without a time limit, but for a reply.
 class CHandOverLink {
 public:
     CHandOverLink() = default;
@@ -21,24 +22,29 @@ public:
     CHandOverLink(CHandOverLink&& other) noexcept;
     CHandOverLink& operator=(CHandOverLink&& other) noexcept;
 
-    // To the program that answers on the folder's name; not connected when none does or when
-    // the one that does is another user's.
-    static CHandOverLink Connect(const CFileIdentity& folder);
-    // A socket that answers on the folder's name; -1 with errno when it cannot be made
-    // (EADDRINUSE: another program has the name).
-    static int Listen(const CFileIdentity& folder);
+    // To the program that holds the folder's lock; not connected when none answers at once
+    // (its queue of callers may be full: the caller tries again), or when the one that does
+    // is another user's.
+    static CHandOverLink Connect(const CFolderLock& folder);
+    // A socket that answers on the folder's socket, the lock held; -1 with errno when it
+    // cannot be made.
+    static int Listen(const CFolderLock& folder);
     // The next caller on a listening socket; not connected when it is another user's.
     static CHandOverLink Accept(int listening);
 
+    // However long a message is, it goes whole within this.
+    static constexpr int kMessageMs = 10'000;
+
     bool IsConnected() const { return m_fd >= 0; }
-    bool Send(const CHandOverMessage& message);
+    // False when the message could not go whole within timeoutMs.
+    bool Send(const CHandOverMessage& message, int timeoutMs);
     // The next message; none when the peer closed the link or sent something that is not a
     // message, or when it sent nothing for timeoutMs (-1: waits while the peer lives).
     std::optional<CHandOverMessage> Receive(int timeoutMs);
 
 private:
     explicit CHandOverLink(int fd);
-    bool SendAll(std::string_view bytes);
+    bool SendAll(std::string_view bytes, std::chrono::steady_clock::time_point until);
     // A message whole at the start of what was read, taken from it.
     std::optional<CHandOverMessage> TakeMessage(bool& bMalformed);
 

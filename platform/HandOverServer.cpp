@@ -35,14 +35,14 @@ CHandOverServer::~CHandOverServer() {
     ::close(m_wake);
 }
 
-bool CHandOverServer::Listen(const CFileIdentity& folder) {
+bool CHandOverServer::Listen(const CFolderLock& folder) {
     const std::lock_guard lock(m_mutex);
-    if (m_listening.contains(KeyOf(folder)))
+    if (m_listening.contains(KeyOf(folder.Identity())))
         return true;
     const int fd = CHandOverLink::Listen(folder);
     if (fd < 0)
         return false;
-    m_listening[KeyOf(folder)] = fd;
+    m_listening[KeyOf(folder.Identity())] = fd;
     Wake();
     return true;
 }
@@ -89,7 +89,7 @@ void CHandOverServer::Serve(const std::stop_token& stop) {
 }
 
 void CHandOverServer::Answer(CHandOverLink link) const {
-    if (!link.Send({kProgram, m_strRole}) || !m_onRequest)
+    if (!link.Send({kProgram, m_strRole}, 0) || !m_onRequest)
         return;
     if (std::optional<CHandOverMessage> request = link.Receive(kRequestMs))
         m_onRequest(std::move(*request), std::move(link));

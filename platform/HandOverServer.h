@@ -25,8 +25,9 @@ public:
     CHandOverServer(const CHandOverServer&) = delete;
     CHandOverServer& operator=(const CHandOverServer&) = delete;
 
-    // Answers on the folder's name too; false when another program has the name.
-    bool Listen(const CFileIdentity& folder);
+    // Answers on the socket of the folder, whose lock this program holds, too; false with
+    // errno when it cannot.
+    bool Listen(const CFolderLock& folder);
     void StopListening(const CFileIdentity& folder);
 
     // What a start reads first from the program that holds the folder: its role.

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,7 @@ struct CSingleInstance::Impl {
     CFolderLock startLock;
     std::vector<CFolderLock> listLocks;
     std::string strClaimProblem;
-    bool bNameTaken = false;
+    int nListenError = 0;
     std::function<void()> onCalled;
     CSingleInstance::Handler onRequest;
     std::deque<Pending> pending;
@@ -49,13 +50,16 @@ struct CSingleInstance::Impl {
     void Received(CHandOverMessage request, CHandOverLink link);
     void Deliver();
     bool Holds(const CFileIdentity& folder) const;
-    void Listen(const CFolderLock& lock) { bNameTaken |= !server.Listen(lock.Identity()); }
+    void Listen(const CFolderLock& lock) {
+        if (!server.Listen(lock) && nListenError == 0)
+            nListenError = errno;
+    }
 };
 
 // On the server's thread: only posts to the user-interface thread.
 void CSingleInstance::Impl::Received(CHandOverMessage request, CHandOverLink link) {
     if (request == CHandOverMessage{kRaise}) {
-        link.Send({kRaise});
+        link.Send({kRaise}, CHandOverLink::kMessageMs);
         QMetaObject::invokeMethod(
             &context,
             [this] {
@@ -82,11 +86,13 @@ void CSingleInstance::Impl::Deliver() {
         Pending next = std::move(pending.front());
         pending.pop_front();
         const std::shared_ptr<CHandOverLink> link = next.link;
-        if (onRequest &&
-            onRequest(next.request, [link](const CHandOverMessage& reply) { link->Send(reply); }))
+        const Answer answer = [link](const CHandOverMessage& reply) {
+            link->Send(reply, CHandOverLink::kMessageMs);
+        };
+        if (onRequest && onRequest(next.request, answer))
             continue;
         if (!std::exchange(next.bToldToWait, true))
-            link->Send({kWait});
+            link->Send({kWait}, CHandOverLink::kMessageMs);
         pending.push_front(std::move(next));
         again.start(kAgainMs);
         return;
@@ -115,7 +121,8 @@ CFolderClaim::Outcome CSingleInstance::Claim(const std::function<void()>& onWait
     Impl& d = *m_pImpl;
     CFolderClaim claim = ClaimFolder(".", onWaitForJob);
     if (claim.m_outcome == CFolderClaim::WINDOW &&
-        !(claim.m_window.Send({kRaise}) && claim.m_window.Receive(kRaisedMs)))
+        !(claim.m_window.Send({kRaise}, CHandOverLink::kMessageMs) &&
+          claim.m_window.Receive(kRaisedMs)))
         claim.m_outcome = CFolderClaim::NO_ANSWER;
     if (claim.m_outcome == CFolderClaim::CLAIMED) {
         d.startLock = std::move(claim.m_lock);
@@ -130,8 +137,8 @@ const std::string& CSingleInstance::ClaimProblem() const {
     return m_pImpl->strClaimProblem;
 }
 
-bool CSingleInstance::TakeNameTaken() {
-    return std::exchange(m_pImpl->bNameTaken, false);
+int CSingleInstance::TakeListenError() {
+    return std::exchange(m_pImpl->nListenError, 0);
 }
 
 // A folder that cannot be opened holds no list the store could open either: the store's
@@ -139,7 +146,7 @@ bool CSingleInstance::TakeNameTaken() {
 bool CSingleInstance::ClaimListFolder(const std::string& listPath) {
     Impl& d = *m_pImpl;
     CFolderLock lock(FolderOf(listPath));
-    if (!lock.IsOpen() || d.Holds(lock.Identity()))
+    if (lock.OpenError() != 0 || d.Holds(lock.Identity()))
         return true;
     if (!lock.TryLock())
         return false;
@@ -150,9 +157,9 @@ bool CSingleInstance::ClaimListFolder(const std::string& listPath) {
 
 void CSingleInstance::ReleaseListFoldersBut(const std::string& listPath) {
     Impl& d = *m_pImpl;
-    const CFolderLock kept(FolderOf(listPath));
+    const CFileIdentity kept = CFolderLock::IdentityOf(FolderOf(listPath));
     std::erase_if(d.listLocks, [&](const CFolderLock& lock) {
-        if (lock.Identity() == kept.Identity())
+        if (lock.Identity() == kept)
             return false;
         d.server.StopListening(lock.Identity());
         return true;

@@ -23,9 +23,9 @@ public:
     CFolderClaim::Outcome Claim(const std::function<void()>& onWaitForJob);
     // Why the claim found neither the folder nor a window, in Japanese.
     const std::string& ClaimProblem() const;
-    // True once after a folder was claimed whose name for later starts another program had
-    // taken: those starts cannot reach this window.
-    bool TakeNameTaken();
+    // Once after a folder was claimed whose socket for later starts could not be made, why
+    // (errno): those starts cannot reach this window. 0 otherwise.
+    int TakeListenError();
 
     // The lock of the folder that holds the list at listPath as well, unless this program
     // holds it already; false when another program holds it.

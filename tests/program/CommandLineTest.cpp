@@ -495,14 +495,27 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
                 refused, std::size(cases) - nSafe, taken, nSafe);
 }
 
+// The lock of the folder as the program names it in the runtime folder.
+fs::path lockOf(const fs::path& runtime, const fs::path& folder) {
+    struct stat status {};
+    stat(folder.c_str(), &status);
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llx.lock",
+                  static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
+    return runtime / "quivermark" / name;
+}
+
 // Another program holds the folder but nothing answers for it (hung, or out of reach): the
 // start says so instead of waiting silently or starting beside it.
 TEST_F(CommandLine, AStartThatFindsItsFolderHeldAndNobodyAnsweringSaysSo) {
-    const int folder = open((m_root / "cwd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    fs::create_directory(m_root / "run/quivermark");
+    const int lock =
+        open(lockOf(m_root / "run", m_root / "cwd").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
     const Outcome outcome = run(
         {"--here"}, [](const Outcome& sofar) { return sofar.err.find("\n") != std::string::npos; });
-    close(folder);
+    close(lock);
     EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
               "quivermark: フォルダー「" + (m_root / "cwd").string() +
@@ -567,6 +580,80 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
 }
 
 // Not even under another name: the export is refused before any import is saved.
+const char* const kImported = "bookmarks.html: 1件のブックマークを追加しました。\n\n"
+                              "1件は取り込みませんでした：\n"
+                              "　同じＵＲＬが既にある：1件\n"
+                              "　　「Kept again」\n";
+
+// Anyone who may read the folder may flock it: that holds nothing of the program's.
+TEST_F(ImportExport, AnotherUsersLockOnTheFolderStopsNoImport) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running a program as another user takes root";
+    for (const fs::path& open : {m_root, m_root / "cwd"})
+        fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const std::string folder = (m_root / "cwd").string();
+    const pid_t holder = fork();
+    if (holder == 0) {
+        setpgid(0, 0); // flock's sleep goes with it
+        execlp("setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "flock",
+               folder.c_str(), "sleep", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const int ours = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool bHeld = false;
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         !bHeld && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms)) {
+        bHeld = flock(ours, LOCK_EX | LOCK_NB) != 0;
+        if (!bHeld)
+            flock(ours, LOCK_UN);
+    }
+    close(ours);
+    if (bHeld) {
+        const Outcome outcome = run({"--import=bookmarks.html"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, kImported);
+    }
+    kill(-holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    if (!bHeld)
+        GTEST_SKIP() << "setpriv or flock cannot run as nobody here";
+}
+
+// Without XDG_RUNTIME_DIR, the lock goes to a folder of the user's own in $TMPDIR, and the
+// job says so; one that another user made there first is refused, never taken or passed by.
+TEST_F(ImportExport, WithoutARuntimeFolderAJobSaysWhereItsLockGoes) {
+    if (fs::exists("/run/user/" + std::to_string(geteuid())))
+        GTEST_SKIP() << "the system's runtime folder for the user takes the lock here";
+    m_env["XDG_RUNTIME_DIR"] = std::nullopt;
+    m_env["TMPDIR"] = (m_root / "tmp").string();
+    fs::create_directory(m_root / "tmp");
+    const fs::path own = m_root / "tmp" / ("quivermark-" + std::to_string(geteuid()));
+    const std::string notice = "quivermark: XDG_RUNTIME_DIR が設定されていないため、"
+                               "フォルダーのロックを「" +
+                               own.string() + "」に置きます。\n";
+    const Outcome outcome = run({"--import=bookmarks.html"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, notice);
+    EXPECT_EQ(outcome.out, kImported);
+    EXPECT_TRUE(fs::is_directory(own));
+
+    if (geteuid() != 0)
+        return;
+    fs::remove_all(own);
+    fs::create_directory(own);
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+    const std::string before = list();
+    const Outcome refused = run({"--import=bookmarks.html"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, notice + "quivermark: フォルダーのロックを置けません。フォルダー「" +
+                               own.string() + "」は使いません: 「" + own.string() +
+                               "」はほかのユーザーのフォルダーです。ほかのユーザーが中の"
+                               "ファイルを置き換えられるためです。XDG_RUNTIME_DIR に、自分だけが"
+                               "使えるフォルダーを指定してください。\n");
+    EXPECT_EQ(list(), before);
+}
+
 TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNothing) {
     const fs::path cwd = m_root / "cwd";
     std::ofstream(cwd / "url.ini", std::ios::binary)

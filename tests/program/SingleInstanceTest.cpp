@@ -6,8 +6,12 @@
 #include <functional>
 #include <iostream>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <pwd.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,8 +33,9 @@ struct TwoStarts {
     Env second;
 };
 
-// Without XDG_RUNTIME_DIR the runtime folder is $TMPDIR/runtime-<user>: made first by
-// another user it is refused, and no runtime folder at all is left. None is needed either.
+// Without XDG_RUNTIME_DIR, both meet in a folder of the user's own in $TMPDIR, whatever
+// another user made there for the window system ($TMPDIR/runtime-<user>, which Qt then
+// refuses).
 TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
     const fs::path tmp = m_runtime / "tmp";
     fs::create_directory(tmp);
@@ -46,9 +51,9 @@ TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
              fs::create_directory_symlink(m_dir, m_runtime / "link");
              return TwoStarts{{}, m_runtime / "link", {}};
          }},
-        {"one with XDG_RUNTIME_DIR, one without",
+        {"both without XDG_RUNTIME_DIR",
          [&] {
-             return TwoStarts{{}, {}, noRuntime};
+             return TwoStarts{noRuntime, {}, noRuntime};
          }},
         {"without XDG_RUNTIME_DIR, another user's runtime folder made first",
          [&]() -> std::optional<TwoStarts> {
@@ -97,15 +102,30 @@ TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
     fs::remove_all(other);
 }
 
-// The lock is the folder's own: nothing of it lies beside the lists, where a sync tool would
-// copy it, nor in the runtime folder, where a cleaner could remove it.
-TEST_F(SingleInstance, LeavesNoFileForItsLock) {
+// Nothing of the lock lies beside the lists, where a sync tool would copy it: it is in a
+// folder of the user's alone in the runtime folder, with the sticky bit, which keeps the
+// runtime folder's cleaning from removing it, and the socket beside it.
+TEST_F(SingleInstance, KeepsItsLockInAPrivateFolderOnly) {
     EXPECT_TRUE(stillRunning(start(m_dir, {}, {"--here"})));
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(m_dir))
         names.insert(entry.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"url.ini", "url.qvl"}));
-    EXPECT_TRUE(fs::is_empty(m_runtime));
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(m_runtime)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        const std::string kind = S_ISDIR(status.st_mode)    ? "folder"
+                                 : S_ISSOCK(status.st_mode) ? "socket"
+                                 : S_ISREG(status.st_mode)  ? "file"
+                                                            : "other";
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%o", status.st_mode & 07777);
+        kept.push_back(kind + (kind == "socket" ? "" : std::string(" ") + mode) +
+                       (status.st_uid == geteuid() ? "" : " not ours"));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"file 1600", "folder 700", "socket"}));
 }
 
 // Under a real X server with another program's window on top: a later start ends at once and

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -154,21 +155,23 @@ TEST_F(JobHandOver, AJobForAListTheWindowNoLongerShowsIsRefused) {
     EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
 }
 
-// Another program took the name later starts call the folder by: the window says so once,
-// and runs on holding the folder.
-TEST(LaterStarts, ANameTakenBeforeTheWindowIsToldOnce) {
+// The socket later starts call the folder on cannot be made (here a folder stands in its
+// place): the window says so once, and runs on holding the folder.
+TEST(LaterStarts, ASocketThatCannotBeMadeIsToldOnce) {
     TempCwd cwd;
-    const int squatter = CHandOverLink::Listen(CFolderLock(".").Identity());
-    ASSERT_GE(squatter, 0);
+    const CFolderLock folder(".");
+    const std::string socket = folder.SocketPath();
+    ASSERT_EQ(mkdir(socket.c_str(), 0700), 0);
     CSingleInstance instance;
     ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
     CLauncherDlg dlg;
     dlg.m_pInstance = &instance;
     UiScript()
         .then([](QWidget* box) {
-            EXPECT_EQ(messageText(box), "ほかのプログラムが、このフォルダーの呼び出し用の名前を"
-                                        "先に使っています。あとから起動した QUIVERMARK は、この"
-                                        "ウィンドウを呼び出せません。");
+            EXPECT_EQ(messageText(box), "このフォルダーの呼び出し用のソケットを作れません: "
+                                        "システムのエラーが発生しました (Address already in use)。"
+                                        "あとから起動した QUIVERMARK は、このウィンドウを呼び出せ"
+                                        "ません。");
             answer(box, IDOK);
         })
         .then([&](QWidget* w) {
@@ -176,7 +179,7 @@ TEST(LaterStarts, ANameTakenBeforeTheWindowIsToldOnce) {
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });
-    close(squatter);
+    rmdir(socket.c_str());
 }
 
 } // namespace

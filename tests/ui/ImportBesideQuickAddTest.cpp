@@ -50,7 +50,6 @@ pid_t startImports(const fs::path& folder, const fs::path& log) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         if (chdir(folder.c_str()) == 0)
             execl("/bin/sh", "sh", "-c", loop.c_str(), QM_PROGRAM, log.c_str(),
                   static_cast<char*>(nullptr));

@@ -4,6 +4,7 @@
 #include "platform/HandOverServer.h"
 
 #include "TempFolder.h"
+#include "tests/external/InChild.h"
 
 #include <chrono>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -65,8 +67,9 @@ private:
     pid_t m_pid = -1;
 };
 
-// The name a program of user uid answers on for the folder, as the system sees it.
-sockaddr_un NameOf(uid_t uid, const CFileIdentity& folder, socklen_t& size) {
+// A name in the abstract namespace made from the user and the folder's identity, which any
+// user can see in /proc/net/unix and take first.
+sockaddr_un AbstractNameOf(uid_t uid, const CFileIdentity& folder, socklen_t& size) {
     const std::string name = "quivermark/" + std::to_string(uid) + "/" +
                              std::to_string(folder.m_device) + "/" + std::to_string(folder.m_inode);
     sockaddr_un address = {};
@@ -76,17 +79,17 @@ sockaddr_un NameOf(uid_t uid, const CFileIdentity& folder, socklen_t& size) {
     return address;
 }
 
-// What the peer sends within half a second, or until it closes.
-std::string BytesFrom(int fd) {
-    std::string bytes;
-    char buffer[256];
-    for (pollfd ready = {fd, POLLIN, 0}; poll(&ready, 1, 500) == 1;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
+// A raw connection to the socket of the folder's lock.
+int ConnectTo(const CFolderLock& folder) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    folder.SocketPath().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
     }
-    return bytes;
+    return fd;
 }
 
 TEST_F(FolderClaim, EveryPathToTheFolderFindsTheSameLock) {
@@ -110,7 +113,8 @@ TEST_F(FolderClaim, EveryPathToTheFolderFindsTheSameLock) {
 }
 
 TEST_F(FolderClaim, MessagesArriveFieldForFieldAndGarbageIsNoMessage) {
-    const CFileIdentity folder = CFolderLock(".").Identity();
+    CFolderLock folder(".");
+    ASSERT_TRUE(folder.TryLock());
     const int listening = CHandOverLink::Listen(folder);
     ASSERT_GE(listening, 0);
     CHandOverLink client = CHandOverLink::Connect(folder);
@@ -126,7 +130,7 @@ TEST_F(FolderClaim, MessagesArriveFieldForFieldAndGarbageIsNoMessage) {
     };
     std::jthread sending([&] {
         for (const CHandOverMessage& message : messages)
-            EXPECT_TRUE(client.Send(message));
+            EXPECT_TRUE(client.Send(message, CHandOverLink::kMessageMs));
     });
     for (const CHandOverMessage& message : messages)
         EXPECT_EQ(server.Receive(5000), message);
@@ -136,10 +140,8 @@ TEST_F(FolderClaim, MessagesArriveFieldForFieldAndGarbageIsNoMessage) {
     for (const std::string& bytes :
          {std::string("x\n"), std::string("4\n9:ab"), std::string("99999999999999999999999\n"),
           std::string("5\n1:ab")}) {
-        socklen_t size = 0;
-        const sockaddr_un address = NameOf(geteuid(), folder, size);
-        const int raw = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ(connect(raw, reinterpret_cast<const sockaddr*>(&address), size), 0);
+        const int raw = ConnectTo(folder);
+        ASSERT_GE(raw, 0);
         ASSERT_EQ(write(raw, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         close(raw);
         EXPECT_EQ(CHandOverLink::Accept(listening).Receive(5000), std::nullopt) << bytes;
@@ -154,13 +156,13 @@ TEST_F(FolderClaim, AFreeFolderIsClaimedAndAHeldOneLinksToItsWindow) {
     CHandOverServer window(CHandOverServer::kWindow,
                            [&](CHandOverMessage request, CHandOverLink link) {
                                received = request;
-                               link.Send({"done"});
+                               link.Send({"done"}, CHandOverLink::kMessageMs);
                            });
-    ASSERT_TRUE(window.Listen(first.m_lock.Identity()));
+    ASSERT_TRUE(window.Listen(first.m_lock));
 
     CFolderClaim second = ClaimFolder(m_folder.string() + "/", {});
     ASSERT_EQ(second.m_outcome, CFolderClaim::WINDOW);
-    ASSERT_TRUE(second.m_window.Send({"raise"}));
+    ASSERT_TRUE(second.m_window.Send({"raise"}, CHandOverLink::kMessageMs));
     EXPECT_EQ(second.m_window.Receive(5000), CHandOverMessage{"done"});
     EXPECT_EQ(received, CHandOverMessage{"raise"});
 }
@@ -169,7 +171,7 @@ TEST_F(FolderClaim, AJobIsWaitedForAndItsFolderClaimedOnceItLetsGo) {
     std::optional<CFolderClaim> job = ClaimFolder(".", {});
     ASSERT_EQ(job->m_outcome, CFolderClaim::CLAIMED);
     auto answering = std::make_unique<CHandOverServer>(CHandOverServer::kJob);
-    ASSERT_TRUE(answering->Listen(job->m_lock.Identity()));
+    ASSERT_TRUE(answering->Listen(job->m_lock));
     std::jthread ends([&] {
         std::this_thread::sleep_for(4s); // longer than a start waits for a silent holder
         answering.reset();
@@ -182,15 +184,30 @@ TEST_F(FolderClaim, AJobIsWaitedForAndItsFolderClaimedOnceItLetsGo) {
     EXPECT_EQ(nToldToWait, 1);
 }
 
+// Whether the holder never listens or listens and never accepts, its queue of callers full.
 TEST_F(FolderClaim, AHolderThatNobodyAnswersForIsToldAfterAWhile) {
     CFolderLock held(".");
     ASSERT_TRUE(held.TryLock());
-    const CFolderClaim claim = ClaimFolder(".", {});
-    EXPECT_EQ(claim.m_outcome, CFolderClaim::NO_ANSWER);
-    EXPECT_EQ(claim.Problem(), "フォルダー「" + m_folder.string() +
-                                   "」は別の QUIVERMARK が使っていますが、そのプログラムから"
-                                   "応答がありません。そのプログラムを終了してから、もう一度"
-                                   "実行してください。");
+    const std::string told = "フォルダー「" + m_folder.string() +
+                             "」は別の QUIVERMARK が使っていますが、そのプログラムから"
+                             "応答がありません。そのプログラムを終了してから、もう一度"
+                             "実行してください。";
+    const auto claimed = [] {
+        const CFolderClaim claim = ClaimFolder(".", {});
+        return claim.m_outcome == CFolderClaim::NO_ANSWER ? claim.Problem() : "claimed";
+    };
+    EXPECT_EQ(OutcomeInChild(claimed), told);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    held.SocketPath().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    const int queued = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(OutcomeInChild(claimed), told);
+    close(queued);
+    close(listening);
 
     fs::create_directory("closed");
     fs::permissions("closed", fs::perms::none);
@@ -206,39 +223,31 @@ TEST_F(FolderClaim, AHolderThatNobodyAnswersForIsToldAfterAWhile) {
                                      "」を開けません: ファイルまたはフォルダーがありません。");
 }
 
-// Another user may take any name in the abstract namespace. A program of theirs there,
-// greeting as a window does, is never believed nor told anything; and the window, called
-// by them, says nothing.
-TEST_F(FolderClaim, NoWordPassesBetweenUsers) {
-    CFolderLock held(".");
-    ASSERT_TRUE(held.TryLock());
-    const CFileIdentity folder = held.Identity();
+// Anyone who may read the folder may flock it, and anyone may take a name in the abstract
+// namespace first, listen and never answer. Neither stops the user's claim or the window's
+// hand-over, and no program of another user reaches the window's socket.
+TEST_F(FolderClaim, NothingAnotherUserDoesHoldsTheFolderOrReachesItsWindow) {
+    fs::permissions(m_folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const CFileIdentity folder = CFolderLock(".").Identity();
     const uid_t user = geteuid();
-    int ready[2];
+    int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
     AsNobody squatter([&] {
+        const int opened = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
         socklen_t size = 0;
-        const sockaddr_un name = NameOf(user, folder, size);
+        const sockaddr_un name = AbstractNameOf(user, folder, size);
         const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bListening =
+        const int queued = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const bool bSquatting =
+            flock(opened, LOCK_EX) == 0 &&
             bind(listening, reinterpret_cast<const sockaddr*>(&name), size) == 0 &&
-            listen(listening, 16) == 0;
-        if (write(ready[1], bListening ? "y" : "n", 1) != 1 || !bListening)
-            return false;
-        const std::string fields = "12:quivermark 16:window";
-        const std::string greeting = std::to_string(fields.size()) + "\n" + fields;
-        for (pollfd waiting = {listening, POLLIN, 0}; poll(&waiting, 1, 2000) == 1;) {
-            const int caller = accept(listening, nullptr, nullptr);
-            if (caller < 0)
-                continue;
-            // A caller that looked at who answers has closed already.
-            send(caller, greeting.data(), greeting.size(), MSG_NOSIGNAL);
-            const bool bSilent = BytesFrom(caller).empty();
-            close(caller);
-            if (!bSilent)
-                return false;
-        }
-        return true;
+            listen(listening, 0) == 0 &&
+            connect(queued, reinterpret_cast<const sockaddr*>(&name), size) == 0;
+        char c = 0;
+        return write(ready[1], bSquatting ? "y" : "n", 1) == 1 && bSquatting &&
+               read(done[0], &c, 1) == 1;
     });
     if (!squatter.Started())
         GTEST_SKIP() << "running a child as nobody takes root";
@@ -246,23 +255,27 @@ TEST_F(FolderClaim, NoWordPassesBetweenUsers) {
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
 
-    EXPECT_EQ(ClaimFolder(".", {}).m_outcome, CFolderClaim::NO_ANSWER);
-    EXPECT_FALSE(CHandOverServer(CHandOverServer::kWindow).Listen(folder));
+    const auto begun = std::chrono::steady_clock::now();
+    CFolderClaim first = ClaimFolder(".", {});
+    EXPECT_EQ(first.m_outcome, CFolderClaim::CLAIMED);
+    CHandOverServer window(CHandOverServer::kWindow);
+    ASSERT_TRUE(window.Listen(first.m_lock));
+    EXPECT_EQ(ClaimFolder(".", {}).m_outcome, CFolderClaim::WINDOW);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 1s);
+    ASSERT_EQ(write(done[1], "x", 1), 1);
     EXPECT_TRUE(squatter.Held());
 
-    // The folder's own window, called by nobody on the user's name.
-    fs::create_directory("other");
-    CFolderLock otherHeld("other");
-    CHandOverServer window(CHandOverServer::kWindow);
-    ASSERT_TRUE(window.Listen(otherHeld.Identity()));
+    // The window's socket, by its path in the user's private folder.
+    const std::string socket = fs::path(first.m_lock.SocketPath()).filename().string();
+    const fs::path path = fs::path(getenv("XDG_RUNTIME_DIR")) / "quivermark" / socket;
+    ASSERT_TRUE(fs::is_socket(path));
     AsNobody caller([&] {
-        socklen_t size = 0;
-        const sockaddr_un address = NameOf(user, otherHeld.Identity(), size);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0)
-            return false;
-        send(fd, "5\n1:x1:y", 8, MSG_NOSIGNAL); // a request, should the greeting be skipped
-        return BytesFrom(fd).empty();
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+               errno == EACCES;
     });
     EXPECT_TRUE(caller.Held());
 }
