@@ -162,6 +162,18 @@ void CPrefixIndex::Shift(int from, int delta) {
     }
 }
 
+// The order kept, no block changes its texts' order, nor its smallest position.
+void CPrefixIndex::Renumber(std::span<const std::uint32_t> newPosition) {
+    Wait();
+    if (!m_bKept)
+        return;
+    for (Block& block : m_blocks) {
+        for (std::uint32_t& pos : block.positions)
+            pos = newPosition[pos];
+        block.smallest = newPosition[block.smallest];
+    }
+}
+
 void CPrefixIndex::Swapped(int a, int b) {
     Wait();
     if (!m_bKept)

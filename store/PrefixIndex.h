@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <stop_token>
 #include <string_view>
 #include <thread>
@@ -34,6 +35,8 @@ public:
     void Remove(int pos);            // before entry pos goes or is given a new text
     void Shift(int from, int delta); // entries from position `from` on have moved by delta
     void Swapped(int a, int b);      // entries a and b have just exchanged their texts
+    // Entries have moved, each from p to newPosition[p], in the order they stood.
+    void Renumber(std::span<const std::uint32_t> newPosition);
 
     // Once Ready: the first position whose text is not empty and begins with prefix; 0 when
     // none.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -15,6 +16,10 @@ const CString kDefaultHomePage("https://example.com/");
 constexpr size_t kFreedAside = 50'000;
 // A walk over fewer entries ends sooner than another thread starts (0.17 ms over 50,000).
 constexpr size_t kWalkedInParts = 50'000;
+// A change of more entries than this is told as the whole list replaced: told one at a time,
+// each entry costs the indexes and the search some 20 microseconds, while building them
+// afresh on their own threads costs the same whatever changed.
+constexpr size_t kChangedOneByOne = 1000;
 
 } // namespace
 
@@ -188,6 +193,148 @@ void CUrlStore::SwapEntries(int a, int b) {
     m_titleIndex.Swapped(a, b);
     m_urlIndex.Swapped(a, b);
     EndChange({CListChange::Swapped, a, b});
+}
+
+void CUrlStore::DeleteEntries(std::span<const int> positions) {
+    if (positions.empty())
+        return;
+    const bool bOneByOne = BeginChangeOf(positions.size());
+    if (bOneByOne) {
+        for (const int p : positions) {
+            m_titleIndex.Remove(p);
+            m_urlIndex.Remove(p);
+        }
+    }
+    const size_t nOld = m_entries.size();
+    std::vector<std::uint32_t> newPosition(bOneByOne ? nOld + 1 : 0);
+    size_t to = static_cast<size_t>(positions.front()) - 1;
+    size_t next = 0;
+    for (size_t from = to; from < nOld; ++from) {
+        if (next < positions.size() && from + 1 == static_cast<size_t>(positions[next])) {
+            ++next;
+            continue;
+        }
+        if (bOneByOne)
+            newPosition[from + 1] = static_cast<std::uint32_t>(to + 1);
+        m_entries[to++] = std::move(m_entries[from]);
+    }
+    m_entries.resize(to);
+    if (bOneByOne) {
+        for (size_t p = 1; p < static_cast<size_t>(positions.front()); ++p)
+            newPosition[p] = static_cast<std::uint32_t>(p);
+        m_titleIndex.Renumber(newPosition);
+        m_urlIndex.Renumber(newPosition);
+    }
+    EndChangeOf(bOneByOne, CListChange::Removed, positions);
+}
+
+void CUrlStore::InsertEntries(std::span<const std::pair<int, CUrlEntry>> entries) {
+    if (entries.empty())
+        return;
+    std::vector<int> positions;
+    positions.reserve(entries.size());
+    for (const auto& [p, entry] : entries)
+        positions.push_back(p);
+    const bool bOneByOne = BeginChangeOf(entries.size());
+    const size_t nOld = m_entries.size();
+    const size_t nNew = nOld + entries.size();
+    if (bOneByOne) {
+        std::vector<std::uint32_t> newPosition(nOld + 1);
+        size_t old = 0;
+        size_t next = 0;
+        for (size_t q = 1; q <= nNew; ++q) {
+            if (next < positions.size() && q == static_cast<size_t>(positions[next]))
+                ++next;
+            else
+                newPosition[++old] = static_cast<std::uint32_t>(q);
+        }
+        m_titleIndex.Renumber(newPosition);
+        m_urlIndex.Renumber(newPosition);
+    }
+    // From the end, so that each entry moves once, to its place; those before the first
+    // position stay.
+    m_entries.resize(nNew);
+    size_t from = nOld;
+    for (size_t left = entries.size(), q = nNew; left > 0; --q) {
+        if (q == static_cast<size_t>(entries[left - 1].first))
+            m_entries[q - 1] = entries[--left].second;
+        else
+            m_entries[q - 1] = std::move(m_entries[--from]);
+    }
+    if (bOneByOne) {
+        for (const int p : positions) {
+            m_titleIndex.Add(p);
+            m_urlIndex.Add(p);
+        }
+    }
+    EndChangeOf(bOneByOne, CListChange::Inserted, positions);
+}
+
+void CUrlStore::MoveEntries(std::span<const int> positions, int delta) {
+    if (positions.empty() || delta == 0)
+        return;
+    const int first = std::min(positions.front(), positions.front() + delta);
+    const int last = std::max(positions.back(), positions.back() + delta);
+    std::vector<int> range(static_cast<size_t>(last - first + 1));
+    std::iota(range.begin(), range.end(), first);
+    const bool bOneByOne = BeginChangeOf(range.size());
+    if (bOneByOne) {
+        for (const int p : range) {
+            m_titleIndex.Remove(p);
+            m_urlIndex.Remove(p);
+        }
+    }
+    // The stretch they move through is taken out, the moving entries put at their new
+    // places, and the others in the places left, in their order.
+    std::vector<CUrlEntry> stretch(range.size());
+    for (size_t i = 0; i < range.size(); ++i)
+        stretch[i] = std::move(m_entries[first - 1 + i]);
+    std::vector<bool> moving(range.size());
+    std::vector<bool> filled(range.size());
+    for (const int p : positions) {
+        moving[p - first] = true;
+        filled[p + delta - first] = true;
+        m_entries[p + delta - 1] = std::move(stretch[p - first]);
+    }
+    for (size_t slot = 0, other = 0; slot < range.size(); ++slot) {
+        if (filled[slot])
+            continue;
+        while (moving[other])
+            ++other;
+        m_entries[first - 1 + slot] = std::move(stretch[other++]);
+    }
+    if (bOneByOne) {
+        for (const int p : range) {
+            m_titleIndex.Add(p);
+            m_urlIndex.Add(p);
+        }
+    }
+    EndChangeOf(bOneByOne, CListChange::Modified, range);
+}
+
+// Whether a change of nEntries entries is told one entry at a time.
+bool CUrlStore::BeginChangeOf(size_t nEntries) {
+    BeginChange();
+    return nEntries <= kChangedOneByOne;
+}
+
+// Removals are told from the last, insertions from the first, so that each position told is
+// the entry's as the watcher's list stands then.
+void CUrlStore::EndChangeOf(bool bOneByOne, CListChange::Kind kind,
+                            std::span<const int> positions) {
+    if (!bOneByOne) {
+        m_titleIndex.Rebuild();
+        m_urlIndex.Rebuild();
+        EndChange({CListChange::Replaced});
+        return;
+    }
+    if (kind == CListChange::Removed) {
+        for (auto p = positions.rbegin(); p != positions.rend(); ++p)
+            EndChange({kind, *p});
+    } else {
+        for (const int p : positions)
+            EndChange({kind, p});
+    }
 }
 
 void CUrlStore::TakeEntries(CUrlEntries entries) {

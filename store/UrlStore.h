@@ -52,6 +52,14 @@ public:
     void Modify(CString title, CString url, int i);
     void Delete(int i);
     void SwapEntries(int a, int b);
+    // Several entries in one change, each entry moved once however many change. Positions
+    // are ascending. The entries at positions go:
+    void DeleteEntries(std::span<const int> positions);
+    // each entry comes in at the position it has once all are in:
+    void InsertEntries(std::span<const std::pair<int, CUrlEntry>> entries);
+    // the entries at positions move delta places together, every one of them staying in the
+    // list, and the others keep their order in the places left:
+    void MoveEntries(std::span<const int> positions, int delta);
     // The text as the list stores it: line feeds and 0x1A become blanks.
     static CString OneLine(CString text);
     // Returns once the finds' indexes of a list just loaded are built; the finds walk the
@@ -153,6 +161,8 @@ private:
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
                    const CFileSignature& over);
     void TakeEntries(CUrlEntries entries); // the whole list replaced
+    bool BeginChangeOf(std::size_t nEntries);
+    void EndChangeOf(bool bOneByOne, CListChange::Kind kind, std::span<const int> positions);
     void BeginChange();
     void EndChange(const CListChange& change);
     template <typename Matches> int Walk(bool bUrl, const Matches& matches) const;

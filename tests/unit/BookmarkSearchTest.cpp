@@ -355,6 +355,14 @@ std::vector<std::vector<std::size_t>> Answer(const CSearchResult& result) {
     return answer;
 }
 
+// Positions 1, 1 + step, ... up to last.
+std::vector<int> Every(int step, int last) {
+    std::vector<int> positions;
+    for (int p = 1; p <= last; p += step)
+        positions.push_back(p);
+    return positions;
+}
+
 struct StoreChange {
     const char* name;
     std::function<void(CUrlStore&)> make;
@@ -383,6 +391,25 @@ TEST_F(BookmarkSearchTest, FollowsEveryKindOfChangeOfTheList) {
         {"delete last", [](CUrlStore& s) { s.Delete(3000); }},
         {"swap far apart", [](CUrlStore& s) { s.SwapEntries(2, 2999); }},
         {"swap neighbours", [](CUrlStore& s) { s.SwapEntries(1000, 1001); }},
+        {"delete several",
+         [](CUrlStore& s) {
+             s.DeleteEntries(std::vector{1, 2, 1500, 3000});
+         }},
+        {"delete more than are told one by one",
+         [](CUrlStore& s) { s.DeleteEntries(Every(2, 3000)); }},
+        {"insert several",
+         [](CUrlStore& s) {
+             s.InsertEntries(
+                 std::vector{std::pair{1, CUrlEntry("In ぺーじ", "https://in.example/")},
+                             std::pair{2999, CUrlEntry("In 2", "https://in.example/2")},
+                             std::pair{3002, CUrlEntry("In tail", "https://t.example/")}});
+         }},
+        {"move a block up",
+         [](CUrlStore& s) {
+             s.MoveEntries(std::vector{1500, 1501, 2999}, -10);
+         }},
+        {"move more than are told one by one down",
+         [](CUrlStore& s) { s.MoveEntries(Every(3, 2990), 10); }},
         {"reload another file",
          [](CUrlStore& s) {
              WriteList({{"Reloaded page 1", "https://r.example/"}});

@@ -3,8 +3,11 @@
 #include "TempFolder.h"
 #include "store/UrlStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +41,16 @@ public:
         return std::string(text.substr(0, Below(static_cast<int>(text.size()) + 1)));
     }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    // A few, now and then more than the store tells one by one; at most nMost.
+    int HowMany(int nMost) { return std::min(nMost, Below(8) == 0 ? 1500 : 1 + Below(5)); }
+    // nWanted of the positions 1 to nLast, ascending.
+    std::vector<int> Positions(int nWanted, int nLast) {
+        std::vector<int> all(static_cast<size_t>(nLast));
+        std::iota(all.begin(), all.end(), 1);
+        std::vector<int> chosen;
+        std::sample(all.begin(), all.end(), std::back_inserter(chosen), nWanted, m_random);
+        return chosen;
+    }
 
 private:
     std::mt19937 m_random;
@@ -86,7 +99,7 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
         for (int round = 0; round < 200; ++round) {
             const int count = store.GetCount();
             const int i = count > 0 ? 1 + random.Below(count) : 0;
-            switch (count > 0 ? random.Below(6) : random.Below(2)) {
+            switch (count > 0 ? random.Below(9) : random.Below(2)) {
             case 0:
                 store.Append(CString(random.Text()), CString(random.Text()));
                 break;
@@ -102,9 +115,28 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
             case 4:
                 store.SwapEntries(i, i < count ? i + 1 : i - (count > 1));
                 break;
-            default:
+            case 5:
                 store.SwapEntries(i, 1 + random.Below(count));
                 break;
+            case 6:
+                store.DeleteEntries(random.Positions(random.HowMany(count), count));
+                break;
+            case 7: {
+                std::vector<std::pair<int, CUrlEntry>> entries;
+                const int nAdded = random.HowMany(1500);
+                for (const int p : random.Positions(nAdded, count + nAdded))
+                    entries.emplace_back(p, CUrlEntry(random.Text(), random.Text()));
+                store.InsertEntries(entries);
+                break;
+            }
+            default: {
+                // Together as far as one of them can go.
+                const std::vector<int> moving = random.Positions(random.HowMany(count), count);
+                const int delta = random.Below(2) ? std::min(10, count - moving.back())
+                                                  : -std::min(10, moving.front() - 1);
+                store.MoveEntries(moving, delta);
+                break;
+            }
             }
             ExpectAnswersOfTheWalk(store, random, 3);
         }

@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 #include "store/UrlStore.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -108,6 +109,63 @@ TEST_F(UrlListTest, TextsThatWouldBreakTheirLineKeepTheListWhole) {
     EXPECT_EQ(reloaded.GetUrl(2).str(), "http://a/ ");
     EXPECT_EQ(reloaded.GetUrl(3).str(), " http://b/");
     EXPECT_EQ(reloaded.GetBrowser().str(), "/usr/bin/web browser");
+}
+
+// Each entry keeps its URL wherever it goes.
+std::vector<std::string> Entries(const CUrlStore& store) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= store.GetCount(); ++i)
+        entries.push_back(store.GetTitle(i).str() + "=" + store.GetUrl(i).str());
+    return entries;
+}
+
+TEST_F(UrlListTest, SeveralEntriesChangeInOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void(CUrlStore&)> change;
+        const char* after; // the titles, one letter each
+    };
+    const std::pair<int, CUrlEntry> inserted[] = {
+        {1, CUrlEntry("X", "uX")}, {3, CUrlEntry("Y", "uY")}, {10, CUrlEntry("Z", "uZ")}};
+    const int some[] = {2, 3, 5};
+    const Case cases[] = {
+        {"delete first, middle, last",
+         [](CUrlStore& s) {
+             s.DeleteEntries(std::vector{1, 3, 8});
+         },
+         "bdefg"},
+        {"delete all",
+         [](CUrlStore& s) {
+             s.DeleteEntries(std::vector{1, 2, 3, 4, 5, 6, 7, 8});
+         },
+         ""},
+        {"insert at the head, between, next to last",
+         [&](CUrlStore& s) { s.InsertEntries(inserted); }, "XaYbcdefgZh"},
+        {"insert after the last",
+         [](CUrlStore& s) {
+             s.InsertEntries(std::vector{std::pair{9, CUrlEntry("Z", "uZ")}});
+         },
+         "abcdefghZ"},
+        {"move a broken block up", [&](CUrlStore& s) { s.MoveEntries(some, -1); }, "bcaedfgh"},
+        {"move it down to the end", [&](CUrlStore& s) { s.MoveEntries(some, 3); }, "adfgbche"},
+        {"move the first two to the end",
+         [](CUrlStore& s) {
+             s.MoveEntries(std::vector{1, 2}, 6);
+         },
+         "cdefghab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUrlStore store;
+        for (const char title : std::string("abcdefgh"))
+            store.Append(CString(std::string(1, title)), CString("u" + std::string(1, title)));
+        c.change(store);
+        std::vector<std::string> expected;
+        for (const char* title = c.after; *title; ++title)
+            expected.push_back(std::string(1, *title) + "=u" + *title);
+        EXPECT_EQ(Entries(store), expected);
+        EXPECT_TRUE(store.HasUnsavedEntries());
+    }
 }
 
 TEST_F(UrlListTest, ChangesAreNotWrittenUntilSaved) {
