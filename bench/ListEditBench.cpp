@@ -1,6 +1,7 @@
 // The list editor at a list's size: opening it, moving the last entry ten places, a
 // confirmed delete, add and modify, Save, and closing it, each until the windows have painted the
-// change. The benchmarks that change the list work in a folder of their own.
+// change; a block of lines deleted and moved, and changes undone. The benchmarks that change
+// the list work in a folder of their own.
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
 #include "res/Resource.h"
@@ -150,6 +151,111 @@ void BM_ListEditSave(benchmark::State& state) {
     });
 }
 
+// A block of as many lines as a browser's export brings: 454 from the middle of the list.
+constexpr int kBlock = 454;
+
+void SelectMiddleBlock(QWidget* editor) {
+    QWidget* list = control(editor, IDC_TITLE_LIST);
+    clickItem(list, rowCount(list) / 2);
+    clickItem(list, rowCount(list) / 2 + kBlock - 1, Qt::ShiftModifier);
+}
+
+// Presses key with Ctrl on the list and settles, as one timed iteration.
+void TimeKey(benchmark::State& state, QWidget* editor, int key) {
+    QWidget* list = control(editor, IDC_TITLE_LIST);
+    const auto start = BenchClock::now();
+    pressKey(list, key, Qt::ControlModifier);
+    settle();
+    state.SetIterationTime(SecondsSince(start));
+}
+
+void Undo(QWidget* editor) {
+    pressKey(control(editor, IDC_TITLE_LIST), Qt::Key_Z, Qt::ControlModifier);
+}
+
+void Redo(QWidget* editor) {
+    pressKey(control(editor, IDC_TITLE_LIST), Qt::Key_Y, Qt::ControlModifier);
+}
+
+// From the click on 削除 with the block selected until it has gone, its one question
+// answered OK at once; Ctrl+Z brings the block back, untimed.
+void BM_ListEditDeleteBlock(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        for (auto _ : state) {
+            SelectMiddleBlock(editor);
+            const auto start = BenchClock::now();
+            ClickOpening(state, control(editor, IDC_DELETE),
+                         [](QWidget* box) { answer(box, IDOK); });
+            settle();
+            state.SetIterationTime(SecondsSince(start));
+            Undo(editor);
+        }
+    });
+}
+
+// Ctrl+Z of a confirmed delete of the middle entry, which puts it back; Ctrl+Y, untimed,
+// deletes it again.
+void BM_ListEditUndoDelete(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        QWidget* list = control(editor, IDC_TITLE_LIST);
+        clickItem(list, rowCount(list) / 2);
+        ClickOpening(state, control(editor, IDC_DELETE), [](QWidget* box) { answer(box, IDOK); });
+        for (auto _ : state) {
+            TimeKey(state, editor, Qt::Key_Z);
+            Redo(editor);
+        }
+    });
+}
+
+// Ctrl+Z of the block's delete; Ctrl+Y, untimed, deletes it again.
+void BM_ListEditUndoDeleteBlock(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        SelectMiddleBlock(editor);
+        ClickOpening(state, control(editor, IDC_DELETE), [](QWidget* box) { answer(box, IDOK); });
+        for (auto _ : state) {
+            TimeKey(state, editor, Qt::Key_Z);
+            Redo(editor);
+        }
+    });
+}
+
+// Ctrl+Y of the block's delete, undone untimed: the 454 entries gone again.
+void BM_ListEditRedoDeleteBlock(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        SelectMiddleBlock(editor);
+        ClickOpening(state, control(editor, IDC_DELETE), [](QWidget* box) { answer(box, IDOK); });
+        Undo(editor);
+        for (auto _ : state) {
+            TimeKey(state, editor, Qt::Key_Y);
+            Undo(editor);
+        }
+    });
+}
+
+// The block ten places down with Ctrl+Page Down; Ctrl+Page Up, untimed, takes it back.
+void BM_ListEditMoveBlockTen(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        SelectMiddleBlock(editor);
+        for (auto _ : state) {
+            TimeKey(state, editor, Qt::Key_PageDown);
+            pressKey(control(editor, IDC_TITLE_LIST), Qt::Key_PageUp, Qt::ControlModifier);
+        }
+    });
+}
+
+// Ctrl+Z of the last entry moved up ten places; Ctrl+Y, untimed, moves it again.
+void BM_ListEditUndoMove(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        click(control(editor, IDC_MOVE_TEN));
+        SelectLast(editor);
+        click(control(editor, IDC_UP));
+        for (auto _ : state) {
+            TimeKey(state, editor, Qt::Key_Z);
+            Redo(editor);
+        }
+    });
+}
+
 BENCHMARK(BM_ListEditOpen) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditClose) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditUpTen) QM_LIST_SIZES;
@@ -158,5 +264,11 @@ BENCHMARK(BM_ListEditDelete) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditAdd) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditModify) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditSave) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditDeleteBlock) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditUndoDelete) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditUndoDeleteBlock) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditRedoDeleteBlock) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditMoveBlockTen) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditUndoMove) QM_LIST_SIZES;
 
 } // namespace

@@ -5,6 +5,41 @@
 #include "platform/VisibleName.h"
 #include "res/Resource.h"
 
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Lines count from 0, store positions from 1.
+std::vector<int> PositionsOf(std::vector<int> lines) {
+    for (int& line : lines)
+        ++line;
+    return lines;
+}
+
+std::vector<int> LinesOf(std::vector<int> positions) {
+    for (int& p : positions)
+        --p;
+    return positions;
+}
+
+// fn(first, count) for each stretch of consecutive positions, from the first or the last.
+template <typename Fn>
+void ForEachStretch(const std::vector<int>& positions, bool bFromLast, Fn fn) {
+    std::vector<std::pair<int, int>> stretches;
+    for (size_t first = 0, last = 0; first < positions.size(); first = ++last) {
+        while (last + 1 < positions.size() && positions[last + 1] == positions[last] + 1)
+            ++last;
+        stretches.emplace_back(positions[first], static_cast<int>(last - first + 1));
+    }
+    if (bFromLast)
+        std::reverse(stretches.begin(), stretches.end());
+    for (const auto& [first, count] : stretches)
+        fn(first, count);
+}
+
+} // namespace
+
 CListEditDlg::CListEditDlg() : CDialog(IDD_LIST_EDIT_DIALOG) {}
 
 void CListEditDlg::DoDataExchange(CDataExchange* pDX) {
@@ -44,6 +79,8 @@ std::span<const CDialog::AccelEntry> CListEditDlg::GetAccelerators() const {
         OnAccel(VK_PRIOR, FCONTROL, &CListEditDlg::OnUpTen),
         OnAccel(VK_NEXT, FCONTROL, &CListEditDlg::OnDownTen),
         OnAccel(VK_F, FCONTROL, &CListEditDlg::OnFind),
+        OnAccel(VK_Z, FCONTROL, &CListEditDlg::OnUndo),
+        OnAccel(VK_Y, FCONTROL, &CListEditDlg::OnRedo),
     };
     return keys;
 }
@@ -65,13 +102,15 @@ void CListEditDlg::FillList() {
     UpdateData(false);
 }
 
+// With one line selected, the rule of a single selection; several are deleted and moved
+// together, and modified one at a time.
 void CListEditDlg::UpdateButtons() {
-    const int nSel = m_listTitles.GetCurSel();
+    const std::vector<int> lines = m_listTitles.GetSelItems();
     m_btnSave.EnableWindow(m_bModified);
-    m_btnDelete.EnableWindow(nSel != -1);
-    m_btnModify.EnableWindow(nSel != -1);
-    m_btnUp.EnableWindow(nSel > 0);
-    m_btnDown.EnableWindow(nSel != -1 && nSel + 1 != m_nCount);
+    m_btnDelete.EnableWindow(!lines.empty());
+    m_btnModify.EnableWindow(lines.size() == 1);
+    m_btnUp.EnableWindow(!lines.empty() && lines.front() > 0);
+    m_btnDown.EnableWindow(!lines.empty() && lines.back() + 1 != m_nCount);
 }
 
 void CListEditDlg::OnSelchangeList() {
@@ -94,86 +133,128 @@ void CListEditDlg::OnFind() {
 }
 
 void CListEditDlg::OnUp() {
-    MoveUp(MoveSteps());
+    MoveLines(-MoveSteps());
 }
 
 void CListEditDlg::OnDown() {
-    MoveDown(MoveSteps());
+    MoveLines(MoveSteps());
 }
 
 // The keys move by the places they name, whatever the check box says.
 void CListEditDlg::OnUpOne() {
-    MoveUp(1);
+    MoveLines(-1);
 }
 
 void CListEditDlg::OnDownOne() {
-    MoveDown(1);
+    MoveLines(1);
 }
 
 void CListEditDlg::OnUpTen() {
-    MoveUp(10);
+    MoveLines(-10);
 }
 
 void CListEditDlg::OnDownTen() {
-    MoveDown(10);
+    MoveLines(10);
 }
 
 int CListEditDlg::MoveSteps() {
     return m_chkMoveTen.GetCheck() ? 10 : 1;
 }
 
-void CListEditDlg::MoveUp(int nSteps) {
-    int p = m_listTitles.GetCurSel() + 1;
-    if (p <= 1)
+// The selected lines move together and stay selected, as far as the first of them can go up
+// or the last down. A single line's URL stays shown.
+void CListEditDlg::MoveLines(int nPlaces) {
+    const std::vector<int> lines = m_listTitles.GetSelItems();
+    if (lines.empty())
+        return;
+    const int nDelta = nPlaces < 0 ? std::max(nPlaces, -lines.front())
+                                   : std::min(nPlaces, m_listTitles.GetCount() - 1 - lines.back());
+    if (nDelta == 0)
         return;
     m_bModified = true;
-    for (; nSteps > 0 && p > 1; --nSteps) {
-        --p;
-        SwapWithNext(p);
-    }
-    // Selected once it has arrived: each selection makes the list lay out its lines.
-    m_listTitles.SetCurSel(p - 1);
+    CListEdit edit = CListEdit::Moved(PositionsOf(lines), nDelta);
+    edit.ApplyTo(*m_pStore);
+    const std::vector<int> moved = LinesOf(edit.PositionsAfter());
+    Done(std::move(edit));
+    m_listTitles.SetSelItems(moved);
     UpdateButtons();
-}
-
-void CListEditDlg::MoveDown(int nSteps) {
-    int p = m_listTitles.GetCurSel() + 1;
-    const int nLines = m_listTitles.GetCount();
-    if (p == 0 || p == nLines)
-        return;
-    m_bModified = true;
-    for (; nSteps > 0 && p < nLines; --nSteps) {
-        SwapWithNext(p);
-        ++p;
-    }
-    m_listTitles.SetCurSel(p - 1);
-    UpdateButtons();
-}
-
-// Entries p and p + 1 change places, in the store and in the list alike. The two lines show
-// each other's texts: removing a line and inserting it again would have the list drop its
-// selection and lay out every line, twice a step.
-void CListEditDlg::SwapWithNext(int p) {
-    m_pStore->SwapEntries(p, p + 1);
-    m_listTitles.LinesChanged(p - 1, p);
 }
 
 void CListEditDlg::OnDelete() {
-    const int p = m_listTitles.GetCurSel() + 1;
-    if (p == 0)
+    const std::vector<int> lines = m_listTitles.GetSelItems();
+    if (lines.empty())
         return;
-    // Joined, never formatted: a "%" in a stored text is shown as it stands.
-    const CString text = "タイトル：" + QuoteInMessage(m_pStore->GetTitle(p)) + "\nＵＲＬ　：" +
-                         QuoteInMessage(m_pStore->GetUrl(p)) + "\n\n上記の登録を削除しますか？";
-    if (MessageBox(text, "登録項目の削除確認", MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+    if (MessageBox(DeleteQuestion(lines), "登録項目の削除確認", MB_OKCANCEL | MB_ICONWARNING) !=
+        IDOK)
         return;
     m_bModified = true;
-    m_pStore->Delete(p);
+    CListEdit edit = CListEdit::Removing(*m_pStore, PositionsOf(lines));
+    edit.ApplyTo(*m_pStore);
+    Done(std::move(edit));
     m_strUrl.Empty();
-    m_listTitles.DeleteString(p - 1);
-    --m_nCount;
     UpdateButtons();
     UpdateData(false);
+}
+
+// One line's title and URL, joined, never formatted: a "%" in a stored text is shown as it
+// stands. Several lines are counted.
+CString CListEditDlg::DeleteQuestion(const std::vector<int>& lines) const {
+    if (lines.size() > 1)
+        return CString(std::to_string(lines.size()) + " 件を削除しますか？");
+    const int p = lines.front() + 1;
+    return "タイトル：" + QuoteInMessage(m_pStore->GetTitle(p)) + "\nＵＲＬ　：" +
+           QuoteInMessage(m_pStore->GetUrl(p)) + "\n\n上記の登録を削除しますか？";
+}
+
+void CListEditDlg::OnUndo() {
+    Replay(m_history.Undo());
+}
+
+void CListEditDlg::OnRedo() {
+    Replay(m_history.Redo());
+}
+
+// A change just made to the store: the list is told, and the step kept to be undone.
+void CListEditDlg::Done(CListEdit edit) {
+    ShowEdit(edit);
+    m_history.Record(std::move(edit));
+}
+
+// The lines of a change just made to the store, told to the list; the count follows.
+void CListEditDlg::ShowEdit(const CListEdit& edit) {
+    const std::vector<int>& positions = edit.Positions();
+    switch (edit.GetKind()) {
+    case CListEdit::Insert:
+        ForEachStretch(positions, false,
+                       [&](int first, int count) { m_listTitles.LinesInserted(first - 1, count); });
+        break;
+    case CListEdit::Remove:
+        ForEachStretch(positions, true,
+                       [&](int first, int count) { m_listTitles.DeleteLines(first - 1, count); });
+        break;
+    case CListEdit::Modify:
+        m_listTitles.LinesChanged(positions.front() - 1, positions.front() - 1);
+        break;
+    case CListEdit::Move: {
+        const int nDelta = edit.Delta();
+        m_listTitles.LinesChanged(std::min(positions.front(), positions.front() + nDelta) - 1,
+                                  std::max(positions.back(), positions.back() + nDelta) - 1);
+        break;
+    }
+    }
+    m_nCount = m_listTitles.GetCount();
+}
+
+// An undone or redone step changes the list as any other change does; the lines of the
+// entries it brought back or moved are selected, so that the user sees what changed.
+void CListEditDlg::Replay(const CListEdit* edit) {
+    if (!edit)
+        return;
+    edit->ApplyTo(*m_pStore);
+    ShowEdit(*edit);
+    m_bModified = true;
+    m_listTitles.SetSelItems(LinesOf(edit->PositionsAfter()));
+    OnSelchangeList();
 }
 
 void CListEditDlg::OnSave() {
@@ -195,6 +276,7 @@ bool CListEditDlg::SaveList() {
 // the store's entries, read where they stand.
 void CListEditDlg::ReloadList() {
     m_pStore->Reload(CUrlStore::FILE_LIST);
+    m_history.Clear();
     m_strUrl.Empty();
     FillList();
 }

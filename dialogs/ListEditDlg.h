@@ -1,17 +1,21 @@
 #pragma once
 
+#include "dialogs/ListEditHistory.h"
 #include "external/Bookmark.h"
 #include "platform/Dialog.h"
 #include "platform/Progress.h"
 #include "store/UrlStore.h"
 
 #include <functional>
+#include <vector>
 
 class CBookmarkSearch;
 
 // The list editor: every entry of the store in list order, moved, added, modified and
 // deleted in memory at once; the list file is written by Save, by OK after a change, or by
-// Cancel answered with Yes. Cancel answered with No reads the list file again.
+// Cancel answered with Yes. Cancel answered with No reads the list file again. Several lines
+// may be selected, to be deleted or moved together, and every change since the editor opened
+// can be undone and done again.
 class CListEditDlg : public CDialog {
 public:
     CListEditDlg();
@@ -44,6 +48,8 @@ protected:
     void OnUpTen();
     void OnDownTen();
     void OnDelete();
+    void OnUndo();
+    void OnRedo();
     void OnSave();
     void OnOK() override;
     void OnCancel() override;
@@ -67,8 +73,12 @@ protected:
 
 private:
     int MoveSteps();
-    void MoveUp(int nSteps);
-    void MoveDown(int nSteps);
-    void SwapWithNext(int nIndex);
+    void MoveLines(int nPlaces); // up when negative
+    CString DeleteQuestion(const std::vector<int>& lines) const;
+    void Done(CListEdit edit);
+    void ShowEdit(const CListEdit& edit);
+    void Replay(const CListEdit* edit);
     void ReloadList();
+
+    CListEditHistory m_history;
 };

@@ -36,15 +36,15 @@ void CListEditDlg::EditEntry(CString title, CString url, bool bModify, int nInde
         // refill.
         if (dlg.m_strWork == WORK_ADD) {
             const int p = AddConfirmedEntry(*m_pStore, dlg);
-            m_listTitles.LinesInserted(p - 1, 1);
+            Done(CListEdit::Inserted(*m_pStore, {p}));
         } else {
+            CUrlEntry before(m_pStore->TitleAt(nIndex), m_pStore->UrlAt(nIndex));
             m_pStore->Modify(EntryTitle(dlg), EntryUrl(dlg), nIndex);
-            m_listTitles.LinesChanged(nIndex - 1, nIndex - 1);
+            Done(CListEdit::Modified(*m_pStore, nIndex, std::move(before)));
         }
         m_listTitles.SetCurSel(-1);
         m_bModified = true;
         m_strUrl.Empty();
-        m_nCount = m_listTitles.GetCount();
         UpdateData(false);
     }
     UpdateButtons();

@@ -12,6 +12,7 @@
 #include "platform/WaitCursor.h"
 #include "res/Resource.h"
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,12 @@ void CListEditDlg::ImportBookmarks(const std::function<CBookmarks(CProgress&)>& 
     if (counts.m_nAdded > 0) {
         m_bModified = true;
         m_strUrl.Empty();
-        // The list's new last lines; no line is selected afterwards, as after a refill.
-        m_listTitles.LinesInserted(nBefore, counts.m_nAdded);
+        // The list's new last lines, one step to undo; no line is selected afterwards, as
+        // after a refill.
+        std::vector<int> added(static_cast<size_t>(counts.m_nAdded));
+        std::iota(added.begin(), added.end(), nBefore + 1);
+        Done(CListEdit::Inserted(*m_pStore, std::move(added)));
         m_listTitles.SetCurSel(-1);
-        m_nCount = m_listTitles.GetCount();
         UpdateData(false);
     }
     UpdateButtons();

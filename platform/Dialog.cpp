@@ -75,8 +75,8 @@ std::unique_ptr<CWnd> MakeHandle(ControlKind kind) {
 }
 
 QKeySequence KeyOf(unsigned nKey, unsigned fModifiers) {
-    static constexpr Qt::Key kKeys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up,
-                                        Qt::Key_Down,   Qt::Key_Delete,   Qt::Key_F};
+    static constexpr Qt::Key kKeys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Down,
+                                        Qt::Key_Delete, Qt::Key_F,        Qt::Key_Y,  Qt::Key_Z};
     return QKeySequence(kKeys[nKey] |
                         ((fModifiers & FCONTROL) ? Qt::ControlModifier : Qt::NoModifier));
 }

@@ -26,7 +26,7 @@ constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 
 // Keys an accelerator table binds, and the modifier it may ask for.
-enum VirtualKey : unsigned { VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_DELETE, VK_F };
+enum VirtualKey : unsigned { VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN, VK_DELETE, VK_F, VK_Y, VK_Z };
 constexpr unsigned FCONTROL = 0x1;
 
 // An icon from the program's resources.

@@ -121,7 +121,7 @@ QComboBox* MakeComboBox() {
 }
 
 QListView* MakeListBox(const ControlTemplate& row) {
-    QListView* list = NewListBoxView();
+    QListView* list = NewListBoxView(row.style & CS_EXTENDEDSEL);
     if (row.style & CS_VSCROLL)
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return list;

@@ -23,6 +23,7 @@ enum ControlStyle : unsigned {
     CS_MOVE_DOWN = 0x400,
     CS_GROW_WIDTH = 0x800,
     CS_GROW_HEIGHT = 0x1000,
+    CS_EXTENDEDSEL = 0x2000, // a list box of which several lines may be selected
 };
 
 // Window styles; every template has a caption and a close box.

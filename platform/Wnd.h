@@ -3,7 +3,7 @@
 #include "platform/String.h"
 
 #include <functional>
-
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -72,12 +72,17 @@ public:
     void SetCount(int nCount, TextSource textAt);
 };
 
-// Single-selection list. Indices count from 0; -1 is none or the end.
+// List box; several lines may be selected when its template says so. Indices count from 0;
+// -1 is none or the end. A selection made here raises no LBN_SELCHANGE, and Shift with a
+// click or a key extends it from its first line.
 class CListBox : public CWnd {
 public:
     int GetCount() const;
-    int GetCurSel() const;
-    void SetCurSel(int nIndex); // raises no LBN_SELCHANGE
+    int GetCurSel() const;      // the selected line; -1 when none is, or several are
+    void SetCurSel(int nIndex); // that line alone; none for -1
+    int GetSelCount() const;
+    std::vector<int> GetSelItems() const;         // ascending
+    void SetSelItems(std::span<const int> lines); // those alone (ascending), the first shown
     void GetText(int nIndex, CString& text) const;
     void SetText(int nIndex,
                  const CString& text); // the line stays where it is, as selected as it was
@@ -91,4 +96,5 @@ public:
     void SetCount(int nCount, TextSource textAt);
     void LinesChanged(int nFirst, int nLast); // their texts are read again
     void LinesInserted(int nIndex, int nCount);
+    void DeleteLines(int nIndex, int nCount); // as DeleteString of each
 };

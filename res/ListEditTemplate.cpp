@@ -9,7 +9,7 @@ using enum ControlKind;
 // right edge and the URL below the list.
 const ControlTemplate kControls[] = {
     {IDC_TITLE_LIST, ListBox, nullptr, 7, 7, 147, 164,
-     CS_TABSTOP | CS_VSCROLL | CS_GROW_WIDTH | CS_GROW_HEIGHT, 0, "タイトル"},
+     CS_TABSTOP | CS_VSCROLL | CS_EXTENDEDSEL | CS_GROW_WIDTH | CS_GROW_HEIGHT, 0, "タイトル"},
     // A screen reader would say "up arrow": the arrows are named for what they do.
     {IDC_UP, PushButton, "↑", 170, 7, 25, 14, CS_TABSTOP | CS_DISABLED | CS_MOVE_RIGHT, 0,
      "上へ移動"},

@@ -85,6 +85,33 @@ TEST_F(RealKeys, AltHOpensTheHomePage) {
               (std::vector<std::string>{"http://home/", "http://other.example/"}));
 }
 
+// In the list editor Shift+Down selects a second line, Delete asks once for both, Ctrl+Z
+// brings them back selected, Ctrl+Y deletes them again, and Ctrl+Down moves the two together.
+TEST_F(RealKeys, TheListEditorUndoesAndMovesSeveralLinesFromTheKeyboard) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    const std::string list = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\nB\r\n"
+                             "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
+    writeFile(m_dir / "url.qvl", list);
+    start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("key alt+e");
+    ASSERT_TRUE(x.focusWindow("リスト編集"));
+    x.xdotool("key Down shift+Down Delete");
+    ASSERT_TRUE(x.focusWindow("登録項目の削除確認"));
+    x.xdotool("key Return");
+    ASSERT_TRUE(x.focusWindow("リスト編集"));
+    x.xdotool("key ctrl+z ctrl+y ctrl+z ctrl+Down Escape");
+    ASSERT_TRUE(x.focusWindow("確認"));
+    x.xdotool("key alt+y");
+    EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
+              "[QUIVERMARK LIST]\r\nC\r\nhttp://c.example/\r\nA\r\nhttp://a.example/\r\nB\r\n"
+              "http://b.example/\r\n");
+}
+
 // The search list under the title box takes real key events and clicks, and never the focus:
 // typing goes on into the box throughout. Down then Return opens the highlighted bookmark, a
 // click opens the row's bookmark, Return straight after a text that no title begins with opens

@@ -62,9 +62,15 @@ void CloseWindow(QWidget* window) {
         window->close();
 }
 
+// The window is activated as the platform gets to it: after a message box over it closed, a
+// moment later. Until then its shortcuts take no keys.
 void Focus(QWidget* widget) {
     widget->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window &&
+        !QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
+        ADD_FAILURE() << "The window of the widget focused never became active";
 }
 
 bool IsTypedAsKey(QChar ch) {
@@ -353,9 +359,9 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, ClickPoint(widget));
 }
 
-void clickItem(QWidget* list, int row) {
+void clickItem(QWidget* list, int row, Qt::KeyboardModifiers modifiers) {
     auto* view = qobject_cast<QAbstractItemView*>(list);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, ItemPoint(view, row));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, ItemPoint(view, row));
 }
 
 // The events of a double-click: press, release, the second press as a double-click, release.
@@ -442,6 +448,15 @@ int currentRow(QWidget* list) {
     auto* view = qobject_cast<QAbstractItemView*>(list);
     const QModelIndexList selected = view->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QList<int> selectedRows(QWidget* list) {
+    QList<int> rows;
+    for (const QModelIndex& index :
+         qobject_cast<QAbstractItemView*>(list)->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 bool showsRow(QWidget* list, int row) {

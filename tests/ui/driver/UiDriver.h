@@ -79,7 +79,7 @@ void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void click(QWidget* widget); // a mouse click in its middle
 void doubleClick(QWidget* widget);
 void doubleClickItem(QWidget* list, int row);
-void clickItem(QWidget* list, int row);
+void clickItem(QWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void selectComboItem(QWidget* combo, int index);  // as the user picks it from the drop-down
 void pressKeyInOpenList(QWidget* combo, int key); // the box's list opened by Alt+Down
 // Pastes text from the clipboard at the field's cursor (Ctrl+V).
@@ -94,7 +94,8 @@ bool showsWhole(QWidget* edit, const QString& text); // a line edit wide enough 
 bool isEnabled(QWidget* widget);
 QString selectedText(QWidget* combo); // the selected part of a line edit or combo's field
 int currentRow(QWidget* list);
-bool showsRow(QWidget* list, int row); // the row is in the list's view, not scrolled away
+QList<int> selectedRows(QWidget* list); // ascending
+bool showsRow(QWidget* list, int row);  // the row is in the list's view, not scrolled away
 QStringList items(QWidget* listOrCombo);
 int rowCount(QWidget* listOrCombo); // without reading the items' texts
 
