@@ -207,17 +207,21 @@ struct CSearchList::Impl {
         Place(width + 2);
     }
 
-    // Under the field, or over it where the screen ends below; at least as wide as the field
-    // and no wider than the screen leaves.
+    // Under the field, or over it where the screen ends below; at least as wide as the field,
+    // wider as its rows want up to the screen's edge, and on the screen where the field is not
+    // (its rows cut to fit).
     void Place(int wanted) {
         const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
         const QRect screen = control->screen()->availableGeometry();
-        const int width = std::max(control->width(), std::min(wanted, screen.right() - below.x()));
+        const int room = screen.right() + 1 - std::max(below.x(), screen.left());
+        const int width =
+            std::min(std::max(control->width(), std::min(wanted, room)), screen.width());
+        const int left = std::clamp(below.x(), screen.left(), screen.right() + 1 - width);
         const int height = window->layout()->sizeHint().height();
         int top = below.y();
         if (top + height > screen.bottom())
             top = std::max(screen.top(), below.y() - control->height() - height);
-        window->setGeometry(below.x(), top, width, height);
+        window->setGeometry(left, top, width, height);
     }
 };
 

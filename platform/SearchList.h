@@ -24,8 +24,11 @@ struct CSearchRow {
 // Rows are asked for only as they come into view, row i counted from 0.
 using SearchRowSource = std::function<CSearchRow(int i)>;
 
-// A reader of the list finds the marked parts of a row's title under this item data role.
+// A reader of the list finds the marked parts of a row's title under this item data role, and
+// its title and URL as shown (cut to the row's width) under these.
 constexpr int kMarkedTextsRole = 0x0101;
+constexpr int kShownTitleRole = 0x0102;
+constexpr int kShownUrlRole = 0x0103;
 
 // A list of found items under a field: at least as wide as the field, wider up to the screen's
 // edge where its rows need it. It never takes the keyboard focus from the field and never

@@ -65,6 +65,51 @@ int LayOut(QTextLayout& layout, const ShownText& text, const QFont& font) {
     return line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
 }
 
+// Where a row's texts may stand.
+int TextWidth(const QListView* view) {
+    return view->viewport()->width() - 2 * kPadX;
+}
+
+// Only what fits in width: a text too wide is cut in its middle, an ellipsis in place of what
+// is left out, its marks kept where their characters are.
+ShownText Fitted(const ShownText& text, const QFont& font, int width) {
+    const auto widthOf = [&font](const ShownText& shown) {
+        QTextLayout layout;
+        return LayOut(layout, shown, font);
+    };
+    int wide = widthOf(text);
+    ShownText fitted = text;
+    // Bold marks make a text wider than the plain font measures it: cut again until it fits.
+    for (int room = width; wide > width && room > 0; room -= std::max(1, wide - width)) {
+        const QString cut = QFontMetrics(font).elidedText(text.text, Qt::ElideMiddle, room);
+        if (cut.size() >= text.text.size())
+            continue; // fits in the plain font: less room
+        qsizetype nLeft = 0;
+        while (nLeft < cut.size() && nLeft < text.text.size() && cut[nLeft] == text.text[nLeft])
+            ++nLeft;
+        qsizetype nRight = 0;
+        while (nRight < cut.size() - nLeft - 1 && nRight < text.text.size() - nLeft &&
+               cut[cut.size() - 1 - nRight] == text.text[text.text.size() - 1 - nRight])
+            ++nRight;
+        const qsizetype rightStart = text.text.size() - nRight;
+        fitted.text = text.text.left(nLeft) + QChar(0x2026) + text.text.mid(rightStart);
+        fitted.marks.clear();
+        for (const auto& mark : text.marks) {
+            const qsizetype end = mark.start + mark.length;
+            if (mark.start < nLeft)
+                fitted.marks.append(
+                    {mark.start, static_cast<int>(std::min(end, nLeft) - mark.start), mark.format});
+            if (end > rightStart) {
+                const qsizetype from = std::max<qsizetype>(mark.start, rightStart);
+                fitted.marks.append({static_cast<int>(from - rightStart + nLeft + 1),
+                                     static_cast<int>(end - from), mark.format});
+            }
+        }
+        wide = widthOf(fitted);
+    }
+    return fitted;
+}
+
 class RowModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -82,6 +127,10 @@ public:
             return row.title.text;
         case Qt::AccessibleDescriptionRole:
             return row.url.text;
+        case kShownTitleRole:
+            return Fitted(row.title, View()->font(), TextWidth(View())).text;
+        case kShownUrlRole:
+            return Fitted(row.url, UrlFont(View()->font()), TextWidth(View())).text;
         case kMarkedTextsRole: {
             QStringList parts;
             for (const auto& mark : row.title.marks)
@@ -102,6 +151,8 @@ public:
     const ShownRow& Row(int i) const { return m_rows[i]; }
 
 private:
+    const QListView* View() const { return static_cast<const QListView*>(QObject::parent()); }
+
     std::vector<ShownRow> m_rows;
 };
 
@@ -122,17 +173,18 @@ public:
         view->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, view);
 
         const bool bSelected = item.state & QStyle::State_Selected;
-        const ShownRow& row = Model(static_cast<const QListView*>(view))->Row(index.row());
+        const auto* list = static_cast<const QListView*>(view);
+        const ShownRow& row = Model(list)->Row(index.row());
         painter->save();
         painter->setClipRect(item.rect);
         const QFont urlFont = UrlFont(item.font);
         const QPoint at = item.rect.topLeft() + QPoint(kPadX, kPadY);
         QTextLayout title;
-        LayOut(title, row.title, item.font);
+        LayOut(title, Fitted(row.title, item.font, TextWidth(list)), item.font);
         painter->setPen(item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
         title.draw(painter, at);
         QTextLayout url;
-        LayOut(url, row.url, urlFont);
+        LayOut(url, Fitted(row.url, urlFont, TextWidth(list)), urlFont);
         painter->setPen(
             item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::PlaceholderText));
         url.draw(painter, at + QPoint(0, QFontMetrics(item.font).height()));

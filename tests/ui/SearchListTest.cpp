@@ -350,6 +350,41 @@ TEST(SearchList, SizedToItsRowsUnderTheBox) {
     }));
 }
 
+// A title or URL wider than the screen is cut in its middle, where an ellipsis stands, and the
+// list stays on the screen, though the main window reaches past its edge.
+TEST(SearchList, ALongTitleIsCutInItsMiddleOnTheScreen) {
+    const QString longTitle = "long start " + QString(300, 'w') + " end";
+    const QString longUrl = "http://long.example/" + QString(300, 'u') + "/end";
+    runMainWindow(
+        {{longTitle.toStdString(), longUrl.toStdString()}}, UiScript().then([&](QWidget* w) {
+            const QRect screen = w->screen()->availableGeometry();
+            for (const int left : {screen.left() + 10, screen.right() - 100}) {
+                SCOPED_TRACE(left);
+                w->move(left, screen.top() + 50);
+                settle();
+                QWidget* titleBox = control(w, IDC_TITLE_BOX);
+                replaceText(titleBox, "long");
+                QWidget* rows = searchRows();
+                ASSERT_NE(rows, nullptr);
+                const QRect list = rows->window()->geometry();
+                EXPECT_GE(list.left(), screen.left());
+                EXPECT_LE(list.right(), screen.right());
+                for (const auto& [shown, whole] : {std::pair{shownTitle(rows, 0), longTitle},
+                                                   std::pair{shownUrl(rows, 0), longUrl}}) {
+                    const qsizetype cut = shown.indexOf(u'…');
+                    ASSERT_GT(cut, 10) << shown.toStdString();
+                    EXPECT_TRUE(whole.startsWith(shown.left(cut)));
+                    EXPECT_TRUE(whole.endsWith(shown.mid(cut + 1)));
+                    EXPECT_GT(shown.size() - cut, 4) << shown.toStdString();
+                }
+                EXPECT_LE(QFontMetrics(rows->font()).horizontalAdvance(shownTitle(rows, 0)),
+                          rows->width());
+            }
+            pressKey(w, Qt::Key_Escape);
+            click(control(w, ID_APP_EXIT));
+        }));
+}
+
 // The main window over ENTRIES, with the stand-in browser.
 class Opening : public StandInOpeners {
 protected:

@@ -531,6 +531,16 @@ QString rowUrl(QWidget* rows, int row) {
     return view->model()->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
 }
 
+QString shownTitle(QWidget* rows, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(rows);
+    return view->model()->index(row, 0).data(kShownTitleRole).toString();
+}
+
+QString shownUrl(QWidget* rows, int row) {
+    auto* view = qobject_cast<QAbstractItemView*>(rows);
+    return view->model()->index(row, 0).data(kShownUrlRole).toString();
+}
+
 double progressShown(QWidget* window) {
     const auto* bar = window->findChild<QProgressBar*>();
     if (!bar || bar->maximum() == bar->minimum())

@@ -109,6 +109,9 @@ QWidget* searchRows();
 QString searchCount();
 QStringList markedParts(QWidget* rows, int row);
 QString rowUrl(QWidget* rows, int row);
+// A row's title and URL as it paints them: cut in the middle where they are too wide for it.
+QString shownTitle(QWidget* rows, int row);
+QString shownUrl(QWidget* rows, int row);
 
 // The share of its work a progress window's bar shows, from 0 to 1; -1 without a bar.
 double progressShown(QWidget* window);
