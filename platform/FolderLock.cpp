@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// errno is taken before the private folder is reached, which sets it anew.
 CFolderLock::CFolderLock(const std::string& folder)
-    : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_nOpenError(m_folder < 0 ? errno : 0) {
     struct stat status {};
-    if (m_folder < 0)
-        m_nOpenError = errno;
-    else if (::fstat(m_folder, &status) == 0)
+    if (m_folder >= 0 && ::fstat(m_folder, &status) == 0)
         m_identity = CFolderEntry::IdentityOf(status);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/FolderWalk.h"
 
+#include "platform/FolderAccess.h"
 #include "platform/SystemError.h"
 #include "platform/VisibleName.h"
 
@@ -10,8 +11,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,31 +28,6 @@ std::deque<std::string> PartsOf(const std::string& path) {
         begin = end + 1;
     }
     return parts;
-}
-
-// A group of the owner's alone, as each user's own group is where umask 002 is the rule:
-// its write permission lets no one else in.
-bool GroupOfOwnerAlone(const struct stat& status) {
-    const passwd* owner = ::getpwuid(status.st_uid);
-    if (!owner || owner->pw_gid != status.st_gid)
-        return false;
-    const std::string name = owner->pw_name;
-    const group* members = ::getgrgid(status.st_gid);
-    if (!members)
-        return false;
-    for (char** member = members->gr_mem; *member; ++member) {
-        if (name != *member)
-            return false;
-    }
-    return true;
-}
-
-// Whether others than the owner and root may add, rename or remove its entries: those who
-// may write to it, unless it is sticky, where each keeps to their own.
-bool OthersMayReplace(const struct stat& status) {
-    if (status.st_mode & S_ISVTX)
-        return false;
-    return (status.st_mode & S_IWOTH) || ((status.st_mode & S_IWGRP) && !GroupOfOwnerAlone(status));
 }
 
 int OpenRoot() {
@@ -176,7 +150,7 @@ bool CFolderWalk::Enter(int fd, const std::string& shown) {
         return Fail(errno);
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
         return Refuse("ほかのユーザーのフォルダーです。");
-    if (OthersMayReplace(status))
+    if (OthersMayReplace(fd, status))
         return Refuse("ほかのユーザーも書き込めるフォルダーです。");
     return true;
 }

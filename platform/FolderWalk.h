@@ -7,8 +7,8 @@
 // folder opened from the one before and looked at as it was opened, so that a name changed
 // meanwhile cannot lead elsewhere. Whoever may replace an entry of a folder on the way may
 // replace everything below it, so every folder on the way is the user's or root's and no one
-// else may write to it unless it is sticky; a link on the way is the user's or root's; the
-// folder itself is the user's.
+// else may write to it unless it is sticky (OthersMayReplace: its mode, its ACL and the users
+// of its group); a link on the way is the user's or root's; the folder itself is the user's.
 class CFolderWalk {
 public:
     explicit CFolderWalk(std::string path);

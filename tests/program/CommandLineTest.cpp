@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -434,6 +435,16 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
             chown((cwd / "f").c_str(), owner, group);
         };
     };
+    // The folder "f" of mode 0755 with the ACL entries added.
+    const auto withAcl = [folder](const char* entries) {
+        return [=](const fs::path& cwd) {
+            folder(fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                   fs::perms::others_read | fs::perms::others_exec)(cwd);
+            const std::string command =
+                "setfacl -m " + std::string(entries) + " " + (cwd / "f").string();
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        };
+    };
     // "link" to the folder "ours", owned by owner.
     const auto link = [](uid_t owner) {
         return [owner](const fs::path& cwd) {
@@ -457,6 +468,12 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
         {"a folder another group may write to", folder(ownerAndGroup, 0, kNobody), "f",
          "「f」はほかのユーザーも書き込めるフォルダーです。"},
         {"a folder its owner's own group may write to", folder(ownerAndGroup), "f", nullptr},
+        {"a folder its ACL lets another user write to", withAcl("u:nobody:rwx"), "f",
+         "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a folder its ACL lets another group write to", withAcl("g:nogroup:rwx"), "f",
+         "「f」はほかのユーザーも書き込めるフォルダーです。"},
+        {"a folder whose ACL's mask keeps another user from writing",
+         withAcl("u:nobody:rwx,m::r-x"), "f", nullptr},
         {"in a folder others may write to", folder(shared), "f/list",
          "「f」はほかのユーザーも書き込めるフォルダーです。"},
         {"a sticky folder of our own", folder(sticky), "f", nullptr},
@@ -490,8 +507,9 @@ TEST_F(CommandLine, DataDirRefusesAFolderAnotherUserCouldChange) {
         EXPECT_EQ(tree(m_root), before);
     }
     std::printf("figure: --data-dir into folders another user could change (their link on the "
-                "way or to it, their folder, a folder they may write to): %d of %zu refused, "
-                "nothing made or written; %d of %d safe ones (sticky, the owner's group) taken\n",
+                "way or to it, their folder, a folder they may write to by its mode or its ACL): "
+                "%d of %zu refused, nothing made or written; %d of %d safe ones (sticky, the "
+                "owner's group, an ACL entry outside the mask) taken\n",
                 refused, std::size(cases) - nSafe, taken, nSafe);
 }
 
