@@ -64,6 +64,7 @@ bool CLauncherApp::InitInstance() {
     }
     CLauncherDlg dlg(readAhead.get());
     dlg.m_pInstance = &instance;
+    dlg.m_bOfferBrowsers = m_commandLine.m_strFolder == UserDataFolder();
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

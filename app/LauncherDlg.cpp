@@ -69,6 +69,7 @@ void CLauncherDlg::OnFirstShown() {
     m_pStore->KeepListsInMemory();
     ShowLoadProblems();
     ShowListenError();
+    OfferBrowserBookmarks();
 }
 
 // Files the store could not open or will not overwrite: each told once.

@@ -31,6 +31,9 @@ public:
     // The program's hold on its folders, which the window answers later starts on and the
     // settings take for a list in another folder; none when the window runs alone (tests).
     CSingleInstance* m_pInstance = nullptr;
+    // The list is the user's data folder's: while it is empty, its first start offers the
+    // browsers' bookmarks.
+    bool m_bOfferBrowsers = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -84,6 +87,9 @@ protected:
     void AnswerLaterStarts();
     bool OnHandedOver(const CHandOverMessage& request, const CSingleInstance::Answer& answer);
     void ShowListenError();
+
+    // The first start (LauncherFirstStart.cpp)
+    void OfferBrowserBookmarks();
 
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();

@@ -69,6 +69,8 @@ std::unique_ptr<CWnd> MakeHandle(ControlKind kind) {
         return std::make_unique<CComboBox>();
     case ControlKind::ListBox:
         return std::make_unique<CListBox>();
+    case ControlKind::CheckListBox:
+        return std::make_unique<CCheckListBox>();
     default:
         return std::make_unique<CWnd>();
     }

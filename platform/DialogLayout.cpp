@@ -1,5 +1,6 @@
 #include "platform/DialogLayout.h"
 #include "platform/AccessKeys.h"
+#include "platform/CheckListBox.h"
 #include "platform/DialogFont.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -151,6 +153,8 @@ QWidget* MakeControl(const ControlTemplate& row) {
         return MakeComboBox();
     case ControlKind::ListBox:
         return MakeListBox(row);
+    case ControlKind::CheckListBox:
+        return NewCheckListView();
     case ControlKind::Label:
     case ControlKind::Icon:
         break;
@@ -173,7 +177,7 @@ QString WithoutAccessMark(const char* text) {
 
 bool IsField(ControlKind kind) {
     return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
-           kind == ControlKind::ListBox;
+           kind == ControlKind::ListBox || kind == ControlKind::CheckListBox;
 }
 
 void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnits& units,

@@ -4,7 +4,7 @@
 
 // A dialog template as data: the window and its controls, positions in dialog units.
 
-enum class ControlKind { Label, Edit, PushButton, CheckBox, ComboBox, ListBox, Icon };
+enum class ControlKind { Label, Edit, PushButton, CheckBox, ComboBox, ListBox, Icon, CheckListBox };
 
 // Control styles that change how a control is made.
 enum ControlStyle : unsigned {

@@ -98,3 +98,14 @@ public:
     void LinesInserted(int nIndex, int nCount);
     void DeleteLines(int nIndex, int nCount); // as DeleteString of each
 };
+
+// A list whose lines each carry a tick, which Space or a click on it turns on or off.
+// Indices count from 0.
+class CCheckListBox : public CWnd {
+public:
+    int GetCount() const;
+    int AddString(const CString& text); // at the end; returns its index
+    int GetCheck(int nIndex) const;     // 1 ticked, 0 not
+    void SetCheck(int nIndex, int nCheck);
+    void Enable(int nIndex, bool bEnabled = true); // a line disabled cannot be ticked
+};

@@ -9,6 +9,7 @@ constexpr int IDD_ENTRY_DIALOG = 129;
 constexpr int IDD_SETTINGS_DIALOG = 130;
 constexpr int IDD_LIST_EDIT_DIALOG = 132;
 constexpr int IDD_LIST_FIND_DIALOG = 133;
+constexpr int IDD_FIRST_START_DIALOG = 134;
 
 // Main window (102).
 constexpr int IDC_TITLE_BOX = 1000;
@@ -51,3 +52,6 @@ constexpr int IDC_EXTERNAL_FILE = 1060;
 // Find in the list editor (133).
 constexpr int IDC_FIND_TEXT = 1090;
 constexpr int IDC_FIND_STATUS = 1091;
+
+// The browsers' bookmarks offered at the first start (134).
+constexpr int IDC_PROFILES = 1092;

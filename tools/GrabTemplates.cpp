@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     int nFailures = 0;
     for (const int nID : {IDD_LAUNCHER_DIALOG, IDD_ENTRY_DIALOG, IDD_SETTINGS_DIALOG,
-                          IDD_LIST_EDIT_DIALOG, IDD_LIST_FIND_DIALOG}) {
+                          IDD_LIST_EDIT_DIALOG, IDD_LIST_FIND_DIALOG, IDD_FIRST_START_DIALOG}) {
         const QString path = QStringLiteral("%1/template-%2.png").arg(folder).arg(nID);
         CDialog dialog(nID);
         QTimer::singleShot(0, [&] {

@@ -75,6 +75,9 @@ protected:
         fs::remove_all(m_home);
     }
 
+    // The list a start uses when its folder holds none.
+    fs::path dataFolder() const { return m_home / ".local/share/quivermark"; }
+
     // Starts the program in folder (the test's own by default), with env added (a variable
     // without a value removed), with args, and its standard output and error to <name>.out
     // and <name>.err in the runtime folder when a name is given.

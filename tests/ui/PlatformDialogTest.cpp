@@ -32,6 +32,8 @@ const char* ExpectedClass(ControlKind kind) {
         return "QComboBox";
     case ControlKind::ListBox:
         return "QListView";
+    case ControlKind::CheckListBox:
+        return "QListWidget";
     case ControlKind::Label:
     case ControlKind::Icon:
         break;
@@ -102,7 +104,7 @@ TEST_P(TemplateTest, ControlsStatesAndTabOrderFollowTheTemplate) {
 
 INSTANTIATE_TEST_SUITE_P(AllTemplates, TemplateTest,
                          testing::Values(IDD_LAUNCHER_DIALOG, IDD_ENTRY_DIALOG, IDD_SETTINGS_DIALOG,
-                                         IDD_LIST_EDIT_DIALOG));
+                                         IDD_LIST_EDIT_DIALOG, IDD_FIRST_START_DIALOG));
 
 TEST(DialogTemplateTest, MainWindowIsAWindowOfItsOwnWithTheIconAndTheCountRightAligned) {
     CProbeDlg dlg(IDD_LAUNCHER_DIALOG);

@@ -139,7 +139,12 @@ UiApplication::UiApplication(int& argc, char** argv) {
 UiApplication::~UiApplication() = default;
 
 UiScript& UiScript::then(Step step) {
+    return thenOn(QString(), std::move(step));
+}
+
+UiScript& UiScript::thenOn(const QString& caption, Step step) {
     m_steps.push_back(std::move(step));
+    m_captions.push_back(caption);
     return *this;
 }
 
@@ -179,6 +184,9 @@ void UiScript::run(const std::function<void()>& body) {
                 return;
         }
         if (looking.contains(window))
+            return;
+        if (next < m_steps.size() && !m_captions[next].isEmpty() &&
+            window->windowTitle() != m_captions[next])
             return;
         if (next == m_steps.size()) {
             ADD_FAILURE() << "A window that no step expects: " << Describe(window);

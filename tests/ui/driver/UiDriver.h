@@ -37,6 +37,9 @@ public:
     // the nested window). A window still open after its step returned takes the next step.
     // A script that runs longer than 20 s fails and has its windows closed.
     UiScript& then(Step step);
+    // The same for the next modal window of this caption: windows of others that become active
+    // meanwhile (the one that opens it, still busy) are left alone.
+    UiScript& thenOn(const QString& caption, Step step);
 
     // Runs body (which opens the first window, e.g. dlg.DoModal()); afterwards checks that
     // every step ran and that no window is left open.
@@ -44,6 +47,7 @@ public:
 
 private:
     std::vector<Step> m_steps;
+    std::vector<QString> m_captions; // a step's window's caption; empty for any window
 };
 
 // For loops that open a window an unknown number of times, as benchmarks do: runs body,
