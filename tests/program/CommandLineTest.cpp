@@ -597,6 +597,29 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
     EXPECT_EQ(readBytes(m_root / "cwd/back/url.qvl"), expected);
 }
 
+// A browser's repeated titles come in under their hosts, and the job names them.
+TEST_F(ImportExport, AnImportKeepsRepeatedTitlesUnderTheirHostsAndNamesThem) {
+    std::ofstream(m_root / "cwd/repeated.html", std::ios::binary)
+        << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+           "<DT><A HREF=\"https://other.example/login\">Kept</A>\n"
+           "<DT><A HREF=\"https://other.example/home\">Kept</A>\n"
+           "<DT><A HREF=\"http://kept.example/\">Kept</A>\n</DL>\n";
+    const Outcome outcome = run({"--import=repeated.html"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "repeated.html: 2件のブックマークを追加しました。\n\n"
+              "2件は、同じタイトルでＵＲＬの違うブックマークがあるため、タイトルを変えて"
+              "追加しました：\n"
+              "　「Kept」→「Kept (other.example)」\n"
+              "　「Kept」→「Kept (other.example) 2」\n\n"
+              "1件は取り込みませんでした：\n"
+              "　同じＵＲＬが既にある：1件\n"
+              "　　「Kept」\n");
+    EXPECT_EQ(list(), "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n"
+                      "Kept (other.example)\r\nhttps://other.example/login\r\n"
+                      "Kept (other.example) 2\r\nhttps://other.example/home\r\n");
+}
+
 // Not even under another name: the export is refused before any import is saved.
 const char* const kImported = "bookmarks.html: 1件のブックマークを追加しました。\n\n"
                               "1件は取り込みませんでした：\n"
