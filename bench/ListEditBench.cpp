@@ -256,6 +256,26 @@ void BM_ListEditUndoMove(benchmark::State& state) {
     });
 }
 
+// Every line selected with Ctrl+A, then 削除 confirmed, until the list is empty; Ctrl+Z,
+// timed too, brings them all back.
+void BM_ListEditDeleteAll(benchmark::State& state) {
+    WithListEditor(state, [&](QWidget* editor) {
+        QWidget* list = control(editor, IDC_TITLE_LIST);
+        for (auto _ : state) {
+            pressKey(list, Qt::Key_A, Qt::ControlModifier);
+            const auto start = BenchClock::now();
+            ClickOpening(state, control(editor, IDC_DELETE),
+                         [](QWidget* box) { answer(box, IDOK); });
+            settle();
+            const auto deleted = BenchClock::now();
+            Undo(editor);
+            settle();
+            state.counters["undo_ms"] = 1000 * SecondsSince(deleted);
+            state.SetIterationTime(SecondsBetween(start, deleted));
+        }
+    });
+}
+
 BENCHMARK(BM_ListEditOpen) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditClose) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditUpTen) QM_LIST_SIZES;
@@ -270,5 +290,6 @@ BENCHMARK(BM_ListEditUndoDeleteBlock) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditRedoDeleteBlock) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditMoveBlockTen) QM_LIST_SIZES;
 BENCHMARK(BM_ListEditUndoMove) QM_LIST_SIZES;
+BENCHMARK(BM_ListEditDeleteAll) QM_LIST_SIZES;
 
 } // namespace
