@@ -1,5 +1,6 @@
 #include "external/FirefoxPlaces.h"
 
+#include "external/CharsetDecoder.h"
 #include "external/ExternalError.h"
 #include "external/PlacesCopy.h"
 #include "platform/SystemError.h"
@@ -95,9 +96,14 @@ struct CPlace {
     std::string m_strGuid;
 };
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
+// SQLite gives a text back as it was stored, UTF-8 or not: a bad byte becomes U+FFFD, as in a
+// bookmark file that declares UTF-8.
+std::string ColumnText(sqlite3_stmt* statement, int column, CCharsetDecoder& utf8) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, sqlite3_column_bytes(statement, column)) : std::string();
+    if (!text)
+        return {};
+    return std::string(
+        utf8.Decode(std::string_view(text, sqlite3_column_bytes(statement, column)), true));
 }
 
 std::vector<CPlace> ReadPlaces(const CDatabase& db) {
@@ -107,12 +113,13 @@ std::vector<CPlace> ReadPlaces(const CDatabase& db) {
     if (sqlite3_prepare_v2(db.Handle(), kQuery, -1, &statement, nullptr) != SQLITE_OK)
         db.Fail();
     std::vector<CPlace> places;
+    CCharsetDecoder utf8("UTF-8");
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         places.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
                           sqlite3_column_int64(statement, 2), sqlite3_column_int(statement, 3),
-                          ColumnText(statement, 4), ColumnText(statement, 5),
-                          ColumnText(statement, 6)});
+                          ColumnText(statement, 4, utf8), ColumnText(statement, 5, utf8),
+                          ColumnText(statement, 6, utf8)});
     }
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE)

@@ -362,6 +362,20 @@ TEST_F(FirefoxCopyTest, ACopyLeftByAKilledImportIsRemovedByTheNextImport) {
     close(live);
 }
 
+// SQLite gives a text back as it was stored, UTF-8 or not; a bad byte spoils only its own
+// character, as in a bookmark file that declares UTF-8.
+TEST_F(FirefoxPlacesTest, ABadByteInATitleOrAnAddressIsReplacedAlone) {
+    fs::create_directory("profile");
+    {
+        Db db("profile/places.sqlite", true);
+        db.Bookmark(Db::MENU, 0, "前\xff後", "https://bad\x80.example/");
+        db.Bookmark(Db::MENU, 1, "日本\xe8\xaa", "https://good.example/");
+    }
+    const Pairs expected = {{"前\uFFFD後", "https://bad\uFFFD.example/"},
+                            {"日本\uFFFD", "https://good.example/"}};
+    EXPECT_EQ(pairsOf(ReadFirefoxPlaces("profile")), expected);
+}
+
 TEST_F(FirefoxPlacesTest, AProfileWithoutPlacesIsReported) {
     fs::create_directory("profile");
     EXPECT_THROW(ReadFirefoxPlaces("profile"), CExternalError);
