@@ -13,6 +13,8 @@ using json = nlohmann::json;
 
 // The roots, in export order.
 const char* const kRoots[] = {"bookmark_bar", "other", "synced"};
+// Each level is held while it is read; Chromium itself reads no more than 200.
+constexpr size_t kMaxDepth = 1000;
 
 // Follows the file's objects and arrays; of the rest only what a bookmark is made of.
 class CBookmarksSax : public nlohmann::json_sax<json> {
@@ -43,6 +45,8 @@ public:
     }
 
     bool start_object(std::size_t) override {
+        if (TooDeep())
+            return false;
         Kind kind = SKIP;
         if (m_frames.empty()) {
             kind = TOP;
@@ -72,6 +76,8 @@ public:
     }
 
     bool start_array(std::size_t) override {
+        if (TooDeep())
+            return false;
         const bool bChildren =
             !m_frames.empty() && m_frames.back().m_kind == NODE && m_strKey == "children";
         m_frames.push_back({bChildren ? CHILDREN : SKIP, {}, {}, {}});
@@ -108,6 +114,14 @@ private:
         std::string m_strUrl;
         std::string m_strType;
     };
+
+    bool TooDeep() {
+        if (m_frames.size() < kMaxDepth)
+            return false;
+        m_strError = "JSON の入れ子が深すぎます。読み込めるのは " + std::to_string(kMaxDepth) +
+                     " 段までです。";
+        return true;
+    }
 
     // A value ends whatever its key named.
     bool Value() {

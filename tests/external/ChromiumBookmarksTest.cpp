@@ -86,4 +86,35 @@ TEST_F(ChromiumBookmarksTest, AFileThatIsNotABookmarksFileIsReported) {
     EXPECT_THROW(ReadChromiumBookmarks("missing"), CExternalError);
 }
 
+// Each level of a file is held while it is read: one of megabytes of "[" took gigabytes. A
+// file nested deeper than a thousand levels, five times what Chromium itself reads, is no
+// Bookmarks file.
+TEST_F(ChromiumBookmarksTest, AFileNestedTooDeeplyIsRefused) {
+    // A folder holding a folder, n deep, the last one a bookmark.
+    const auto nested = [](int n) {
+        std::string folders;
+        for (int i = 0; i < n; ++i)
+            folders += R"({"type": "folder", "name": "F", "children": [)";
+        folders += R"({"type": "url", "name": "Deep", "url": "https://deep.example/"})";
+        for (int i = 0; i < n; ++i)
+            folders += "]}";
+        return R"({"roots": {"bookmark_bar": {"type": "folder", "children": [)" + folders + "]}}}";
+    };
+    // Two levels a folder, under the file's object, its roots and the bar.
+    WriteBytes("Bookmarks", nested(497));
+    EXPECT_EQ(pairsOf(ReadChromiumBookmarks("Bookmarks")),
+              (Pairs{{"Deep", "https://deep.example/"}}));
+    for (const std::string& bytes : {nested(498), std::string(16 * 1024 * 1024, '[')}) {
+        WriteBytes("Bookmarks", bytes);
+        try {
+            ReadChromiumBookmarks("Bookmarks");
+            ADD_FAILURE() << "read";
+        } catch (const CExternalError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "ブックマーク（Bookmarks）を読み込めません。\n"
+                      "JSON の入れ子が深すぎます。読み込めるのは 1000 段までです。");
+        }
+    }
+}
+
 } // namespace
