@@ -125,8 +125,13 @@ std::vector<fs::path> ChromiumProfileFolders(const fs::path& folder) {
 // The names the user gave the profiles, which Chromium keeps in "Local State", by folder.
 std::map<std::string, std::string> ChromiumProfileNames(const fs::path& folder) {
     std::map<std::string, std::string> names;
+    // Only the levels down to the names are kept, so that a file nested deep elsewhere takes
+    // little memory.
+    const auto shallow = [](int depth, nlohmann::json::parse_event_t, const nlohmann::json&) {
+        return depth <= 4;
+    };
     const nlohmann::json state =
-        nlohmann::json::parse(ReadSettings(folder / "Local State").value_or(""), nullptr, false);
+        nlohmann::json::parse(ReadSettings(folder / "Local State").value_or(""), shallow, false);
     try {
         for (const auto& [dir, info] : state.at("profile").at("info_cache").items()) {
             if (info.is_object() && info.contains("name") && info["name"].is_string())

@@ -108,6 +108,18 @@ TEST_F(BrowserProfilesTest, FollowsXdgConfigHome) {
                            {"Google Chrome (Default)", "cfg/google-chrome/Default"}}));
 }
 
+// Only the levels down to the names are kept, so that a file nested deep elsewhere costs no
+// memory for its depth (16 MiB of "[" took 1.3 GB) and still names its profiles.
+TEST_F(BrowserProfilesTest, ALocalStateNestedDeepElsewhereStillNamesItsProfiles) {
+    Profile(".config/chromium/Default", "Bookmarks");
+    const size_t nDepth = 100000;
+    WriteBytes(".config/chromium/Local State",
+               R"({"x": )" + std::string(nDepth, '[') + std::string(nDepth, ']') +
+                   R"(, "profile": {"info_cache": {"Default": {"name": "個人", "y": [[{}]]}}}})");
+    EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
+                           {"Chromium (個人)", ".config/chromium/Default"}}));
+}
+
 TEST_F(BrowserProfilesTest, FindsNothingInAFreshHome) {
     EXPECT_TRUE(Found().empty());
 }
