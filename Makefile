@@ -48,15 +48,10 @@ test-asan: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-# Replays the seed corpus, then fuzzes each target for 30 seconds.
+# Replays the seed corpora, then fuzzes each target for 30 seconds, all at once.
 test-fuzz: deps
-	@echo "== Fuzzing the list and settings files ($(FUZZ_BUILD)/) =="
-	@$(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_BENCH=OFF \
-		>/dev/null
-	@cmake --build $(FUZZ_BUILD) --target fuzz_list_file fuzz_settings_file
-	@ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j$(JOBS)
-	@sed -n 's/^stat::number_of_executed_units: */fuzz inputs run: /p' \
-		$(FUZZ_BUILD)/Testing/Temporary/LastTest.log
+	@echo "== Fuzzing every reader of outside bytes ($(FUZZ_BUILD)/) =="
+	@FUZZ_BUILD=$(FUZZ_BUILD) QM_WERROR=$(WERROR) scripts/fuzz.sh 30
 
 bench: build
 	@scripts/bench.sh $(BUILD)

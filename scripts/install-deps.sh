@@ -25,10 +25,11 @@ package=("${run[@]}" dpkg-dev file)
 # save must keep; ibus with mozc, in a D-Bus session of its own, is the real input method typed
 # through; weston's headless backend is a Wayland compositor to show the window in; the windows
 # are read as a screen reader reads them through AT-SPI, from Python; FUSE 3 runs the test file
-# system that cuts the power in the middle of a save.
+# system that cuts the power in the middle of a save; LLVM's tools report the fuzz targets'
+# coverage.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl
-      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev)
+      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev llvm)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;

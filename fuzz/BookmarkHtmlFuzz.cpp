@@ -1,0 +1,15 @@
+// Any bytes as a bookmark file: read or refused with a message, and what is read is taken
+// into a list whose file holds it as it was taken.
+#include "FuzzFolder.h"
+#include "ImportedBookmarks.h"
+
+#include "external/BookmarkHtmlReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::WriteFile("bookmarks.html", std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::CheckImported([] { return ReadBookmarkHtml("bookmarks.html"); });
+    return 0;
+}
