@@ -137,26 +137,42 @@ bool CHandOverLink::SendAll(std::string_view bytes, std::chrono::steady_clock::t
 }
 
 std::optional<CHandOverMessage> CHandOverLink::Receive(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        bool bMalformed = false;
-        if (std::optional<CHandOverMessage> message = TakeMessage(bMalformed))
+        bool bEnded = false;
+        if (std::optional<CHandOverMessage> message = ReadReady(bEnded))
             return message;
-        if (bMalformed || m_fd < 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (bEnded || (timeoutMs >= 0 && left.count() <= 0))
             return std::nullopt;
         pollfd readable = {m_fd, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (::poll(&readable, 1, timeoutMs < 0 ? -1 : static_cast<int>(left.count())) < 0 &&
+            errno != EINTR)
             return std::nullopt;
+    }
+}
+
+// A few reads at a time, so that a server that reads many callers in turn gets round to each.
+std::optional<CHandOverMessage> CHandOverLink::ReadReady(bool& bEnded) {
+    constexpr int kReads = 16;
+    for (int reads = 0; reads < kReads && m_fd >= 0;) {
         char buffer[65536];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (n > 0) {
+            m_received.append(buffer, static_cast<std::size_t>(n));
+            ++reads;
             continue;
-        if (n <= 0)
-            return std::nullopt;
-        m_received.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        bEnded = n == 0 || errno != EAGAIN;
+        break;
     }
+    bool bMalformed = false;
+    std::optional<CHandOverMessage> message = TakeMessage(bMalformed);
+    bEnded = bEnded || bMalformed || m_fd < 0;
+    return message;
 }
 
 // Only once the whole message is there are its fields read: a long one comes in many reads.

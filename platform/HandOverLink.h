@@ -39,8 +39,15 @@ public:
     // False when the message could not go whole within timeoutMs.
     bool Send(const CHandOverMessage& message, int timeoutMs);
     // The next message; none when the peer closed the link or sent something that is not a
-    // message, or when it sent nothing for timeoutMs (-1: waits while the peer lives).
+    // message, or when it has not come whole within timeoutMs (-1: waits while the peer
+    // lives).
     std::optional<CHandOverMessage> Receive(int timeoutMs);
+    // The next message when what the peer has sent so far, read without waiting, completes
+    // it. bEnded when no message will come: the peer closed the link or sent something that
+    // is not a message.
+    std::optional<CHandOverMessage> ReadReady(bool& bEnded);
+    // To wait on for what the peer sends.
+    int Fd() const { return m_fd; }
 
 private:
     explicit CHandOverLink(int fd);

@@ -1,5 +1,9 @@
 #include "platform/HandOverServer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include <poll.h>
@@ -9,9 +13,12 @@
 namespace {
 
 const char* const kProgram = "quivermark 1";
-// A caller that was greeted sends its request at once; one that sends nothing does not
-// keep the others waiting for long.
-constexpr int kRequestMs = 2000;
+
+// A caller greeted, whose request is on its way.
+struct Caller {
+    CHandOverLink link;
+    std::chrono::steady_clock::time_point until; // its request is whole by then, or it goes
+};
 
 std::pair<std::uint64_t, std::uint64_t> KeyOf(const CFileIdentity& folder) {
     return {folder.m_device, folder.m_inode};
@@ -65,7 +72,10 @@ void CHandOverServer::Wake() const {
     [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
 }
 
+// Every caller is served apart, its request read as its bytes come, so that one that sends
+// slowly or not at all keeps no other waiting; its time for the whole request is limited.
 void CHandOverServer::Serve(const std::stop_token& stop) {
+    std::vector<Caller> callers;
     while (!stop.stop_requested()) {
         std::vector<pollfd> fds = {{m_wake, POLLIN, 0}};
         {
@@ -75,22 +85,44 @@ void CHandOverServer::Serve(const std::stop_token& stop) {
             for (const auto& [folder, fd] : m_listening)
                 fds.push_back({fd, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), -1) <= 0)
+        const std::size_t nListening = fds.size() - 1;
+        auto next = std::chrono::steady_clock::time_point::max();
+        for (const Caller& caller : callers) {
+            fds.push_back({caller.link.Fd(), POLLIN, 0});
+            next = std::min(next, caller.until);
+        }
+        const int waitMs = callers.empty() ? -1
+                                           : static_cast<int>(std::max<std::int64_t>(
+                                                 0, std::chrono::ceil<std::chrono::milliseconds>(
+                                                        next - std::chrono::steady_clock::now())
+                                                        .count()));
+        if (::poll(fds.data(), fds.size(), waitMs) < 0)
             continue;
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(m_wake, &count, sizeof count);
-        for (std::size_t i = 1; i < fds.size(); ++i) {
-            if (fds[i].revents & POLLIN) {
-                if (CHandOverLink caller = CHandOverLink::Accept(fds[i].fd); caller.IsConnected())
-                    Answer(std::move(caller));
-            }
+
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Caller> waiting;
+        for (std::size_t i = 0; i < callers.size(); ++i) {
+            Caller& caller = callers[i];
+            bool bEnded = false;
+            std::optional<CHandOverMessage> request;
+            if (fds[1 + nListening + i].revents)
+                request = caller.link.ReadReady(bEnded);
+            if (request)
+                m_onRequest(std::move(*request), std::move(caller.link));
+            else if (!bEnded && now < caller.until)
+                waiting.push_back(std::move(caller));
+        }
+        callers = std::move(waiting);
+        for (std::size_t i = 1; i <= nListening; ++i) {
+            if (!(fds[i].revents & POLLIN))
+                continue;
+            CHandOverLink link = CHandOverLink::Accept(fds[i].fd);
+            // A greeting is a few bytes to a new link: sent at once.
+            if (link.IsConnected() && link.Send({kProgram, m_strRole}, 0) && m_onRequest)
+                callers.push_back(
+                    {std::move(link), now + std::chrono::milliseconds(CHandOverLink::kMessageMs)});
         }
     }
-}
-
-void CHandOverServer::Answer(CHandOverLink link) const {
-    if (!link.Send({kProgram, m_strRole}, 0) || !m_onRequest)
-        return;
-    if (std::optional<CHandOverMessage> request = link.Receive(kRequestMs))
-        m_onRequest(std::move(*request), std::move(link));
 }

@@ -13,7 +13,8 @@
 // Answers the later starts on the folders this program holds, on a thread of its own, so
 // that they hear at once even while the program is busy: each caller of the same user is
 // greeted with what this program is (kWindow or kJob). A window's callers then send one
-// request, handed with the link to answer on to onRequest, on the server's thread.
+// request each, read as it comes, every caller apart, and handed with the link to answer on
+// to onRequest, on the server's thread.
 class CHandOverServer {
 public:
     static constexpr const char* kWindow = "window";
@@ -35,7 +36,6 @@ public:
 
 private:
     void Serve(const std::stop_token& stop);
-    void Answer(CHandOverLink link) const;
     void Wake() const;
 
     const std::string m_strRole;

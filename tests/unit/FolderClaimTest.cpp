@@ -184,6 +184,49 @@ TEST_F(FolderClaim, AJobIsWaitedForAndItsFolderClaimedOnceItLetsGo) {
     EXPECT_EQ(nToldToWait, 1);
 }
 
+// A caller that claims a long message and sends a byte of it now and then, for a few
+// seconds: the window answers every other caller meanwhile, and a reader of such a peer
+// gives up once its time is over, however the bytes trickle in.
+TEST_F(FolderClaim, ASlowSenderKeepsNoOneElseWaiting) {
+    CFolderClaim held = ClaimFolder(".", {});
+    ASSERT_EQ(held.m_outcome, CFolderClaim::CLAIMED);
+    CHandOverServer window(CHandOverServer::kWindow, [](CHandOverMessage, CHandOverLink link) {
+        link.Send({"done"}, CHandOverLink::kMessageMs);
+    });
+    ASSERT_TRUE(window.Listen(held.m_lock));
+    const auto dripping = [](int fd) {
+        return std::jthread([fd](const std::stop_token& stop) {
+            send(fd, "1000\n", 5, MSG_NOSIGNAL);
+            for (int i = 0; i < 30 && !stop.stop_requested(); ++i) {
+                send(fd, "x", 1, MSG_NOSIGNAL);
+                std::this_thread::sleep_for(100ms);
+            }
+            close(fd);
+        });
+    };
+    const std::jthread toWindow = dripping(ConnectTo(held.m_lock));
+    std::this_thread::sleep_for(200ms);
+    for (int caller = 0; caller < 3; ++caller) {
+        const auto begun = std::chrono::steady_clock::now();
+        CFolderClaim later = ClaimFolder(".", {});
+        ASSERT_EQ(later.m_outcome, CFolderClaim::WINDOW);
+        ASSERT_TRUE(later.m_window.Send({"raise"}, CHandOverLink::kMessageMs));
+        EXPECT_EQ(later.m_window.Receive(5000), CHandOverMessage{"done"});
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, 1s);
+    }
+
+    fs::create_directory("other");
+    CFolderLock other("other");
+    ASSERT_TRUE(other.TryLock());
+    const int listening = CHandOverLink::Listen(other);
+    const std::jthread toReader = dripping(ConnectTo(other));
+    CHandOverLink reader = CHandOverLink::Accept(listening);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(reader.Receive(300), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 1s);
+    close(listening);
+}
+
 // Whether the holder never listens or listens and never accepts, its queue of callers full.
 TEST_F(FolderClaim, AHolderThatNobodyAnswersForIsToldAfterAWhile) {
     CFolderLock held(".");
