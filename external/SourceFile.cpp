@@ -20,13 +20,6 @@ constexpr size_t kPieceSize = 256 * 1024;
 // st_blocks counts 512-byte blocks whatever the file system's own.
 constexpr std::uint64_t kStatBlock = 512;
 
-std::string LimitText(std::uint64_t nLimit) {
-    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
-    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
-    return nLimit % kGiB == 0 ? std::to_string(nLimit / kGiB) + " GiB"
-                              : std::to_string(nLimit / kMiB) + " MiB";
-}
-
 } // namespace
 
 CSourceFile::CSourceFile(std::string strCannotRead, CProgress* pProgress, std::uint64_t nLimit)
@@ -125,5 +118,6 @@ void CSourceFile::Fail(const std::string& reason) const {
 }
 
 void CSourceFile::FailTooLarge() const {
-    Fail("ファイルが大きすぎます。読み込めるのは " + LimitText(m_nLimit) + " までです。");
+    Fail("ファイルが大きすぎます。読み込めるのは " + CFileException::LimitText(m_nLimit) +
+         " までです。");
 }

@@ -4,9 +4,10 @@
 
 #include <cerrno>
 
-CFileException::CFileException(Cause cause, int nOsError, CString strFileName)
+CFileException::CFileException(Cause cause, int nOsError, CString strFileName,
+                               std::uint64_t nSizeLimit)
     : m_cause(cause), m_lOsError(nOsError), m_strFileName(std::move(strFileName)),
-      m_strWhat(GetErrorMessage().str()) {}
+      m_nSizeLimit(nSizeLimit), m_strWhat(GetErrorMessage().str()) {}
 
 CFileException::Cause CFileException::OsErrorToCause(int nOsError) {
     switch (nOsError) {
@@ -41,6 +42,13 @@ void CFileException::ThrowOsError(int nOsError, const CString& strFileName) {
 
 void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError) {
     throw CFileException(cause, nOsError, strFileName);
+}
+
+std::string CFileException::LimitText(std::uint64_t nLimit) {
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+    return nLimit % kGiB == 0 ? std::to_string(nLimit / kGiB) + " GiB"
+                              : std::to_string(nLimit / kMiB) + " MiB";
 }
 
 CString CFileException::GetErrorMessage() const {
@@ -122,6 +130,9 @@ std::string CFileException::GetReason() const {
         reason = "ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
                  "保存できませんでした。しばらくしてからもう一度保存してください。";
         break;
+    case tooLarge:
+        return "大きすぎるため、使わずにそのままにしました。読み書きできるのは " +
+               LimitText(m_nSizeLimit) + " までです。";
     }
     return reason;
 }

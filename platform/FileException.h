@@ -2,6 +2,7 @@
 
 #include "platform/String.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -30,14 +31,18 @@ public:
         ownFile,        // the list or the settings as the place to export to: left unchanged
         otherVersion,   // not the version last read or written: another program wrote it
         keptChanging,   // the same at every try of a save that merges
+        tooLarge,       // larger than the program reads or writes it: left unchanged
     };
 
-    CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString());
+    CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString(),
+                   std::uint64_t nSizeLimit = 0);
 
     // The cause that matches an errno value.
     static Cause OsErrorToCause(int nOsError);
     [[noreturn]] static void ThrowOsError(int nOsError, const CString& strFileName);
     [[noreturn]] static void Throw(Cause cause, const CString& strFileName, int nOsError = 0);
+    // A size limit as messages state it: "16 MiB", "2 GiB".
+    static std::string LimitText(std::uint64_t nLimit);
 
     // Another program wrote the file before or during a save, which replaced nothing: the
     // file is to be read again, and the change merged or the user asked.
@@ -52,6 +57,7 @@ public:
     Cause m_cause;
     int m_lOsError;
     CString m_strFileName;
+    std::uint64_t m_nSizeLimit; // of tooLarge
 
 private:
     std::string m_strWhat;

@@ -165,6 +165,16 @@ CFileSignature CFileSignature::OfReadFile(int fd, const CContentHash& hash,
     return signature;
 }
 
+CFileSignature CFileSignature::OfUnreadFile(int fd) {
+    const std::int64_t readFromNs = ClockNs();
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    CFileSignature signature = Unhashed(status);
+    signature.m_readFromNs = readFromNs;
+    return signature;
+}
+
 CFileSignature CFileSignature::OfPath(const CString& path, const CFileSignature& known) {
     struct stat status;
     if (::lstat(path.GetString(), &status) != 0)

@@ -54,6 +54,9 @@ struct CFileSignature {
     static CFileSignature OfWrittenFile(int fd, const CContentHash& hash);
     // Of an open file whose every byte went through hash as it was read, from readFromNs on.
     static CFileSignature OfReadFile(int fd, const CContentHash& hash, std::int64_t readFromNs);
+    // Of an open file whose bytes are not read: the rest, as looked at now, which a later
+    // look proves by the change time alone or by the bytes read then.
+    static CFileSignature OfUnreadFile(int fd);
     // Of the file at path now, found as loading finds it (links only of the user's own):
     // no file when nothing is there. Its bytes are read only when it is a regular file whose
     // identity, size and time are known's, and its change time does not prove it known, and

@@ -319,5 +319,5 @@ mode_t CReplaceFile::KeepOwner(mode_t mode) {
 
 // Errors of the new file are told under the name of the file it replaces.
 void CReplaceFile::Rethrow(const CFileException& error) const {
-    CFileException::Throw(error.m_cause, m_entry.Path(), error.m_lOsError);
+    throw CFileException(error.m_cause, error.m_lOsError, m_entry.Path(), error.m_nSizeLimit);
 }

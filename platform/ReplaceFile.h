@@ -33,6 +33,8 @@ public:
 
     void WriteString(const CString& text); // in text mode, as CStdioFile
     void WriteLines(size_t nLines, const LineAt& lineAt);
+    // Writing past the first nBytes raises CFileException (tooLarge); the old file stays.
+    void LimitSize(std::uint64_t nBytes) { m_file.LimitSize(nBytes); }
     // Raises CFileException and keeps the old file, also when the name came to stand for
     // another file than the one checked or that file changed: of two saves that checked one
     // file, only the first replaces it. Once it returns the new file is on disk, the

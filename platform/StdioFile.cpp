@@ -82,6 +82,7 @@ void CStdioFile::Attach(int fd, const CString& path) {
     Abort();
     m_fd = fd;
     m_strFilePath = path;
+    m_nSizeLimit = UINT64_MAX;
     m_pReadHash = std::make_unique<CContentHash>();
     m_readFromNs = CFileSignature::ClockNs();
 }
@@ -194,6 +195,8 @@ bool CStdioFile::TextAfterEnd() {
 bool CStdioFile::FillBuffer() {
     if (m_bEndOfFile)
         return false;
+    if (m_nSizeLimit != UINT64_MAX && GetStatus().m_size > m_nSizeLimit)
+        ThrowTooLarge();
     if (m_bBufferMapped && m_readEnd < m_nReadBufferSize) {
         ReadMapped(m_nReadBufferSize - m_readEnd);
         return true;
@@ -265,8 +268,23 @@ void CStdioFile::Filled(size_t count) {
     const std::string_view bytes(m_readBuffer.get() + m_readEnd, count);
     if (m_pReadHash)
         m_pReadHash->Add(bytes.data(), bytes.size());
-    m_controlZ = m_readEnd + FindInParts(bytes, kEndOfFileByte);
+    const size_t controlZ = FindInParts(bytes, kEndOfFileByte);
+    if (!m_bEndedByControlZ && !m_bReadNul)
+        m_bReadNul = FindInParts(bytes.substr(0, controlZ), '\0') < controlZ;
+    m_controlZ = m_readEnd + controlZ;
     m_readEnd += count;
+}
+
+bool CStdioFile::HasHoles() const {
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t hole = ::lseek(m_fd, 0, SEEK_HOLE); // the end, where none is found or known
+    if (::lseek(m_fd, at, SEEK_SET) < 0)
+        ThrowLastError();
+    return hole >= 0 && static_cast<std::uint64_t>(hole) < GetStatus().m_size;
+}
+
+void CStdioFile::ThrowTooLarge() const {
+    throw CFileException(CFileException::tooLarge, 0, m_strFilePath, m_nSizeLimit);
 }
 
 // Its pages written once on several threads first: the read would fault in each of them on
@@ -287,7 +305,7 @@ void CStdioFile::SeekToBegin() {
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         ThrowLastError();
     m_readPos = m_readEnd = m_controlZ = 0;
-    m_bEndOfFile = m_bEndedByControlZ = false;
+    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = false;
     m_pReadHash = std::make_unique<CContentHash>();
     m_readFromNs = CFileSignature::ClockNs();
 }
@@ -320,7 +338,7 @@ void CStdioFile::Abort() {
     m_writeBuffer.clear();
     m_notWrittenBack = 0;
     m_readPos = m_readEnd = m_controlZ = 0;
-    m_bEndOfFile = m_bEndedByControlZ = false;
+    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = false;
 }
 
 void CStdioFile::AbortInBackground() {
@@ -336,6 +354,9 @@ void CStdioFile::AbortInBackground() {
 CFileSignature CStdioFile::GetSignature() const {
     if (m_bEndOfFile && m_pReadHash)
         return CFileSignature::OfReadFile(m_fd, *m_pReadHash, m_readFromNs);
+    // Files that no one reads are not read for this either.
+    if (GetStatus().m_size > m_nSizeLimit || HasHoles())
+        return CFileSignature::OfUnreadFile(m_fd);
     return CFileSignature::OfOpenFile(m_fd);
 }
 

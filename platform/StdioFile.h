@@ -51,6 +51,14 @@ public:
     // Once reading has ended: true when a 0x1A ended it before bytes other than line ends
     // and 0x1A, which reading left out. Reads the rest of the file to tell.
     bool TextAfterEnd();
+    // Whether a NUL byte came before the end among the bytes read since the start.
+    bool ReadNul() const { return m_bReadNul; }
+    // Whether the file system keeps no blocks for some stretch of the file before its end (a
+    // hole, which reads as NUL bytes), without reading it.
+    bool HasHoles() const;
+    // Reading a file larger than nBytes, or writing past its first nBytes, raises
+    // CFileException (tooLarge) from now on.
+    void LimitSize(std::uint64_t nBytes) { m_nSizeLimit = nBytes; }
     void WriteString(const CString& text);
     // WriteString(lineAt(n) + "\n") for each n below nLines, without joining them, the bytes
     // put together on several threads.
@@ -69,7 +77,8 @@ public:
     // Every byte written from now on also goes to hash, which must outlive the file.
     void HashWrites(CContentHash* pHash) { m_pWriteHash = pHash; }
     // The open file's version, whatever has been read or written of it so far: of the bytes
-    // read, once they were all read from the start.
+    // read, once they were all read from the start; a file past its size limit, or with
+    // holes, is not read.
     CFileSignature GetSignature() const;
     // Whether the open file is that version (CFileSignature::IsVersionOf).
     bool IsVersion(const CFileSignature& version) const { return version.IsVersionOf(m_fd); }
@@ -84,6 +93,7 @@ private:
     void ReadMapped(size_t count);
     void Filled(size_t count);
     void ThrowIfMappedBytesLost() const;
+    [[noreturn]] void ThrowTooLarge() const;
     void NewBuffer(size_t nBytes);
     size_t BlockSize() const;
     size_t TakeWholeLines(size_t nFirst, const LineCounts& makeRoom, const LineTaker& take);
@@ -103,6 +113,8 @@ private:
     size_t m_controlZ = 0; // the buffer's first 0x1A, or m_readEnd when it holds none
     bool m_bEndOfFile = false;
     bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
+    bool m_bReadNul = false;
+    std::uint64_t m_nSizeLimit = UINT64_MAX;
     std::string m_lineBuffer;
     std::string m_writeBuffer;
     size_t m_notWrittenBack = 0; // bytes written since the disk was last given them

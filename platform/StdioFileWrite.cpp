@@ -57,6 +57,9 @@ void CStdioFile::WriteBuffer() {
 }
 
 void CStdioFile::WriteOut(std::string_view bytes) {
+    if (m_nSizeLimit != UINT64_MAX &&
+        static_cast<std::uint64_t>(::lseek(m_fd, 0, SEEK_CUR)) + bytes.size() > m_nSizeLimit)
+        ThrowTooLarge();
     for (size_t written = 0; written < bytes.size();) {
         const ssize_t count = ::write(m_fd, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR)

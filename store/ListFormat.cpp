@@ -6,6 +6,8 @@
 #include <algorithm>
 
 CUrlEntries ReadListEntries(CStdioFile& file) {
+    if (file.HasHoles())
+        CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
     CUrlEntries entries;
     entries.Keep(file.ReadStrings(
         [&](size_t nLines, size_t nLikely) {
@@ -21,6 +23,8 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
             else
                 entries.ViewUrl(nLine / 2, line);
         }));
+    if (file.ReadNul())
+        CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
     if (file.TextAfterEnd())
         CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
     return entries;

@@ -13,6 +13,7 @@ std::optional<CListReadAhead::Read> ReadIfOurs(const CString& path) {
     CStdioFile input;
     if (!input.Open(path, CStdioFile::modeRead | CStdioFile::typeText))
         return std::nullopt;
+    input.LimitSize(kListFileLimit);
     try {
         CString firstLine;
         if (!input.ReadString(firstLine) || firstLine != kListHeader)

@@ -2,6 +2,8 @@
 
 #include "platform/String.h"
 
+#include <cstdint>
+
 class CReplaceFile;
 class CStdioFile;
 
@@ -10,6 +12,8 @@ class CStdioFile;
 
 // Whether a file that begins with line is a settings file: either header may come first.
 bool IsSettingsHeader(const CString& line);
+// Ample for a browser path and a home page.
+constexpr std::uint64_t kSettingsFileLimit = std::uint64_t(16) << 20;
 
 // Reads the file from its start: the line after each header is its value, and a value whose
 // header the file lacks stays as it was. Raises CFileException when text follows a 0x1A in

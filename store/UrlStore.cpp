@@ -113,13 +113,15 @@ void CUrlStore::RequireWholeTexts() const {
 }
 
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
-// it early and shift every entry after it. Both become blanks.
+// it early and shift every entry after it, and a list that holds a NUL is not read. All three
+// become blanks.
 CString CUrlStore::OneLine(CString text) {
-    if (text.str().find_first_of("\n\x1a") == std::string::npos)
+    const std::string_view kBreaking("\n\x1a\0", 3);
+    if (text.str().find_first_of(kBreaking) == std::string::npos)
         return text;
     std::string line = text.str();
     for (char& ch : line) {
-        if (ch == '\n' || ch == '\x1a')
+        if (kBreaking.find(ch) != std::string_view::npos)
             ch = ' ';
     }
     return CString(std::move(line));

@@ -20,6 +20,10 @@ namespace {
 // the time. Twenty give up only on a file that is rewritten faster than it can be saved.
 constexpr int kSaveTries = 20;
 
+std::uint64_t SizeLimitOf(CUrlStore::FileSelector file) {
+    return file == CUrlStore::FILE_SETTINGS ? kSettingsFileLimit : kListFileLimit;
+}
+
 bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     if (file == CUrlStore::FILE_SETTINGS)
         return IsSettingsHeader(firstLine);
@@ -115,6 +119,7 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
         throw error;
     }
     input.SeekToBegin();
+    input.LimitSize(SizeLimitOf(file));
     path = input.GetFilePath();
     m_bRefused[file] = false;
 
@@ -125,8 +130,11 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     try {
         bEmpty = !input.ReadString(firstLine) && !HoldsBytes(input);
         bTaken = bEmpty || TakeFile(file, input, firstLine, problem);
-    } catch (const CFileException&) {
-        problem = CFileException(CFileException::notReadWhole, 0, path);
+    } catch (const CFileException& error) {
+        // A refusal of what the file holds says why; any other failure left it not read whole.
+        const bool bRefusal = error.m_cause == CFileException::notOurFileRead ||
+                              error.m_cause == CFileException::tooLarge;
+        problem = bRefusal ? error : CFileException(CFileException::notReadWhole, 0, path);
     }
     m_signatures[file] = input.GetSignature();
     if (!bEmpty)
@@ -238,6 +246,7 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
             CFileException::Throw(CFileException::notSavedOver, path);
         RequireVersion(file, existing, over);
     });
+    output.LimitSize(SizeLimitOf(file));
     if (file == FILE_SETTINGS)
         WriteSettingsFile(output, m_strBrowser, m_strHomePage);
     else

@@ -2,6 +2,7 @@
 #include "platform/FileException.h"
 #include "store/UrlStore.h"
 
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -20,12 +21,13 @@ Entries EntriesOf(const CUrlStore& store) {
     return entries;
 }
 
-// A megabyte of every byte value but the line feed and 0x1A, which end a line or the file.
+// A megabyte of every byte value but the line feed and 0x1A, which end a line or the file,
+// and NUL, which no list holds.
 std::string MegabyteLine() {
     std::string line;
     for (int i = 0; line.size() < (1u << 20); ++i) {
         const char byte = static_cast<char>(i % 256);
-        if (byte != '\n' && byte != '\x1A')
+        if (byte != '\n' && byte != '\x1A' && byte != '\0')
             line += byte;
     }
     return line;
@@ -53,7 +55,10 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
     using namespace std::string_literals;
     const std::string megabyte = MegabyteLine();
     const Case cases[] = {
-        {"NUL bytes", kHeader + "ti\0tle\r\nhttp://a/\0b\r\n"s, 1},
+        // No list holds one: a file with a NUL is some other file.
+        {"a NUL in a title", kHeader + "t\r\nu\r\nti\0tle\r\nhttp://a/\r\n"s, 0, std::nullopt,
+         true},
+        {"a NUL in a URL", kHeader + "title\r\nhttp://a/\0\r\n"s, 0, std::nullopt, true},
         {"invalid UTF-8",
          kHeader + "\xFF\xFE\xC3\x28\r\n\xE3\x81\r\n\x80\xC0\xAF\r\n\xED\xA0\x80\r\n", 2},
         {"a byte-order mark in a title", kHeader + "\xEF\xBB\xBFtitle\r\nurl\r\n", 1},
@@ -84,6 +89,52 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_TRUE(ReadBytes("url.qvl") == c.changed.value_or(c.bytes)) << c.label;
         EXPECT_TRUE(EntriesOf(CUrlStore()) == EntriesOf(store)) << c.label;
+    }
+}
+
+// A list whose bytes are mostly a hole the file system keeps no blocks for, which would read
+// as a gigabyte of NULs, is refused before it is read, and one larger than the program reads
+// is refused with its limit told; the settings alike at theirs. None of them is saved over.
+TEST_F(HostileFileTest, AHugeOrHollowFileIsRefusedUnreadAndKept) {
+    struct HugeCase {
+        const char* label;
+        const char* name;
+        std::string head;
+        std::uintmax_t size;
+        const char* told;
+    };
+    const std::string entry = kHeader + "title\r\nhttp://a/\r\n";
+    const std::string settings = "[Browser]\r\n\r\n[HOME PAGE]\r\nhttp://h/\r\n";
+    const char* const kNotOurs =
+        "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。";
+    const HugeCase cases[] = {
+        {"a list holed to 1 GiB", "url.qvl", entry, std::uintmax_t(1) << 30, kNotOurs},
+        {"a list past 1 GiB", "url.qvl", entry, (std::uintmax_t(1) << 30) + 1,
+         "大きすぎるため、使わずにそのままにしました。読み書きできるのは 1 GiB までです。"},
+        {"a list of 3 GiB", "url.qvl", entry, std::uintmax_t(3) << 30,
+         "大きすぎるため、使わずにそのままにしました。読み書きできるのは 1 GiB までです。"},
+        {"settings past 16 MiB", "url.ini", settings, (std::uintmax_t(16) << 20) + 1,
+         "大きすぎるため、使わずにそのままにしました。読み書きできるのは 16 MiB までです。"},
+    };
+    for (const HugeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        PutGeneration(0);
+        WriteBytes(c.name, c.head);
+        std::filesystem::resize_file(c.name, c.size);
+        CUrlStore store;
+        const std::string problems = store.TakeLoadProblems().str();
+        EXPECT_NE(problems.find((m_folder / c.name).string() + "\" : " + c.told), std::string::npos)
+            << problems;
+        const auto file =
+            std::string(c.name) == "url.qvl" ? CUrlStore::FILE_LIST : CUrlStore::FILE_SETTINGS;
+        EXPECT_TRUE(store.RefusesSave(file));
+        EXPECT_THROW(store.Save(file), CFileException);
+        EXPECT_EQ(std::filesystem::file_size(c.name), c.size);
+        std::ifstream in(c.name, std::ios::binary);
+        std::string head(c.head.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_TRUE(head == c.head);
+        std::filesystem::remove(c.name);
     }
 }
 

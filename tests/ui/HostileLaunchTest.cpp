@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(HostileLaunch, OpenedUrl,
                          ParamName);
 
 // No argument can hold a NUL byte, so the URL arrives cut there; what follows the NUL never
-// becomes an argument of its own.
+// becomes an argument of its own. A list holds no NUL; the settings' home page may.
 const HostileUrl NUL_INSIDE[] = {
     {"OptionAfterNul", "http://h.example/a\0 --new-instance /"s},
 };
@@ -206,8 +206,8 @@ const HostileUrl NUL_INSIDE[] = {
 class UrlWithNul : public HostileLaunch {};
 
 TEST_P(UrlWithNul, ArrivesCutAtTheNul) {
-    prepare({{"hostile", url()}});
-    expectOpened([](QWidget* w) { Jump(w, "hostile"); }, "http://h.example/a");
+    prepare({}, url());
+    expectOpened(ClickHomePage, "http://h.example/a");
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileLaunch, UrlWithNul,

@@ -312,4 +312,42 @@ TEST_F(StdioFileTest, ReadErrorRaises) {
     EXPECT_THROW(file.ReadString(line), CFileException);
 }
 
+// Past its size limit a file is neither read, however far the reading has come (here it grew
+// meanwhile), nor written; up to it, both go on.
+TEST_F(StdioFileTest, AFilePastItsSizeLimitIsNeitherReadNorWritten) {
+    const auto causeOf = [](const auto& f) {
+        try {
+            f();
+        } catch (const CFileException& error) {
+            return error.m_cause;
+        }
+        return CFileException::none;
+    };
+    // Both files are of 100 bytes.
+    const std::string line(99, 'x');
+    for (const size_t nLimit : {size_t{100}, size_t{99}}) {
+        SCOPED_TRACE(nLimit);
+        const bool bFits = nLimit == 100;
+        WriteBytes("f.txt", line + "\n");
+        CStdioFile in;
+        ASSERT_TRUE(in.Open("f.txt", kRead));
+        in.LimitSize(nLimit);
+        CString read;
+        EXPECT_EQ(causeOf([&] { in.ReadString(read); }),
+                  bFits ? CFileException::none : CFileException::tooLarge);
+        std::ofstream("f.txt", std::ios::app) << "more\n";
+        EXPECT_EQ(causeOf([&] { in.ReadString(read); }), CFileException::tooLarge);
+
+        CStdioFile out;
+        ASSERT_TRUE(out.Open("out.txt", kWrite));
+        out.LimitSize(nLimit);
+        EXPECT_EQ(causeOf([&] {
+                      out.WriteString(CString(line.substr(1).c_str()) + "\n");
+                      out.Flush();
+                  }),
+                  bFits ? CFileException::none : CFileException::tooLarge);
+        EXPECT_EQ(std::filesystem::file_size("out.txt"), bFits ? 100 : 0);
+    }
+}
+
 } // namespace

@@ -93,21 +93,24 @@ TEST_F(UrlListTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
     EXPECT_EQ(store.GetUrl(1), CString("ua"));
 }
 
-// A pasted line feed or a 0x1A would split a line of the file and shift the entries after it.
+// A pasted line feed or a 0x1A would split a line of the file and shift the entries after it,
+// and a NUL would make it a file that is no list.
 TEST_F(UrlListTest, TextsThatWouldBreakTheirLineKeepTheListWhole) {
     CUrlStore store;
     store.Append("first\nline", "http://a/\x1a");
+    store.Append(CString(std::string("nul\0byte", 8)), CString(std::string("http://n/\0", 10)));
     store.Prepend("x\ny", "u");
     store.Append("last", "http://z/");
-    store.Modify("m\n", "\nhttp://b/", 3);
+    store.Modify("m\n", "\nhttp://b/", 4);
     store.SetBrowser("/usr/bin/web\nbrowser");
     store.Save(CUrlStore::FILE_LIST);
     store.Save(CUrlStore::FILE_SETTINGS);
 
     CUrlStore reloaded;
-    EXPECT_EQ(Titles(reloaded), (std::vector<std::string>{"x y", "first line", "m "}));
+    EXPECT_EQ(Titles(reloaded), (std::vector<std::string>{"x y", "first line", "nul byte", "m "}));
     EXPECT_EQ(reloaded.GetUrl(2).str(), "http://a/ ");
-    EXPECT_EQ(reloaded.GetUrl(3).str(), " http://b/");
+    EXPECT_EQ(reloaded.GetUrl(3).str(), "http://n/ ");
+    EXPECT_EQ(reloaded.GetUrl(4).str(), " http://b/");
     EXPECT_EQ(reloaded.GetBrowser().str(), "/usr/bin/web browser");
 }
 

@@ -132,7 +132,7 @@ TEST_F(UrlStoreFilesTest, ZeroByteFilesGetTheirDefaultContent) {
 TEST_F(UrlStoreFilesTest, SaveAndLoadKeepEveryByteOfTitlesAndUrls) {
     const Entries entries = {
         {"日本語", "http://example.jp/"},
-        {std::string("nul\0inside", 10), "http://x/"},
+        {"\x01\x7F\x1B[31m controls", "http://x/\t"},
         {"\xFF\xFE not UTF-8 \x80", ""},
         {std::string(1024 * 1024, 't'), std::string(1024 * 1024, 'u')},
         {"", "http://after-empty-title/"},
