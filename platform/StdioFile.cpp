@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -96,6 +98,7 @@ bool CStdioFile::ReadString(CString& line) {
         const size_t length = lineFeed ? static_cast<size_t>(lineFeed - start) : 0;
         if (lineFeed) {
             m_readPos += length + 1;
+            m_bLastLineUnended = false;
             line =
                 CString(start, static_cast<int>(length > 0 && start[length - 1] == '\r' ? length - 1
                                                                                         : length));
@@ -106,6 +109,7 @@ bool CStdioFile::ReadString(CString& line) {
     std::string& text = m_lineBuffer;
     text.clear();
     bool bReadAny = false;
+    bool bEnded = false; // by a line feed or a 0x1A
     while (!m_bEndedByControlZ && (m_readPos < m_readEnd || FillBuffer())) {
         const char* start = m_readBuffer.get() + m_readPos;
         const size_t available = m_readEnd - m_readPos;
@@ -115,7 +119,7 @@ bool CStdioFile::ReadString(CString& line) {
         if (const auto* end =
                 static_cast<const char*>(std::memchr(start, kEndOfFileByte, length))) {
             text.append(start, end);
-            m_bEndedByControlZ = true;
+            m_bEndedByControlZ = bEnded = true;
             m_readPos += static_cast<size_t>(end - start) + 1;
             bReadAny = !text.empty();
             break;
@@ -125,10 +129,13 @@ bool CStdioFile::ReadString(CString& line) {
             m_readPos += length + 1;
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
+            bEnded = true;
             break;
         }
         m_readPos = m_readEnd;
     }
+    if (bReadAny)
+        m_bLastLineUnended = !bEnded;
     line = CString(text);
     return bReadAny;
 }
@@ -168,6 +175,7 @@ size_t CStdioFile::TakeWholeLines(size_t nFirst, const LineCounts& makeRoom,
         return 0;
     const std::string_view lines(start, static_cast<size_t>(lastLineFeed - start) + 1);
     m_readPos += lines.size();
+    m_bLastLineUnended = false;
     return TakeLinesInParts(
         lines, nFirst, [&](size_t nLines) { makeRoom(nLines, LinesLikely(nLines)); }, take);
 }
@@ -283,6 +291,22 @@ bool CStdioFile::HasHoles() const {
     return hole >= 0 && static_cast<std::uint64_t>(hole) < GetStatus().m_size;
 }
 
+bool CStdioFile::WaitUntilSettled(const CFileSignature& version) const {
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const CFileSignature now = CFileSignature::OfUnreadFile(m_fd);
+        if (std::tie(now.m_identity, now.m_size, now.m_mtimeNs) !=
+            std::tie(version.m_identity, version.m_size, version.m_mtimeNs))
+            return false;
+        if (now.m_ctimeNs + CFileSignature::kStampSlackNs < CFileSignature::ClockNs())
+            return true;
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 void CStdioFile::ThrowTooLarge() const {
     throw CFileException(CFileException::tooLarge, 0, m_strFilePath, m_nSizeLimit);
 }
@@ -305,7 +329,7 @@ void CStdioFile::SeekToBegin() {
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         ThrowLastError();
     m_readPos = m_readEnd = m_controlZ = 0;
-    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = false;
+    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = m_bLastLineUnended = false;
     m_pReadHash = std::make_unique<CContentHash>();
     m_readFromNs = CFileSignature::ClockNs();
 }
@@ -338,7 +362,7 @@ void CStdioFile::Abort() {
     m_writeBuffer.clear();
     m_notWrittenBack = 0;
     m_readPos = m_readEnd = m_controlZ = 0;
-    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = false;
+    m_bEndOfFile = m_bEndedByControlZ = m_bReadNul = m_bLastLineUnended = false;
 }
 
 void CStdioFile::AbortInBackground() {

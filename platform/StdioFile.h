@@ -53,6 +53,13 @@ public:
     bool TextAfterEnd();
     // Whether a NUL byte came before the end among the bytes read since the start.
     bool ReadNul() const { return m_bReadNul; }
+    // Whether the last line read ended with neither a line feed nor a 0x1A, as the last line
+    // of a file that another program has not finished writing does.
+    bool LastLineUnended() const { return m_bLastLineUnended; }
+    // Waits until the open file has not changed for a while (CFileSignature::kStampSlackNs
+    // since its last change, by the clock), keeping the identity, size and time of version:
+    // false as soon as it no longer does, or when it never settles within ten seconds.
+    bool WaitUntilSettled(const CFileSignature& version) const;
     // Whether the file system keeps no blocks for some stretch of the file before its end (a
     // hole, which reads as NUL bytes), without reading it.
     bool HasHoles() const;
@@ -114,6 +121,7 @@ private:
     bool m_bEndOfFile = false;
     bool m_bEndedByControlZ = false; // the bytes after the 0x1A wait from m_readPos
     bool m_bReadNul = false;
+    bool m_bLastLineUnended = false;
     std::uint64_t m_nSizeLimit = UINT64_MAX;
     std::string m_lineBuffer;
     std::string m_writeBuffer;

@@ -4,13 +4,16 @@
 #include "platform/StdioFile.h"
 
 #include <algorithm>
+#include <utility>
 
-CUrlEntries ReadListEntries(CStdioFile& file) {
+CListRead ReadListEntries(CStdioFile& file) {
     if (file.HasHoles())
         CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
     CUrlEntries entries;
+    size_t nAllLines = 0;
     entries.Keep(file.ReadStrings(
         [&](size_t nLines, size_t nLikely) {
+            nAllLines = nLines;
             const size_t nEntries = (nLines + 1) / 2;
             // A little spare: the estimate may fall short of the file's end.
             if (nEntries > entries.capacity())
@@ -27,7 +30,7 @@ CUrlEntries ReadListEntries(CStdioFile& file) {
         CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
     if (file.TextAfterEnd())
         CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
-    return entries;
+    return {std::move(entries), file.LastLineUnended() || nAllLines % 2 == 1};
 }
 
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries) {

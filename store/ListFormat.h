@@ -16,11 +16,18 @@ inline const CString kListHeader("[QUIVERMARK LIST]");
 // of memory to load.
 constexpr std::uint64_t kListFileLimit = std::uint64_t(1) << 30;
 
+// What a list file held, and whether another program may still have been writing it: its
+// last line had no line end, or its last title no URL, which a file written whole never has.
+struct CListRead {
+    CUrlEntries m_entries;
+    bool m_bMaybeCut = false;
+};
+
 // The entries of a list file read up to its header line: line 2k is entry k's title, line
 // 2k + 1 its URL (empty when the file ends before it), as views into the file's bytes that
 // the entries keep. Raises CFileException when text follows a 0x1A in the middle, which the
 // next save would lose, and notOurFileRead for a NUL byte, which no list holds, or a hole,
 // which reads as them (refused before it is read).
-CUrlEntries ReadListEntries(CStdioFile& file);
+CListRead ReadListEntries(CStdioFile& file);
 // The header line, then the entries.
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries);

@@ -18,9 +18,9 @@ std::optional<CListReadAhead::Read> ReadIfOurs(const CString& path) {
         CString firstLine;
         if (!input.ReadString(firstLine) || firstLine != kListHeader)
             return std::nullopt;
-        CUrlEntries entries = ReadListEntries(input);
-        return CListReadAhead::Read{input.GetFilePath(), std::move(entries), input.GetSignature(),
-                                    input.GetStatus()};
+        CListRead read = ReadListEntries(input);
+        return CListReadAhead::Read{input.GetFilePath(), std::move(read.m_entries),
+                                    read.m_bMaybeCut, input.GetSignature(), input.GetStatus()};
     } catch (const CFileException&) {
         return std::nullopt;
     }

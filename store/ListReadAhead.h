@@ -17,6 +17,7 @@ public:
     struct Read {
         CString m_strPath; // absolute
         CUrlEntries m_entries;
+        bool m_bMaybeCut; // as CListRead's
         CFileSignature m_signature;
         CFileStatus m_status;
     };

@@ -189,6 +189,8 @@ private:
     std::vector<CFileIdentity> m_toldLinked; // files with other names, already told
     bool m_bListChanged = false;
     bool m_bListsInMemory = false;
+    bool m_bListMaybeCut = false; // as CListRead's, of the version last read
+
     struct Unsaved {
         CUrlEntry entry;
         bool bAtEnd;

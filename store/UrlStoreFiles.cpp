@@ -67,6 +67,7 @@ bool CUrlStore::TakeReadAhead(CListReadAhead& readAhead) {
     m_strListPath = std::move(read->m_strPath);
     TellOtherNames(read->m_status, m_strListPath);
     m_signatures[FILE_LIST] = read->m_signature;
+    m_bListMaybeCut = read->m_bMaybeCut;
     TakeEntries(std::move(read->m_entries));
     return true;
 }
@@ -87,6 +88,7 @@ void CUrlStore::Load(FileSelector file) {
 bool CUrlStore::SwitchList(CString path) {
     CString oldPath = std::exchange(m_strListPath, std::move(path));
     const bool bWasRefused = m_bRefused[FILE_LIST];
+    const bool bWasMaybeCut = m_bListMaybeCut;
     const CFileSignature oldSignature = m_signatures[FILE_LIST];
     CFileException problem;
     try {
@@ -99,6 +101,7 @@ bool CUrlStore::SwitchList(CString path) {
     }
     m_strListPath = std::move(oldPath);
     m_bRefused[FILE_LIST] = bWasRefused;
+    m_bListMaybeCut = bWasMaybeCut;
     m_signatures[FILE_LIST] = oldSignature;
     AddLoadProblem(problem);
     m_strLoadProblems += "データファイルは切り替えませんでした。";
@@ -142,8 +145,10 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     input.Close();
     if (bMayWriteDefaults)
         return WriteDefaults(file, problem);
-    if (file == FILE_LIST)
+    if (file == FILE_LIST) {
+        m_bListMaybeCut = false;
         TakeEntries({});
+    }
     return true;
 }
 
@@ -154,10 +159,13 @@ bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& fi
         problem = CFileException(CFileException::notOurFileRead, 0, input.GetFilePath());
         return false;
     }
-    if (file == FILE_SETTINGS)
+    if (file == FILE_SETTINGS) {
         ReadSettingsFile(input, m_strBrowser, m_strHomePage);
-    else
-        TakeEntries(ReadListEntries(input));
+        return true;
+    }
+    CListRead read = ReadListEntries(input);
+    m_bListMaybeCut = read.m_bMaybeCut;
+    TakeEntries(std::move(read.m_entries));
     return true;
 }
 
@@ -245,6 +253,10 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
         if (m_bRefused[file])
             CFileException::Throw(CFileException::notSavedOver, path);
         RequireVersion(file, existing, over);
+        // Read while another program may still have been writing it: written over only once
+        // that program is done, else read again.
+        if (file == FILE_LIST && m_bListMaybeCut && existing && !existing->WaitUntilSettled(over))
+            CFileException::Throw(CFileException::otherVersion, path);
     });
     output.LimitSize(SizeLimitOf(file));
     if (file == FILE_SETTINGS)
@@ -255,6 +267,8 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
         RequireWholeTexts();
     output.Commit();
     m_signatures[file] = output.GetSignature();
+    if (file == FILE_LIST)
+        m_bListMaybeCut = false;
 }
 
 // What another program wrote since that version would be lost. A file that went, and is not

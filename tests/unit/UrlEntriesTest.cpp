@@ -43,7 +43,7 @@ CUrlEntries ReadList() {
     EXPECT_TRUE(file.Open("url.qvl", CStdioFile::modeRead | CStdioFile::typeText));
     CString header;
     EXPECT_TRUE(file.ReadString(header));
-    return ReadListEntries(file);
+    return ReadListEntries(file).m_entries;
 }
 
 TEST_F(UrlEntriesTest, TextsLastAsLongAsTheListOrTheCopiesTakenOfIt) {

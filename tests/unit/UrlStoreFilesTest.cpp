@@ -1,4 +1,6 @@
 #include "TempFolder.h"
+#include "platform/StdioFile.h"
+#include "store/ListFormat.h"
 #include "store/UrlStore.h"
 
 #include <utility>
@@ -127,6 +129,46 @@ TEST_F(UrlStoreFilesTest, ZeroByteFilesGetTheirDefaultContent) {
     EXPECT_EQ(ReadBytes("url.ini"), kSettingsWithoutBrowser);
     EXPECT_EQ(ReadBytes("url.qvl"), kEmptyList);
     EXPECT_EQ(store.GetCount(), 0);
+}
+
+// A file written whole ends its last line and gives its last title a URL; one that another
+// program is still writing in place may do neither, and its save waits for it. Long lists,
+// which are mapped, tell the same.
+TEST_F(UrlStoreFilesTest, AListIsTakenForCutWhenItsEndCouldBeAWritersPause) {
+    const std::string longList = [] {
+        std::string bytes;
+        while (bytes.size() < 5 * 1024 * 1024)
+            bytes += "a title\r\nhttps://example.com/\r\n";
+        return bytes;
+    }();
+    const struct {
+        std::string bytes;
+        bool bMaybeCut;
+    } cases[] = {
+        {kEmptyList, false},
+        {kEmptyList + "t\r\nu\r\n", false},
+        {"[QUIVERMARK LIST]\nt\nu\n", false},
+        {kEmptyList + "t\r\nu\r\n\x1A", false},
+        {kEmptyList + "t\r\nu\x1A", false}, // a 0x1A is written on purpose
+        {kEmptyList + longList, false},
+        {"[QUIVERMARK LIST]", true},
+        {kEmptyList + "t\r\nu", true},
+        {kEmptyList + "t\r\nu\r", true},
+        {kEmptyList + "t\r\n", true},
+        {kEmptyList + "t\r\nu\r\n\r\n", true},
+        {kEmptyList + longList + "t\r\nu", true},
+        {kEmptyList + longList + "t\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 30)) + " of " +
+                     std::to_string(c.bytes.size()));
+        WriteBytes("url.qvl", c.bytes);
+        CStdioFile file;
+        ASSERT_TRUE(file.Open("url.qvl", CStdioFile::modeRead | CStdioFile::typeText));
+        CString header;
+        ASSERT_TRUE(file.ReadString(header));
+        EXPECT_EQ(ReadListEntries(file).m_bMaybeCut, c.bMaybeCut);
+    }
 }
 
 TEST_F(UrlStoreFilesTest, SaveAndLoadKeepEveryByteOfTitlesAndUrls) {
