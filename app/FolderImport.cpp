@@ -50,6 +50,10 @@ CImportCounts ImportIntoFolder(const CBookmarks& bookmarks) {
             return ImportHere(bookmarks, claim.m_lock);
         if (claim.m_outcome != CFolderClaim::WINDOW)
             throw CExternalError(claim.Problem());
+        if (CHandOverLink::BytesOf(request) > CHandOverLink::kMaxMessageBytes)
+            throw CExternalError("取り込むブックマークが多すぎて、このフォルダーで動いている "
+                                 "QUIVERMARK に渡せません (一度に渡せるのは 1 GiB までです)。"
+                                 "そのウィンドウを閉じてから、もう一度実行してください。");
         if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, request))
             return *counts;
     }

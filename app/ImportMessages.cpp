@@ -32,18 +32,22 @@ CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bo
     return message;
 }
 
-std::optional<CImportRequest> ReadImportRequest(const CHandOverMessage& message) {
+std::optional<CFileIdentity> ImportFolderOf(const CHandOverMessage& message) {
     if (message.size() < 3 || message.size() % 2 == 0 || message[0] != kImport)
         return std::nullopt;
     const std::optional<std::uint64_t> device = NumberOf<std::uint64_t>(message[1]);
     const std::optional<std::uint64_t> inode = NumberOf<std::uint64_t>(message[2]);
     if (!device || !inode)
         return std::nullopt;
-    CImportRequest request{{*device, *inode}, {}};
-    request.m_bookmarks.reserve((message.size() - 3) / 2);
-    for (std::size_t i = 3; i < message.size(); i += 2)
-        request.m_bookmarks.push_back({message[i], message[i + 1]});
-    return request;
+    return CFileIdentity{*device, *inode};
+}
+
+CBookmarks ImportedBookmarks(const CHandOverMessage& request) {
+    CBookmarks bookmarks;
+    bookmarks.reserve(request.size() / 2);
+    for (std::size_t i = 3; i + 1 < request.size(); i += 2)
+        bookmarks.push_back({request[i], request[i + 1]});
+    return bookmarks;
 }
 
 // The counts, then each note's outcome and its two titles.

@@ -12,14 +12,11 @@
 // The list a job adds to: the list file of the folder it runs in.
 inline constexpr const char* kJobList = "url.qvl";
 
-struct CImportRequest {
-    CFileIdentity m_folder;
-    CBookmarks m_bookmarks;
-};
-
 CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bookmarks);
-// None when the message is no import request.
-std::optional<CImportRequest> ReadImportRequest(const CHandOverMessage& message);
+// The folder whose list an import request is for; none when the message is no import
+// request. Its bookmarks are read apart, as they may be many.
+std::optional<CFileIdentity> ImportFolderOf(const CHandOverMessage& message);
+CBookmarks ImportedBookmarks(const CHandOverMessage& request);
 
 CHandOverMessage CountsReply(const CImportCounts& counts);
 CHandOverMessage RefusalReply(const CString& why);

@@ -3,6 +3,7 @@
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
 #include "platform/FileException.h"
+#include "platform/ProgressDialog.h"
 #include "platform/SystemError.h"
 #include "platform/VisibleName.h"
 
@@ -20,11 +21,13 @@ void CLauncherDlg::AnswerLaterStarts() {
 
 // A command-line job's bookmarks for the list this window runs on join it as the job would
 // have added them, through the same merge and save, and the job prints the counts. They wait
-// while a dialog is open: the list editor may be about to save the list.
+// while a dialog is open: the list editor may be about to save the list. They are chosen on
+// a thread of their own while the window paints, under the progress of a long import, whose
+// cancel refuses them all.
 bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
                                 const CSingleInstance::Answer& answer) {
-    const std::optional<CImportRequest> import = ReadImportRequest(request);
-    if (!import)
+    const std::optional<CFileIdentity> folder = ImportFolderOf(request);
+    if (!folder)
         return true;
     if (!IsIdle())
         return false;
@@ -32,7 +35,7 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
     const std::filesystem::path list =
         std::filesystem::absolute(m_pStore->GetListPath().str(), error);
     if (list.filename() != kJobList ||
-        CFolderLock::IdentityOf(list.parent_path().string()) != import->m_folder) {
+        CFolderLock::IdentityOf(list.parent_path().string()) != *folder) {
         answer(RefusalReply("このフォルダーで動いている QUIVERMARK は、別のデータファイル「" +
                             QuoteInMessage(m_pStore->GetListPath()) +
                             "」を開いているため、取り込みませんでした。"));
@@ -40,7 +43,18 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
     }
     const CString typed = m_cbTitle.GetWindowText();
     try {
-        answer(CountsReply(ImportIntoList(import->m_bookmarks, *m_pStore)));
+        CImportChoice choice;
+        CProgressDialog choosing(this, "ブックマークの取り込み",
+                                 "コマンドラインから渡されたブックマークを取り込んでいます...");
+        choosing.Run([&](CProgress& progress) {
+            choice = ChooseBookmarks(ImportedBookmarks(request), *m_pStore, &progress);
+        });
+        answer(CountsReply(ImportChosen(
+            std::move(choice), [&] { return ImportedBookmarks(request); }, *m_pStore)));
+    } catch (const CProgress::CCancelled&) {
+        answer(RefusalReply("このフォルダーで動いている QUIVERMARK のウィンドウで、取り込みが"
+                            "キャンセルされました。"));
+        return true;
     } catch (const CFileException& error) {
         answer(RefusalReply(error.GetErrorMessage()));
         MessageBox(error.GetErrorMessage(), "メッセージ", MB_ICONWARNING);

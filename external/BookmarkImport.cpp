@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/VisibleName.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,7 +91,16 @@ const char* const kCauses[] = {
 } // namespace
 
 CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
-    CImportCounts counts;
+    return AppendChosen(ChooseBookmarks(std::move(bookmarks), store), store);
+}
+
+CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store, CProgress* pProgress) {
+    // Looked at in steps of this many between two looks at the progress.
+    constexpr size_t kStep = 4096;
+    if (pProgress)
+        pProgress->SetTotal(bookmarks.size());
+    CImportChoice choice;
+    CImportCounts& counts = choice.m_counts;
     CTakenTitles titles(store.GetCount() + bookmarks.size());
     std::unordered_set<std::string_view> urls;
     urls.reserve(store.GetCount() + bookmarks.size());
@@ -98,7 +108,7 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
         titles.Insert(store.TitleAt(i));
         urls.insert(store.UrlAt(i));
     }
-    std::vector<std::pair<CString, CString>> taken;
+    std::vector<std::pair<int, CUrlEntry>>& taken = choice.m_entries;
     taken.reserve(bookmarks.size());
     const auto note = [&](CImportNote::Outcome outcome, CString title, CString newTitle = {}) {
         if (counts.m_notes.size() < CImportCounts::kNamed)
@@ -111,7 +121,12 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
              ShownFromUtf8(bookmark.m_strTitle.empty() ? bookmark.m_strUrl : bookmark.m_strTitle));
     };
 
-    for (CBookmark& bookmark : bookmarks) {
+    for (size_t i = 0; i < bookmarks.size(); ++i) {
+        if (pProgress && i % kStep == 0) {
+            pProgress->ThrowIfCancelled();
+            pProgress->Advance(std::min(kStep, bookmarks.size() - i));
+        }
+        CBookmark& bookmark = bookmarks[i];
         const std::string_view source = Trimmed(bookmark.m_strUrl);
         CString title;
         CString url;
@@ -132,19 +147,23 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
                     ++counts.m_nRenamed;
                     note(CImportNote::RENAMED, title, unique);
                 }
-                const auto& [takenTitle, takenUrl] =
-                    taken.emplace_back(std::move(unique), std::move(url));
-                titles.Insert(takenTitle.str());
-                urls.insert(takenUrl.str());
+                const int nPos = store.GetCount() + static_cast<int>(taken.size()) + 1;
+                const CUrlEntry& entry =
+                    taken.emplace_back(nPos, CUrlEntry(unique.str(), url.str())).second;
+                titles.Insert(entry.Title());
+                urls.insert(entry.Url());
             }
         }
         bookmark = {}; // its memory back at once: the taken copy is all that is needed
     }
 
-    for (auto& [title, url] : taken)
-        store.Append(std::move(title), std::move(url));
     counts.m_nAdded = static_cast<int>(taken.size());
-    return counts;
+    return choice;
+}
+
+CImportCounts AppendChosen(CImportChoice choice, CUrlStore& store) {
+    store.InsertEntries(choice.m_entries);
+    return std::move(choice.m_counts);
 }
 
 namespace {

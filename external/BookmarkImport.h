@@ -1,8 +1,10 @@
 #pragma once
 
 #include "external/Bookmark.h"
+#include "platform/Progress.h"
 #include "store/UrlStore.h"
 
+#include <utility>
 #include <vector>
 
 // What became of a bookmark that an import did not take as it came.
@@ -27,12 +29,26 @@ struct CImportCounts {
     std::vector<CImportNote> m_notes; // the first kNamed renamed or skipped, in their order
 };
 
+// The bookmarks an import takes, as the entries they become at the end of the list, and the
+// counts.
+struct CImportChoice {
+    CImportCounts m_counts;
+    std::vector<std::pair<int, CUrlEntry>> m_entries; // with their positions in the list
+};
+
 // Appends the bookmarks that are taken to the end of the store's list, in their order, not
 // when their URL is already there. One whose title another URL has is added as a person
 // would rename it, under its title followed by its host ("Login (example.com)"), then a
 // number ("Login (example.com) 2"): the list's titles stay unique, as the entry dialog keeps
 // them. An empty title becomes the URL.
 CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store);
+// The two halves of that. The choice only reads the store: it may run on another thread
+// while the list does not change. It advances pProgress by the bookmarks looked at, and
+// raises CProgress::CCancelled once that is cancelled.
+CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store,
+                              CProgress* pProgress = nullptr);
+// The entries chosen appended in one change of the list; the counts.
+CImportCounts AppendChosen(CImportChoice choice, CUrlStore& store);
 
 // Tells the user the counts and the names noted, in Japanese.
 CString ImportReport(const CImportCounts& counts);

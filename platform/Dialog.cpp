@@ -5,6 +5,7 @@
 #include "platform/FileException.h"
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
 #include "platform/TextConvert.h"
 
 #include <QApplication>
@@ -259,7 +260,7 @@ int CDialog::DoModal() {
 
 bool CDialog::IsIdle() const {
     const QWidget* window = m_pImpl->m_pWindow;
-    return window && QApplication::activeModalWidget() == window;
+    return window && QApplication::activeModalWidget() == window && !CProgressDialog::IsRunning();
 }
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {

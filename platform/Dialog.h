@@ -63,7 +63,8 @@ public:
     CWnd* GetDlgItem(int nID); // a handle owned by the dialog; null when there is no such control
     int MessageBox(const CString& text, const CString& caption, unsigned nType = MB_OK);
     void SetIcon(HICON hIcon, bool bBigIcon);
-    // Running, with no dialog or message box open over it: waiting for the user.
+    // Running, with no dialog or message box open over it and no job that the windows wait
+    // for: waiting for the user.
     bool IsIdle() const;
 
 protected:

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Far more than any list holds, small enough that a wrong length shows as one.
-constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 34;
-
 socklen_t AddressOf(const CFolderLock& folder, sockaddr_un& address) {
     const std::string path = folder.SocketPath();
     address = {};
@@ -42,7 +39,8 @@ std::optional<std::size_t> ReadNumber(std::string_view text, std::size_t& pos, c
     }
     std::size_t value = 0;
     const auto [ptr, ec] = std::from_chars(text.data() + pos, text.data() + stop, value);
-    if (ec != std::errc() || ptr != text.data() + stop || stop == pos || value > kMaxMessageBytes) {
+    if (ec != std::errc() || ptr != text.data() + stop || stop == pos ||
+        value > CHandOverLink::kMaxMessageBytes) {
         bMalformed = true;
         return std::nullopt;
     }
@@ -109,7 +107,16 @@ CHandOverLink CHandOverLink::Accept(int listening) {
 
 // The bytes of a message: their count and a line end, then each field as its length, a
 // colon and its bytes.
+std::size_t CHandOverLink::BytesOf(const CHandOverMessage& message) {
+    std::size_t nBytes = 0;
+    for (const std::string& field : message)
+        nBytes += std::to_string(field.size()).size() + 1 + field.size();
+    return nBytes;
+}
+
 bool CHandOverLink::Send(const CHandOverMessage& message, int timeoutMs) {
+    if (BytesOf(message) > kMaxMessageBytes)
+        return false;
     std::string fields;
     for (const std::string& field : message)
         fields += std::to_string(field.size()) + ":" + field;
@@ -193,5 +200,8 @@ std::optional<CHandOverMessage> CHandOverLink::TakeMessage(bool& bMalformed) {
         at += *length;
     }
     m_received.erase(0, pos + *size);
+    // A long message's buffer goes with it.
+    if (m_received.empty())
+        std::string().swap(m_received);
     return message;
 }

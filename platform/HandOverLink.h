@@ -3,6 +3,7 @@
 #include "platform/FolderLock.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +35,13 @@ public:
 
     // However long a message is, it goes whole within this.
     static constexpr int kMessageMs = 10'000;
+    // The longest message: some ten million bookmarks of the length browsers' have, far
+    // more than any real import. A longer one is neither sent nor taken.
+    static constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 30;
+    static std::size_t BytesOf(const CHandOverMessage& message);
 
     bool IsConnected() const { return m_fd >= 0; }
-    // False when the message could not go whole within timeoutMs.
+    // False when the message could not go whole within timeoutMs, or is too long.
     bool Send(const CHandOverMessage& message, int timeoutMs);
     // The next message; none when the peer closed the link or sent something that is not a
     // message, or when it has not come whole within timeoutMs (-1: waits while the peer

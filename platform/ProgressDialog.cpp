@@ -26,6 +26,8 @@ constexpr int kMomentMs = 500;
 constexpr int kRefreshMs = 50;
 constexpr int kBarSteps = 1000;
 
+int g_nRunning = 0; // jobs the windows' thread waits for, one inside another's wait
+
 class ProgressWindow : public QDialog {
 public:
     ProgressWindow(QWidget* pParent, const QString& caption, const QString& text,
@@ -70,7 +72,15 @@ private:
 CProgressDialog::CProgressDialog(CWnd* pParent, CString strCaption, CString strText)
     : m_pParent(pParent), m_strCaption(std::move(strCaption)), m_strText(std::move(strText)) {}
 
+bool CProgressDialog::IsRunning() {
+    return g_nRunning > 0;
+}
+
 void CProgressDialog::Run(const std::function<void(CProgress& progress)>& job) {
+    ++g_nRunning;
+    struct Ended {
+        ~Ended() { --g_nRunning; }
+    } ended;
     CProgress progress;
     std::exception_ptr failure;
     std::atomic<bool> bEnded = false;

@@ -17,6 +17,8 @@ public:
     CProgressDialog(CWnd* pParent, CString strCaption, CString strText);
 
     void Run(const std::function<void(CProgress& progress)>& job);
+    // Whether a job runs now, the windows' thread waiting for it.
+    static bool IsRunning();
 
 private:
     CWnd* m_pParent;

@@ -2,6 +2,7 @@
 // on its list hands its bookmarks to the window, which adds them as the job would have and
 // answers with the counts.
 
+#include "app/ImportMessages.h"
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
 #include "tests/ui/ListFile.h"
@@ -16,6 +17,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +156,41 @@ TEST_F(JobHandOver, AJobForAListTheWindowNoLongerShowsIsRefused) {
         .run([&] { dlg->DoModal(); });
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
     EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
+}
+
+// A million bookmarks handed over are chosen on a thread of their own under the progress,
+// the window painting meanwhile; a cancel there refuses them all and leaves the list.
+TEST_F(JobHandOver, ALongImportShowsItsProgressAndACancelRefusesIt) {
+    CBookmarks bookmarks;
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::string n = std::to_string(i);
+        bookmarks.push_back({"Bookmark " + n, "https://" + n + ".example/page"});
+    }
+    const CHandOverMessage request = ImportRequest(CFolderLock::IdentityOf("."), bookmarks);
+    std::optional<CHandOverMessage> reply;
+    std::jthread sending;
+    QWidget* window = nullptr;
+    UiScript()
+        .then([&](QWidget* w) {
+            window = w;
+            sending = std::jthread([&] {
+                CFolderClaim later = ClaimFolder(".", {});
+                if (later.m_outcome == CFolderClaim::WINDOW &&
+                    later.m_window.Send(request, CHandOverLink::kMessageMs))
+                    reply = later.m_window.Receive(60'000);
+            });
+        })
+        .thenOn("ブックマークの取り込み",
+                [&](QWidget* progress) {
+                    EXPECT_TRUE(repaints(window));
+                    click(control(progress, IDCANCEL));
+                })
+        .then([](QWidget* w) { pressKey(w, Qt::Key_Escape); })
+        .run([&] { dlg->DoModal(); });
+    sending.join();
+    EXPECT_EQ(reply, RefusalReply("このフォルダーで動いている QUIVERMARK のウィンドウで、取り込みが"
+                                  "キャンセルされました。"));
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
 }
 
 // The socket later starts call the folder on cannot be made (here a folder stands in its

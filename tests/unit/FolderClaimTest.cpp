@@ -149,6 +149,28 @@ TEST_F(FolderClaim, MessagesArriveFieldForFieldAndGarbageIsNoMessage) {
     close(listening);
 }
 
+// A message longer than the longest is refused once its length is read, before any of it
+// is kept; one as long is waited for.
+TEST_F(FolderClaim, AMessagePastTheLongestIsRefusedAtItsLength) {
+    CFolderLock folder(".");
+    ASSERT_TRUE(folder.TryLock());
+    const int listening = CHandOverLink::Listen(folder);
+    ASSERT_GE(listening, 0);
+    for (const std::size_t claimed :
+         {CHandOverLink::kMaxMessageBytes + 1, CHandOverLink::kMaxMessageBytes}) {
+        const bool bRefused = claimed > CHandOverLink::kMaxMessageBytes;
+        const int raw = ConnectTo(folder);
+        const std::string header = std::to_string(claimed) + "\n5:bytes";
+        ASSERT_EQ(write(raw, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+        CHandOverLink reader = CHandOverLink::Accept(listening);
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(reader.Receive(bRefused ? 5000 : 300), std::nullopt);
+        EXPECT_EQ(std::chrono::steady_clock::now() - begun < 250ms, bRefused) << claimed;
+        close(raw);
+    }
+    close(listening);
+}
+
 TEST_F(FolderClaim, AFreeFolderIsClaimedAndAHeldOneLinksToItsWindow) {
     CFolderClaim first = ClaimFolder(".", {});
     ASSERT_EQ(first.m_outcome, CFolderClaim::CLAIMED);
