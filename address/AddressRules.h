@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/String.h"
+#include "os/String.h"
 
 // Tells an address from a bookmark title, and completes a typed address into a URL.
 class CAddressRules {

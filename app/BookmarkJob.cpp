@@ -5,10 +5,10 @@
 #include "external/BookmarkHtmlWriter.h"
 #include "external/BookmarkSource.h"
 #include "external/ExternalError.h"
-#include "platform/FileException.h"
-#include "platform/PrivateFolder.h"
-#include "platform/SystemError.h"
-#include "platform/VisibleName.h"
+#include "instance/PrivateFolder.h"
+#include "os/FileException.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/BrowsersOffered.h"
 
-#include "platform/FolderWalk.h"
-#include "platform/ReplaceFile.h"
-#include "platform/UserFolders.h"
+#include "os/FolderWalk.h"
+#include "os/ReplaceFile.h"
+#include "os/UserFolders.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "external/BrowserProfiles.h"
-#include "platform/FolderEntry.h"
-#include "platform/VisibleName.h"
+#include "os/FolderEntry.h"
+#include "os/VisibleName.h"
 #include "store/UrlStore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/DataFolder.h"
-#include "platform/FolderWalk.h"
-#include "platform/UserFolders.h"
+#include "os/FolderWalk.h"
+#include "os/UserFolders.h"
 #include "store/UrlStore.h"
 
 #include <sys/stat.h>

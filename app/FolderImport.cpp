@@ -4,8 +4,8 @@
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
 #include "external/ExternalError.h"
-#include "platform/FolderClaim.h"
-#include "platform/HandOverServer.h"
+#include "instance/FolderClaim.h"
+#include "instance/HandOverServer.h"
 #include "platform/SingleInstance.h"
 
 namespace {

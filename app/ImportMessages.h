@@ -1,8 +1,8 @@
 #pragma once
 
 #include "external/BookmarkImport.h"
-#include "platform/FileStatus.h"
-#include "platform/HandOverLink.h"
+#include "instance/HandOverLink.h"
+#include "os/FileStatus.h"
 
 #include <optional>
 

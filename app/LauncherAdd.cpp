@@ -2,7 +2,7 @@
 
 #include "address/AddressRules.h"
 #include "dialogs/ConfirmedEntry.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "res/Resource.h"
 
 #include <string>

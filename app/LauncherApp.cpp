@@ -3,7 +3,7 @@
 #include "app/BookmarkJob.h"
 #include "app/DataFolder.h"
 #include "app/LauncherDlg.h"
-#include "platform/PrivateFolder.h"
+#include "instance/PrivateFolder.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 

@@ -1,8 +1,8 @@
 #include "app/LauncherDlg.h"
 #include "app/FoundRows.h"
 
-#include "platform/FolderEntry.h"
-#include "platform/VisibleName.h"
+#include "os/FolderEntry.h"
+#include "os/VisibleName.h"
 #include "res/Resource.h"
 
 CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)

@@ -5,9 +5,9 @@
 #include "dialogs/FirstStartDlg.h"
 #include "external/BrowserProfiles.h"
 #include "external/ExternalError.h"
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
+#include "os/VisibleName.h"
 #include "platform/ProgressDialog.h"
-#include "platform/VisibleName.h"
 #include "platform/WaitCursor.h"
 
 #include <string>

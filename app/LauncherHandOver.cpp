@@ -2,10 +2,10 @@
 
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
 #include "platform/ProgressDialog.h"
-#include "platform/SystemError.h"
-#include "platform/VisibleName.h"
 
 #include <filesystem>
 

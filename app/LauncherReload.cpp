@@ -1,5 +1,5 @@
 #include "app/LauncherDlg.h"
-#include "platform/VisibleName.h"
+#include "os/VisibleName.h"
 
 #include <algorithm>
 #include <string>

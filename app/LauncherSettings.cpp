@@ -3,8 +3,8 @@
 #include "address/AddressRules.h"
 #include "dialogs/ChangedList.h"
 #include "dialogs/SettingsDlg.h"
-#include "platform/FileException.h"
-#include "platform/VisibleName.h"
+#include "os/FileException.h"
+#include "os/VisibleName.h"
 #include "res/Resource.h"
 
 // The home page as an entry's URL is completed; an emptied field means none.

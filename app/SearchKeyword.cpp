@@ -1,7 +1,7 @@
 #include "app/SearchKeyword.h"
 
 #include "address/AddressRules.h"
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
 #include "store/UrlStore.h"
 
 #include <string>

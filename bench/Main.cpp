@@ -1,7 +1,7 @@
 // One main for every benchmark in this folder: the windows they drive are real, on the
 // offscreen platform.
-#include "platform/Parallel.h"
 #include "tests/ui/driver/UiDriver.h"
+#include "threads/Parallel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // taken as the bytes go out.
 
 #include "bench/ListFolder.h"
-#include "platform/FileSignature.h"
+#include "os/FileSignature.h"
 #include "store/UrlStore.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "dialogs/ChangedList.h"
-#include "platform/FileException.h"
-#include "platform/VisibleName.h"
+#include "os/FileException.h"
+#include "os/VisibleName.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "dialogs/FoundBookmarks.h"
 
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
 #include "store/UrlStore.h"
 
 #include <string>

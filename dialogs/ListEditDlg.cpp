@@ -2,7 +2,7 @@
 #include "dialogs/ChangedList.h"
 #include "dialogs/ListFindDlg.h"
 
-#include "platform/VisibleName.h"
+#include "os/VisibleName.h"
 #include "res/Resource.h"
 
 #include <algorithm>

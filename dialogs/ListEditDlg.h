@@ -3,8 +3,8 @@
 #include "dialogs/ListEditHistory.h"
 #include "external/Bookmark.h"
 #include "platform/Dialog.h"
-#include "platform/Progress.h"
 #include "store/UrlStore.h"
+#include "threads/Progress.h"
 
 #include <functional>
 #include <vector>

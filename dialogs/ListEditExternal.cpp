@@ -4,11 +4,11 @@
 #include "external/BookmarkImport.h"
 #include "external/BrowserProfiles.h"
 #include "external/ExternalError.h"
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
+#include "os/UserFolders.h"
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
 #include "platform/ProgressDialog.h"
-#include "platform/UserFolders.h"
 #include "platform/WaitCursor.h"
 #include "res/Resource.h"
 

@@ -2,7 +2,7 @@
 
 #include "external/CharsetDecoder.h"
 #include "external/SourceFile.h"
-#include "platform/SystemError.h"
+#include "os/SystemError.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>

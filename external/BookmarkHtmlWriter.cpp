@@ -1,10 +1,10 @@
 #include "external/BookmarkHtmlWriter.h"
 
-#include "platform/CodePage.h"
-#include "platform/FileException.h"
-#include "platform/FileSignature.h"
-#include "platform/FolderEntry.h"
-#include "platform/ReplaceFile.h"
+#include "os/CodePage.h"
+#include "os/FileException.h"
+#include "os/FileSignature.h"
+#include "os/FolderEntry.h"
+#include "os/ReplaceFile.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "external/BookmarkImport.h"
 
-#include "platform/CodePage.h"
-#include "platform/VisibleName.h"
+#include "os/CodePage.h"
+#include "os/VisibleName.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "external/Bookmark.h"
-#include "platform/Progress.h"
 #include "store/UrlStore.h"
+#include "threads/Progress.h"
 
 #include <utility>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "external/ExternalError.h"
 #include "external/FirefoxPlaces.h"
 #include "external/SourceFile.h"
-#include "platform/UserFolders.h"
-#include "platform/VisibleName.h"
+#include "os/UserFolders.h"
+#include "os/VisibleName.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "external/CharsetDecoder.h"
 #include "external/ExternalError.h"
 #include "external/PlacesCopy.h"
-#include "platform/SystemError.h"
-#include "platform/VisibleName.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "external/Bookmark.h"
-#include "platform/Progress.h"
+#include "threads/Progress.h"
 
 #include <string>
 

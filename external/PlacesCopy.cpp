@@ -2,8 +2,8 @@
 
 #include "external/ExternalError.h"
 #include "external/SourceFile.h"
-#include "platform/SystemError.h"
-#include "platform/VisibleName.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "external/SourceFile.h"
 
 #include "external/ExternalError.h"
-#include "platform/FileException.h"
-#include "platform/FolderEntry.h"
-#include "platform/SystemError.h"
-#include "platform/VisibleName.h"
+#include "os/FileException.h"
+#include "os/FolderEntry.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // a settings file is refused by the save and left as it was.
 #include "FuzzFolder.h"
 
-#include "platform/FileException.h"
+#include "os/FileException.h"
 
 #include <cstddef>
 #include <cstdint>

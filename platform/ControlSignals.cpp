@@ -1,6 +1,6 @@
 #include "platform/ControlSignals.h"
-#include "platform/DialogTemplate.h"
 #include "platform/EventHook.h"
+#include "res/DialogTemplate.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

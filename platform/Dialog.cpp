@@ -1,12 +1,12 @@
 #include "platform/Dialog.h"
+#include "os/FileException.h"
 #include "platform/ControlSignals.h"
 #include "platform/DialogLayout.h"
-#include "platform/DialogTemplate.h"
-#include "platform/FileException.h"
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TextConvert.h"
+#include "res/DialogTemplate.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/StandardIds.h"
 #include "platform/Wnd.h"
+#include "res/StandardIds.h"
 
 #include <functional>
 #include <memory>

@@ -2,10 +2,10 @@
 #include "platform/AccessKeys.h"
 #include "platform/CheckListBox.h"
 #include "platform/DialogFont.h"
-#include "platform/DialogTemplate.h"
 #include "platform/Icon.h"
 #include "platform/ListBox.h"
 #include "platform/ListLines.h"
+#include "res/DialogTemplate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

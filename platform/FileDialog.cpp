@@ -1,6 +1,6 @@
 #include "platform/FileDialog.h"
-#include "platform/StandardIds.h"
 #include "platform/TextConvert.h"
+#include "res/StandardIds.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 #include "platform/Icon.h"
-#include "platform/IconResource.h"
+#include "res/IconResource.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "platform/ProgressDialog.h"
 
-#include "platform/StandardIds.h"
 #include "platform/TextConvert.h"
 #include "platform/Wnd.h"
+#include "res/StandardIds.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Progress.h"
-#include "platform/String.h"
+#include "os/String.h"
+#include "threads/Progress.h"
 
 #include <functional>
 

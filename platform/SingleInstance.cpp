@@ -1,5 +1,5 @@
 #include "platform/SingleInstance.h"
-#include "platform/HandOverServer.h"
+#include "instance/HandOverServer.h"
 
 #include <QObject>
 #include <QTimer>

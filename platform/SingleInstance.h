@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderClaim.h"
+#include "instance/FolderClaim.h"
 
 #include <functional>
 #include <memory>

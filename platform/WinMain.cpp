@@ -1,5 +1,5 @@
-#include "platform/Parallel.h"
 #include "platform/WinApp.h"
+#include "threads/Parallel.h"
 
 #include <QApplication>
 #include <QStringList>

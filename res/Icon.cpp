@@ -1,4 +1,4 @@
-#include "platform/IconResource.h"
+#include "res/IconResource.h"
 #include "res/Resource.h"
 
 // Icon 128: an arrow in a target. Palette digits: 0 black, 1 maroon, 9 red, c blue, f white.

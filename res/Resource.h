@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StandardIds.h"
+#include "res/StandardIds.h"
 
 // Dialog templates and the icon.
 constexpr int IDR_MAINFRAME = 128;

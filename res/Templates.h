@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "res/DialogTemplate.h"
 
 extern const DialogTemplate g_launcherTemplate;
 extern const DialogTemplate g_entryTemplate;

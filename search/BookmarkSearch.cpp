@@ -1,6 +1,5 @@
 #include "search/BookmarkSearch.h"
 
-#include "platform/Parallel.h"
 #include "search/BestHits.h"
 #include "search/FoldedList.h"
 #include "search/Marks.h"
@@ -10,6 +9,7 @@
 #include "search/SearchQuery.h"
 #include "search/TitleWordStarts.h"
 #include "store/UrlStore.h"
+#include "threads/Parallel.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "search/FoldedList.h"
 
-#include "platform/Parallel.h"
 #include "search/Folding.h"
 #include "store/UrlStore.h"
+#include "threads/Parallel.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "search/Folding.h"
 
-#include "platform/String.h"
+#include "os/String.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/edits.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/String.h"
+#include "os/String.h"
 
 #include <set>
 #include <string>

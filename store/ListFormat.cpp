@@ -1,7 +1,7 @@
 #include "store/ListFormat.h"
 
-#include "platform/ReplaceFile.h"
-#include "platform/StdioFile.h"
+#include "os/ReplaceFile.h"
+#include "os/StdioFile.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "store/ListReadAhead.h"
 
-#include "platform/FolderEntry.h"
-#include "platform/StdioFile.h"
+#include "os/FolderEntry.h"
+#include "os/StdioFile.h"
 #include "store/ListFormat.h"
 
 #include <tuple>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FileSignature.h"
-#include "platform/FileStatus.h"
-#include "platform/String.h"
+#include "os/FileSignature.h"
+#include "os/FileStatus.h"
+#include "os/String.h"
 #include "store/UrlEntries.h"
 
 #include <optional>

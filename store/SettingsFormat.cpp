@@ -1,8 +1,8 @@
 #include "store/SettingsFormat.h"
 
-#include "platform/FileException.h"
-#include "platform/ReplaceFile.h"
-#include "platform/StdioFile.h"
+#include "os/FileException.h"
+#include "os/ReplaceFile.h"
+#include "os/StdioFile.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "store/SortByText.h"
 
-#include "platform/Parallel.h"
+#include "threads/Parallel.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Parallel.h"
+#include "threads/Parallel.h"
 
 #include <cstdint>
 #include <functional>

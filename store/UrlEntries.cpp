@@ -1,6 +1,6 @@
 #include "store/UrlEntries.h"
 
-#include "platform/MappedFile.h"
+#include "os/MappedFile.h"
 
 #include <algorithm>
 #include <iterator>

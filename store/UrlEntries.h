@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Parallel.h"
-#include "platform/StdioFile.h"
+#include "os/StdioFile.h"
 #include "store/UrlEntry.h"
+#include "threads/Parallel.h"
 
 #include <cstddef>
 #include <span>

@@ -1,7 +1,7 @@
 #include "store/UrlStore.h"
 
-#include "platform/FileException.h"
-#include "platform/Parallel.h"
+#include "os/FileException.h"
+#include "threads/Parallel.h"
 
 #include <algorithm>
 #include <atomic>

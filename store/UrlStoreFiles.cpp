@@ -2,9 +2,9 @@
 // read, and the checks whether another program changed them.
 #include "store/UrlStore.h"
 
-#include "platform/FileException.h"
-#include "platform/ReplaceFile.h"
-#include "platform/StdioFile.h"
+#include "os/FileException.h"
+#include "os/ReplaceFile.h"
+#include "os/StdioFile.h"
 #include "store/ListFormat.h"
 #include "store/SettingsFormat.h"
 

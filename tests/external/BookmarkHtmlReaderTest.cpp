@@ -1,6 +1,6 @@
 #include "external/BookmarkHtmlReader.h"
 #include "external/ExternalError.h"
-#include "platform/String.h"
+#include "os/String.h"
 #include "tests/external/Bookmarks.h"
 #include "tests/unit/TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "external/BookmarkHtmlWriter.h"
 #include "external/BookmarkHtmlReader.h"
 #include "external/BookmarkImport.h"
-#include "platform/CodePage.h"
-#include "platform/FileException.h"
+#include "os/CodePage.h"
+#include "os/FileException.h"
 #include "tests/unit/TempFolder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "external/BookmarkImport.h"
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
 #include "tests/unit/TempFolder.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 #include "StoreFolderTest.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "StoreFolderTest.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "ChildProcess.h"
 #include "FolderSnapshot.h"
 #include "StoreFolderTest.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/ReplaceFile.h"
+#include "os/ReplaceFile.h"
 #include "tests/unit/TempFolder.h"
 
 #include <chrono>

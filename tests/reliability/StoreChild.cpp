@@ -13,7 +13,7 @@
 // or kMemoryChanged when a failed save changed the store's memory.
 #include "Generation.h"
 
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <algorithm>

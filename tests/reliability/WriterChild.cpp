@@ -8,7 +8,7 @@
 // save; switch: the settings dialog's OK with another browser and another list file: the
 // settings saved, the list saved before the switch, and the new list, made when missing.
 // The exit code is 0 when every save succeeded, 1 when the store says what failed.
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // control carries the letter or not, enabled or not.
 
 #include "app/LauncherDlg.h"
-#include "platform/DialogTemplate.h"
+#include "res/DialogTemplate.h"
 #include "res/Resource.h"
 #include "tests/ui/ListEditFixture.h"
 #include "tests/ui/ProbeDlg.h"

@@ -2,7 +2,7 @@
 
 // Fixtures for the tests that read and write the list file.
 
-#include "platform/String.h"
+#include "os/String.h"
 
 #include <QStringList>
 

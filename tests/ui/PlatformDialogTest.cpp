@@ -1,8 +1,8 @@
 // Dialogs from templates: their controls, the keys that end them, data exchange and the
 // dispatcher around handlers.
 
-#include "platform/DialogTemplate.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
+#include "res/DialogTemplate.h"
 #include "res/Resource.h"
 #include "tests/ui/ProbeDlg.h"
 #include "tests/ui/driver/UiDriver.h"

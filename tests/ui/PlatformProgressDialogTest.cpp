@@ -2,8 +2,8 @@
 // it.
 
 #include "platform/ProgressDialog.h"
-#include "platform/StandardIds.h"
 #include "platform/Wnd.h"
+#include "res/StandardIds.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <QLabel>

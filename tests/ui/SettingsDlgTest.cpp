@@ -1,5 +1,5 @@
 #include "app/LauncherDlg.h"
-#include "platform/FolderLock.h"
+#include "instance/FolderLock.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
 #include "tests/ui/ListFile.h"

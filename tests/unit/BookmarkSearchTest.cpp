@@ -2,7 +2,7 @@
 // where their titles and URLs are marked.
 #include "search/BookmarkSearch.h"
 #include "TempFolder.h"
-#include "platform/CodePage.h"
+#include "os/CodePage.h"
 #include "search/Readings.h"
 #include "store/UrlStore.h"
 

@@ -1,5 +1,5 @@
 // A look at a file trusts its times only where they can tell.
-#include "platform/FileSignature.h"
+#include "os/FileSignature.h"
 #include "TempFolder.h"
 
 #include <fcntl.h>

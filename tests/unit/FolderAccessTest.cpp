@@ -1,7 +1,7 @@
 // Who besides a folder's owner and root may replace its entries: its mode, its ACL, and
 // every user of a group that may write, whether the group lists them or is their primary group.
 
-#include "platform/FolderAccess.h"
+#include "os/FolderAccess.h"
 
 #include "TempFolder.h"
 

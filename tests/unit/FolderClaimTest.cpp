@@ -1,7 +1,7 @@
 // The folder's lock and what a start finds when another program holds it.
 
-#include "platform/FolderClaim.h"
-#include "platform/HandOverServer.h"
+#include "instance/FolderClaim.h"
+#include "instance/HandOverServer.h"
 
 #include "TempFolder.h"
 #include "tests/external/InChild.h"

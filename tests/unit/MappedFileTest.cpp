@@ -1,4 +1,4 @@
-#include "platform/MappedFile.h"
+#include "os/MappedFile.h"
 #include "TempFolder.h"
 
 #include <chrono>

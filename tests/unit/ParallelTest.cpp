@@ -1,4 +1,4 @@
-#include "platform/Parallel.h"
+#include "threads/Parallel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/ReplaceFile.h"
+#include "os/ReplaceFile.h"
 #include "TempFolder.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 
 #include <algorithm>
 #include <cerrno>

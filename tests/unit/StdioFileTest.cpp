@@ -1,4 +1,4 @@
-#include "platform/StdioFile.h"
+#include "os/StdioFile.h"
 #include "TempFolder.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/String.h"
+#include "os/String.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/SystemError.h"
-#include "platform/FileException.h"
+#include "os/SystemError.h"
+#include "os/FileException.h"
 
 #include <gtest/gtest.h>
 

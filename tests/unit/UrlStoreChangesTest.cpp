@@ -1,7 +1,7 @@
 // What the store notices of other programs' writes to its files.
 
 #include "TempFolder.h"
-#include "platform/FileException.h"
+#include "os/FileException.h"
 #include "store/UrlStore.h"
 
 #include <chrono>

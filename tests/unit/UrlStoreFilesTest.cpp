@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "platform/StdioFile.h"
+#include "os/StdioFile.h"
 #include "store/ListFormat.h"
 #include "store/UrlStore.h"
 

@@ -1,8 +1,8 @@
 // Saves after another program wrote the file: nothing it wrote is replaced unseen.
 
 #include "TempFolder.h"
-#include "platform/FileException.h"
-#include "platform/ReplaceFile.h"
+#include "os/FileException.h"
+#include "os/ReplaceFile.h"
 #include "store/UrlStore.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
-#include "platform/VisibleName.h"
-#include "platform/FileException.h"
+#include "os/VisibleName.h"
+#include "os/FileException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,142 @@
+#include "os/FileException.h"
+#include "os/SystemError.h"
+#include "os/VisibleName.h"
+
+#include <cerrno>
+
+CFileException::CFileException(Cause cause, int nOsError, CString strFileName,
+                               std::uint64_t nSizeLimit)
+    : m_cause(cause), m_lOsError(nOsError), m_strFileName(std::move(strFileName)),
+      m_nSizeLimit(nSizeLimit), m_strWhat(GetErrorMessage().str()) {}
+
+CFileException::Cause CFileException::OsErrorToCause(int nOsError) {
+    switch (nOsError) {
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EISDIR:
+        return badPath;
+    case EACCES:
+    case EPERM:
+        return accessDenied;
+    case EROFS:
+        return readOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return diskFull;
+    case EIO:
+        return hardIO;
+    default:
+        return genericException;
+    }
+}
+
+void CFileException::ThrowOsError(int nOsError, const CString& strFileName) {
+    throw CFileException(OsErrorToCause(nOsError), nOsError, strFileName);
+}
+
+void CFileException::Throw(Cause cause, const CString& strFileName, int nOsError) {
+    throw CFileException(cause, nOsError, strFileName);
+}
+
+std::string CFileException::LimitText(std::uint64_t nLimit) {
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+    return nLimit % kGiB == 0 ? std::to_string(nLimit / kGiB) + " GiB"
+                              : std::to_string(nLimit / kMiB) + " MiB";
+}
+
+CString CFileException::GetErrorMessage() const {
+    return CString("ファイル \"" + VisibleName(m_strFileName.str()) + "\" : ") +
+           CString(GetReason());
+}
+
+std::string CFileException::GetReason() const {
+    // An error of the system says its own cause more precisely than the cause it maps to.
+    if (m_lOsError != 0 && m_cause == OsErrorToCause(m_lOsError))
+        return SystemErrorText(m_lOsError);
+    const char* reason = "";
+    switch (m_cause) {
+    case none:
+    case genericException:
+        reason = "ファイルを読み書きできませんでした。";
+        break;
+    case fileNotFound:
+        reason = "ファイルが見つかりません。";
+        break;
+    case badPath:
+        reason = "パスが正しくありません。";
+        break;
+    case accessDenied:
+        reason = "アクセスが拒否されました。";
+        break;
+    case readOnly:
+        reason = "読み取り専用のため書き込めません。";
+        break;
+    case diskFull:
+        reason = "ディスクの空き容量が足りないか、ファイルの大きさの上限を超えました。";
+        break;
+    case hardIO:
+        reason = "読み書き中にエラーが発生しました。";
+        break;
+    case notOurFile:
+        reason = "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
+        break;
+    case notOurFileRead:
+        reason = "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。";
+        break;
+    case notReadWhole:
+        reason = "最後まで読み込めなかったため、内容を使わずにそのままにしました。";
+        break;
+    case notSavedOver:
+        reason = "読み込めなかったファイルのため、書き込まずにそのままにしました。";
+        break;
+    case foreignLink:
+        reason = "ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。";
+        break;
+    case danglingLink:
+        reason = "シンボリックリンクの指す先にファイルがありません。"
+                 "リンクをたどってファイルを作ることはしません。";
+        break;
+    case notRegularFile:
+        reason = "通常のファイルではない (フォルダー、デバイス、パイプなど) ため、"
+                 "読み書きしません。";
+        break;
+    case changedOnDisk:
+        reason = "保存の途中でほかのプログラムにファイルを置き換えられたため、保存しませんでした。";
+        break;
+    case newFileSwapped:
+        reason = "保存の途中でほかのプログラムに書きかけのファイルを置き換えられたため、"
+                 "保存しませんでした。";
+        break;
+    case otherNames:
+        reason =
+            "このファイルにはほかの名前 (ハードリンク) もあります。"
+            "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
+        break;
+    case ownFile:
+        reason = "QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
+                 "書き出さずにそのままにしました。別のファイル名を指定してください。";
+        break;
+    case otherVersion:
+        reason = "読み込んだあとにほかのプログラムがファイルを書き換えたため、保存しませんでした。";
+        break;
+    case keptChanging:
+        reason = "ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
+                 "保存できませんでした。しばらくしてからもう一度保存してください。";
+        break;
+    case tooLarge:
+        return "大きすぎるため、使わずにそのままにしました。読み書きできるのは " +
+               LimitText(m_nSizeLimit) + " までです。";
+    }
+    return reason;
+}
+
+const char* CFileException::what() const noexcept {
+    return m_strWhat.c_str();
+}
