@@ -116,6 +116,7 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     const unsigned flags =
         CStdioFile::modeRead | CStdioFile::typeText |
         (bMayWriteDefaults ? CStdioFile::modeCreate | CStdioFile::modeNoTruncate : 0u);
+    const bool bExisted = CFileSignature::OfPathUnread(path).Exists();
     if (!input.Open(path, flags, &error)) {
         // Told once: until the file changes again, there is nothing new to say.
         m_signatures[file] = CFileSignature::OfPathUnread(path);
@@ -143,12 +144,14 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
     if (!bEmpty)
         return bTaken;
     input.Close();
+    // An empty list that was there may be one another program has just emptied to write it
+    // anew; one this load made is not.
+    if (file == FILE_LIST)
+        m_bListMaybeCut = bExisted;
     if (bMayWriteDefaults)
         return WriteDefaults(file, problem);
-    if (file == FILE_LIST) {
-        m_bListMaybeCut = false;
+    if (file == FILE_LIST)
         TakeEntries({});
-    }
     return true;
 }
 

@@ -54,10 +54,10 @@ private:
     std::chrono::steady_clock::time_point m_pauseEnd;
 };
 
-// Cut 64 KiB in, between a URL's CR and LF, inside a title and after a title's line: each
-// read leaves the last line without its end or the last title without its URL. An import
-// that read it appends to it and saves while the writer pauses; the list it leaves is the
-// writer's whole list and the import.
+// Emptied, cut 64 KiB in, between a URL's CR and LF, inside a title and after a title's
+// line: each read finds no list, or its last line without its end or its last title without
+// its URL. An import that read it appends to it and saves while the writer pauses; the list
+// it leaves is the writer's whole list and the import.
 TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookmark) {
     const std::string before = ListOf("old");
     const std::string after = ListOf("new");
@@ -67,6 +67,7 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
         const char* label;
         size_t nFirst;
     } cuts[] = {
+        {"emptied", 0},
         {"64 KiB in", 64 * 1024},
         {"between a URL's CR and LF", after.find("\r\n", url) + 1},
         {"inside a title", title + 3},
@@ -76,10 +77,9 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
         SCOPED_TRACE(cut.label);
         WriteBytes("url.qvl", before);
         InPlaceWriter writer(after, cut.nFirst);
-        CUrlStore store;
-        ASSERT_LT(store.GetCount(), kEntries);
         std::atomic<bool> bSaved = false;
         std::thread import([&] {
+            CUrlStore store;
             const auto append = [&] {
                 store.Append("imported", "http://imported.example/");
                 return true;
@@ -95,7 +95,7 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
     }
 }
 
-// The same with the program's own --import.
+// The same with the program's own --import, the file emptied or cut 64 KiB in.
 TEST_F(HalfWrittenListTest, TheCommandLineImportDuringTheRewriteKeepsTheWholeList) {
     const std::string before = ListOf("old");
     const std::string after = ListOf("new");
@@ -103,20 +103,23 @@ TEST_F(HalfWrittenListTest, TheCommandLineImportDuringTheRewriteKeepsTheWholeLis
     WriteBytes("source.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
                               "<DT><A HREF=\"http://imported.example/\">imported</A>\n</DL>\n");
     std::filesystem::create_directory("home");
-    WriteBytes("url.qvl", before);
-    InPlaceWriter writer(after, 64 * 1024);
-    ChildProcess job(
-        {"env", "HOME=" + (m_folder / "home").string(), QM_PROGRAM, "--import=source.html"},
-        m_folder);
-    std::atomic<bool> bEnded = false;
-    std::thread waiter([&] {
-        EXPECT_EQ(job.Wait(), 0);
-        bEnded = true;
-    });
-    writer.WriteTheRestAfter([&] { return bEnded.load(); });
-    waiter.join();
-    EXPECT_TRUE(ReadBytes("url.qvl") == after + kImported)
-        << ReadBytes("url.qvl").size() << " bytes";
+    for (const size_t nFirst : {size_t{0}, size_t{64 * 1024}}) {
+        SCOPED_TRACE(nFirst);
+        WriteBytes("url.qvl", before);
+        InPlaceWriter writer(after, nFirst);
+        ChildProcess job(
+            {"env", "HOME=" + (m_folder / "home").string(), QM_PROGRAM, "--import=source.html"},
+            m_folder);
+        std::atomic<bool> bEnded = false;
+        std::thread waiter([&] {
+            EXPECT_EQ(job.Wait(), 0);
+            bEnded = true;
+        });
+        writer.WriteTheRestAfter([&] { return bEnded.load(); });
+        waiter.join();
+        EXPECT_TRUE(ReadBytes("url.qvl") == after + kImported)
+            << ReadBytes("url.qvl").size() << " bytes";
+    }
 }
 
 } // namespace
