@@ -24,6 +24,9 @@ void CLauncherDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_JUMP, m_btnJump);
     DDX_Control(pDX, IDC_TITLE_BOX, m_cbTitle);
     DDX_Text(pDX, IDC_DISPLAY, m_strDisplay);
+    // The count field counts the store's entries; the exchange binds a member, so the count
+    // is read into m_nCount each time rather than kept there.
+    m_nCount = m_pStore->GetCount();
     DDX_Text(pDX, IDC_COUNT, m_nCount);
 }
 
@@ -49,7 +52,6 @@ bool CLauncherDlg::OnInitDialog() {
     m_cbTitle.SetMinVisible(20);
     FillTitleBox();
     m_strDisplay = "";
-    m_nCount = m_cbTitle.GetCount();
     m_cbTitle.SetFocus();
     UpdateData(false);
     AttachSearchList();
@@ -82,11 +84,10 @@ void CLauncherDlg::ShowLoadProblems() {
 void CLauncherDlg::FillTitleBox() {
     m_searchList.Close();
     m_cbTitle.ResetContent();
-    m_nCount = m_pStore->GetCount();
     // The box reads the store's titles where they stand. It is refilled after every change of
     // the store, but a dialog over the window (the list editor) changes the store first: rows
     // the store no longer has read as empty until then.
-    m_cbTitle.SetCount(m_nCount, [this](int i) {
+    m_cbTitle.SetCount(m_pStore->GetCount(), [this](int i) {
         return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : std::string_view();
     });
     // The count says which list it counts: wherever the program was started, the user sees

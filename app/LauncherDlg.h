@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LauncherTypeAhead.h"
 #include "platform/Dialog.h"
 #include "platform/FolderWatch.h"
 #include "platform/SearchList.h"
@@ -57,7 +58,7 @@ protected:
 
     // The search list under the title box (LauncherSearch.cpp)
     void AttachSearchList();
-    void ShowSearchList(const CString& typed);
+    void ShowSearchList();
     void FillSearchList(const CString& typed, const CString& text);
     void OnSearchHighlight(int nRow);
     void ShowRowUrl(int nRow);
@@ -97,23 +98,15 @@ protected:
     CButton m_btnJump;
     CComboBox m_cbTitle;
     CString m_strDisplay;
-    int m_nCount = 0;
+    int m_nCount = 0; // the count field's number: the store's count, read at each exchange
     HICON m_hIcon;
     std::unique_ptr<CUrlStore> m_pStore;
     CFolderWatch m_watch;
     CConflictCopies m_conflictCopies;
 
-    // The title box's text as the last edit update saw it.
-    CString m_strPrevText;
+    CLauncherTypeAhead m_typeAhead; // what the user typed, and what type-ahead showed then
 
     CBookmarkSearch m_search;
     CSearchList m_searchList;
     std::unique_ptr<CFoundRows> m_pFound; // the search list's rows
-    // The title box and the display field as the last edit update left them.
-    struct Typing {
-        CString text;
-        int nSelStart = -1;
-        int nSelEnd = -1;
-        CString display;
-    } m_typing;
 };

@@ -11,12 +11,10 @@ void CLauncherDlg::AttachSearchList() {
     m_searchList.OnEscape([this] { RunHandler([this] { ShowTyping(); }); });
 }
 
-// After type-ahead: the bookmarks that typed finds, the one Enter opens now first.
-void CLauncherDlg::ShowSearchList(const CString& typed) {
-    const CString text = m_cbTitle.GetWindowText();
-    const bool bCompleted = text != typed;
-    m_typing = {text, bCompleted ? typed.GetLength() : -1, bCompleted ? text.GetLength() : -1,
-                m_strDisplay};
+// After type-ahead: the bookmarks that the typed text finds, the one Enter opens now first.
+void CLauncherDlg::ShowSearchList() {
+    const CString typed = m_typeAhead.PrevText();
+    const CString text = m_typeAhead.Shown();
     if (typed.IsEmpty()) {
         m_searchList.Close();
         m_pFound.reset();
@@ -64,9 +62,9 @@ void CLauncherDlg::OnSearchChoose(int nRow) {
 }
 
 void CLauncherDlg::ShowTyping() {
-    m_cbTitle.SetWindowText(m_typing.text);
-    m_cbTitle.SetEditSel(m_typing.nSelStart, m_typing.nSelEnd);
-    m_strDisplay = m_typing.display;
+    m_cbTitle.SetWindowText(m_typeAhead.Shown());
+    m_cbTitle.SetEditSel(m_typeAhead.SelStart(), m_typeAhead.SelEnd());
+    m_strDisplay = m_typeAhead.Display();
     UpdateJumpButton();
     UpdateData(false);
 }
@@ -82,6 +80,6 @@ int CLauncherDlg::ChosenEntry(const CString& text) {
         return 0;
     const int nEntry = m_pFound->EntryAt(nRow);
     const CString shown =
-        nRow == m_pFound->FirstHighlight() ? m_typing.text : m_pFound->TextAt(nRow);
+        nRow == m_pFound->FirstHighlight() ? m_typeAhead.Shown() : m_pFound->TextAt(nRow);
     return nEntry != 0 && shown == text ? nEntry : 0;
 }

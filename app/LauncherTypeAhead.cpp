@@ -25,32 +25,30 @@ CString CompletionOf(const CUrlStore& store, const CString& typed, int nEntry) {
 } // namespace
 
 void CLauncherDlg::OnTitleEditUpdate() {
-    CString typed = m_cbTitle.GetWindowText();
+    const CString typed = m_cbTitle.GetWindowText();
     m_btnJump.EnableWindow(!typed.IsEmpty());
-    if (typed == m_strPrevText) {
-        ShowSearchList(typed);
-        return;
-    }
-
-    // Only a grown text is completed: deleting, the selected completion included, never
-    // brings the completion back.
-    CString candidate;
-    int nCandidate = 0;
-    if (typed.GetLength() > m_strPrevText.GetLength()) {
-        nCandidate = CompletionEntry(*m_pStore, typed);
-        candidate = CompletionOf(*m_pStore, typed, nCandidate);
-        if (!candidate.IsEmpty()) {
-            m_cbTitle.SetWindowText(candidate);
-            m_cbTitle.SetEditSel(typed.GetLength(), candidate.GetLength());
+    // The same text again leaves the title box and the display field as they are.
+    if (typed != m_typeAhead.PrevText()) {
+        // Only a grown text is completed: deleting, the selected completion included, never
+        // brings the completion back.
+        CString candidate;
+        int nCandidate = 0;
+        if (typed.GetLength() > m_typeAhead.PrevText().GetLength()) {
+            nCandidate = CompletionEntry(*m_pStore, typed);
+            candidate = CompletionOf(*m_pStore, typed, nCandidate);
+            if (!candidate.IsEmpty()) {
+                m_cbTitle.SetWindowText(candidate);
+                m_cbTitle.SetEditSel(typed.GetLength(), candidate.GetLength());
+            }
+            // A completion that reads as the typed text did is its own entry's first text of
+            // that kind: no second walk before the index is built.
+            if (CAddressRules().IsAddress(candidate) != CAddressRules().IsAddress(typed))
+                nCandidate = 0;
         }
-        // A completion that reads as the typed text did is its own entry's first text of
-        // that kind: no second walk before the index is built.
-        if (CAddressRules().IsAddress(candidate) != CAddressRules().IsAddress(typed))
-            nCandidate = 0;
+        ShowOtherHalf(candidate, nCandidate);
     }
-    ShowOtherHalf(candidate, nCandidate);
-    m_strPrevText = typed;
-    ShowSearchList(typed);
+    m_typeAhead.Leave(typed, m_cbTitle.GetWindowText(), m_strDisplay);
+    ShowSearchList();
 }
 
 CString CLauncherDlg::FindCompletion(const CUrlStore& store, const CString& typed) {
@@ -83,6 +81,6 @@ void CLauncherDlg::ShowOtherHalf(CString text, int nEntry) {
 // After a refill: the text the user was typing, as typed, and its other half in the list now.
 void CLauncherDlg::ShowTypedAgain(const CString& typed) {
     m_cbTitle.SetWindowText(typed);
-    m_strPrevText = typed;
     ShowOtherHalf(typed);
+    m_typeAhead.Leave(typed, typed, m_strDisplay);
 }
