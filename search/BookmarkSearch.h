@@ -46,7 +46,8 @@ public:
 
     // The bookmarks that match typed, at most nMaxHits of them, best first; ties keep list
     // order. Nothing matches an empty or blank text. Called on the thread that changes the
-    // store.
+    // store. Its few matches are kept for the next Find (NarrowingCache.h), which changes
+    // no answer.
     CSearchResult Find(const CString& typed, std::size_t nMaxHits) const;
     // Returns once the list as loaded can be searched: until then a Find waits for it.
     void WaitUntilReady() const;
