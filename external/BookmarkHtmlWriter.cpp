@@ -5,6 +5,7 @@
 #include "os/FileSignature.h"
 #include "os/FolderEntry.h"
 #include "os/ReplaceFile.h"
+#include "store/StoreRefusal.h"
 
 #include <string>
 
@@ -51,7 +52,7 @@ std::string Escaped(std::string_view text) {
 void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
     CReplaceFile file(path, [&](CStdioFile* replaced) {
         if (replaced && store.IsOwnFile(replaced->GetStatus().m_identity))
-            CFileException::Throw(CFileException::ownFile, replaced->GetFilePath());
+            CStoreRefusal::Throw(CStoreRefusal::ownFile, replaced->GetFilePath());
     });
     file.WriteString(kHeader);
     for (int i = 1; i <= store.GetCount(); ++i) {
@@ -65,7 +66,7 @@ void WriteBookmarkHtml(const CUrlStore& store, const CString& path) {
 
 void RefuseOwnFile(const CUrlStore& store, const CString& path) {
     if (store.IsOwnFile(CFileSignature::OfPathUnread(path).m_identity))
-        CFileException::Throw(CFileException::ownFile, CFolderEntry::AbsolutePath(path));
+        CStoreRefusal::Throw(CStoreRefusal::ownFile, CFolderEntry::AbsolutePath(path));
 }
 
 CString ExportReport(int nWritten) {

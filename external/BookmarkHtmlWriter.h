@@ -7,7 +7,7 @@
 // never one of the program's own. Raises CFileException.
 void WriteBookmarkHtml(const CUrlStore& store, const CString& path);
 
-// Raises CFileException when path names one of the program's own files now (CUrlStore::
+// Raises CStoreRefusal (ownFile) when path names one of the program's own files now (CUrlStore::
 // IsOwnFile): HTML there would take the place of the list or the settings. The writer
 // refuses them too, as the file it replaces.
 void RefuseOwnFile(const CUrlStore& store, const CString& path);

@@ -1,5 +1,7 @@
 #include "FuzzFolder.h"
 
+#include "store/StoreRefusal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,8 +64,9 @@ std::string WithoutLineEnds(const std::string& bytes) {
 }
 
 bool IsRefusal(const CFileException& error) {
-    return error.m_cause == CFileException::notOurFile ||
-           error.m_cause == CFileException::notSavedOver;
+    const auto* refusal = dynamic_cast<const CStoreRefusal*>(&error);
+    return refusal && (refusal->m_reason == CStoreRefusal::notOurFile ||
+                       refusal->m_reason == CStoreRefusal::notSavedOver);
 }
 
 void Check(bool bHolds, const char* promise) {

@@ -7,7 +7,11 @@
 CFileException::CFileException(Cause cause, int nOsError, CString strFileName,
                                std::uint64_t nSizeLimit)
     : m_cause(cause), m_lOsError(nOsError), m_strFileName(std::move(strFileName)),
-      m_nSizeLimit(nSizeLimit), m_strWhat(GetErrorMessage().str()) {}
+      m_nSizeLimit(nSizeLimit), m_strReason(ReasonOfCause()), m_strWhat(GetErrorMessage().str()) {}
+
+CFileException::CFileException(CString strFileName, std::string strReason)
+    : m_cause(refused), m_lOsError(0), m_strFileName(std::move(strFileName)), m_nSizeLimit(0),
+      m_strReason(std::move(strReason)), m_strWhat(GetErrorMessage().str()) {}
 
 CFileException::Cause CFileException::OsErrorToCause(int nOsError) {
     switch (nOsError) {
@@ -57,6 +61,10 @@ CString CFileException::GetErrorMessage() const {
 }
 
 std::string CFileException::GetReason() const {
+    return m_strReason;
+}
+
+std::string CFileException::ReasonOfCause() const {
     // An error of the system says its own cause more precisely than the cause it maps to.
     if (m_lOsError != 0 && m_cause == OsErrorToCause(m_lOsError))
         return SystemErrorText(m_lOsError);
@@ -64,6 +72,7 @@ std::string CFileException::GetReason() const {
     switch (m_cause) {
     case none:
     case genericException:
+    case refused:
         reason = "ファイルを読み書きできませんでした。";
         break;
     case fileNotFound:
@@ -83,18 +92,6 @@ std::string CFileException::GetReason() const {
         break;
     case hardIO:
         reason = "読み書き中にエラーが発生しました。";
-        break;
-    case notOurFile:
-        reason = "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
-        break;
-    case notOurFileRead:
-        reason = "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。";
-        break;
-    case notReadWhole:
-        reason = "最後まで読み込めなかったため、内容を使わずにそのままにしました。";
-        break;
-    case notSavedOver:
-        reason = "読み込めなかったファイルのため、書き込まずにそのままにしました。";
         break;
     case foreignLink:
         reason = "ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。";
@@ -118,17 +115,6 @@ std::string CFileException::GetReason() const {
         reason =
             "このファイルにはほかの名前 (ハードリンク) もあります。"
             "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
-        break;
-    case ownFile:
-        reason = "QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
-                 "書き出さずにそのままにしました。別のファイル名を指定してください。";
-        break;
-    case otherVersion:
-        reason = "読み込んだあとにほかのプログラムがファイルを書き換えたため、保存しませんでした。";
-        break;
-    case keptChanging:
-        reason = "ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
-                 "保存できませんでした。しばらくしてからもう一度保存してください。";
         break;
     case tooLarge:
         return "大きすぎるため、使わずにそのままにしました。読み書きできるのは " +

@@ -6,7 +6,9 @@
 #include <exception>
 #include <string>
 
-// A failed file operation: which file, why, and the operating system's error number.
+// A failed file operation: which file, why, and the operating system's error number. A layer
+// above that refuses a file for reasons of its own throws a class of its own derived from this
+// one, with the cause refused and its own reason.
 class CFileException : public std::exception {
 public:
     enum Cause {
@@ -18,20 +20,14 @@ public:
         readOnly, // the file's mode grants its owner no write permission
         diskFull, // includes a file-size limit reached
         hardIO,
-        notOurFile,     // holds bytes that are not a QUIVERMARK file: left unchanged
-        notOurFileRead, // the same found by loading: not read, and never saved over
-        notReadWhole,   // loading met a read error or text after a 0x1A: not taken
-        notSavedOver,   // a file that loading did not take: left unchanged
         foreignLink,    // a symbolic link that another user owns: not followed
         danglingLink,   // a symbolic link to nothing: no file is created through it
         notRegularFile, // a folder, device, pipe or socket: neither read nor written
         changedOnDisk,  // the name came to stand for another file during a save
         newFileSwapped, // the save's new file was replaced by someone else's: not saved
         otherNames,     // more hard links: a save gives only this name the new content
-        ownFile,        // the list or the settings as the place to export to: left unchanged
-        otherVersion,   // not the version last read or written: another program wrote it
-        keptChanging,   // the same at every try of a save that merges
         tooLarge,       // larger than the program reads or writes it: left unchanged
+        refused,        // by a layer above, for the reason its exception gives
     };
 
     CFileException(Cause cause = none, int nOsError = 0, CString strFileName = CString(),
@@ -46,7 +42,7 @@ public:
 
     // Another program wrote the file before or during a save, which replaced nothing: the
     // file is to be read again, and the change merged or the user asked.
-    bool IsWriteConflict() const { return m_cause == otherVersion || m_cause == changedOnDisk; }
+    virtual bool IsWriteConflict() const { return m_cause == changedOnDisk; }
 
     // A Japanese message naming the file and the cause, for a message box.
     CString GetErrorMessage() const;
@@ -59,6 +55,13 @@ public:
     CString m_strFileName;
     std::uint64_t m_nSizeLimit; // of tooLarge
 
+protected:
+    // A refusal (cause refused) for the reason given, in Japanese.
+    CFileException(CString strFileName, std::string strReason);
+
 private:
+    std::string ReasonOfCause() const;
+
+    std::string m_strReason; // made by the constructor, so that what() holds a derived reason
     std::string m_strWhat;
 };

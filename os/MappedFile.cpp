@@ -15,8 +15,8 @@
 
 namespace {
 
-// The files mapped at once: the list the window holds, the one read beside it and one read
-// ahead; a file beyond these is read instead.
+// The files mapped at once: enough for a program that holds one, reads another beside it and
+// a third ahead; a file beyond these is read instead.
 constexpr std::size_t kMostMapped = 16;
 // Copied and put in place a megabyte at a time: the put holds up every other thread's first
 // touch of new memory while it runs.

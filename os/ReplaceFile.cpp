@@ -46,7 +46,7 @@ pid_t TempFileOwner(std::string_view name, std::string_view file) {
 // next save of the same file removes those of processes that are gone (and of this one:
 // it makes one new file at a time), when they are ours and old. A sync tool brings in the
 // new files of saves on other machines, whose process ids mean nothing here; such a file is
-// fresh, and its save may be renaming it over the list right now.
+// fresh, and its save may be renaming it over the file right now.
 void RemoveStaleTempFiles(const CFolderEntry& entry) {
     const int folder = ::openat(entry.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = folder >= 0 ? ::fdopendir(folder) : nullptr;

@@ -2,13 +2,14 @@
 
 #include "os/ReplaceFile.h"
 #include "os/StdioFile.h"
+#include "store/StoreRefusal.h"
 
 #include <algorithm>
 #include <utility>
 
 CListRead ReadListEntries(CStdioFile& file) {
     if (file.HasHoles())
-        CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
+        CStoreRefusal::Throw(CStoreRefusal::notOurFileRead, file.GetFilePath());
     CUrlEntries entries;
     size_t nAllLines = 0;
     entries.Keep(file.ReadStrings(
@@ -27,9 +28,9 @@ CListRead ReadListEntries(CStdioFile& file) {
                 entries.ViewUrl(nLine / 2, line);
         }));
     if (file.ReadNul())
-        CFileException::Throw(CFileException::notOurFileRead, file.GetFilePath());
+        CStoreRefusal::Throw(CStoreRefusal::notOurFileRead, file.GetFilePath());
     if (file.TextAfterEnd())
-        CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
+        CStoreRefusal::Throw(CStoreRefusal::notReadWhole, file.GetFilePath());
     return {std::move(entries), file.LastLineUnended() || nAllLines % 2 == 1};
 }
 

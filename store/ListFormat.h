@@ -25,9 +25,9 @@ struct CListRead {
 
 // The entries of a list file read up to its header line: line 2k is entry k's title, line
 // 2k + 1 its URL (empty when the file ends before it), as views into the file's bytes that
-// the entries keep. Raises CFileException when text follows a 0x1A in the middle, which the
-// next save would lose, and notOurFileRead for a NUL byte, which no list holds, or a hole,
-// which reads as them (refused before it is read).
+// the entries keep. Raises CStoreRefusal: notReadWhole when text follows a 0x1A in the middle,
+// which the next save would lose, and notOurFileRead for a NUL byte, which no list holds, or a
+// hole, which reads as them (refused before it is read).
 CListRead ReadListEntries(CStdioFile& file);
 // The header line, then the entries.
 void WriteListFile(CReplaceFile& output, std::span<const CUrlEntry> entries);

@@ -1,8 +1,8 @@
 #include "store/SettingsFormat.h"
 
-#include "os/FileException.h"
 #include "os/ReplaceFile.h"
 #include "os/StdioFile.h"
+#include "store/StoreRefusal.h"
 
 #include <utility>
 
@@ -29,7 +29,7 @@ void ReadSettingsFile(CStdioFile& file, CString& browser, CString& homePage) {
             file.ReadString(newHomePage);
     }
     if (file.TextAfterEnd())
-        CFileException::Throw(CFileException::notReadWhole, file.GetFilePath());
+        CStoreRefusal::Throw(CStoreRefusal::notReadWhole, file.GetFilePath());
     browser = std::move(newBrowser);
     homePage = std::move(newHomePage);
 }

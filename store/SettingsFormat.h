@@ -16,7 +16,7 @@ bool IsSettingsHeader(const CString& line);
 constexpr std::uint64_t kSettingsFileLimit = std::uint64_t(16) << 20;
 
 // Reads the file from its start: the line after each header is its value, and a value whose
-// header the file lacks stays as it was. Raises CFileException when text follows a 0x1A in
-// the middle, which the next save would lose; neither value changes then.
+// header the file lacks stays as it was. Raises CStoreRefusal (notReadWhole) when text follows
+// a 0x1A in the middle, which the next save would lose; neither value changes then.
 void ReadSettingsFile(CStdioFile& file, CString& browser, CString& homePage);
 void WriteSettingsFile(CReplaceFile& output, const CString& browser, const CString& homePage);

@@ -1,6 +1,7 @@
 #include "store/UrlStore.h"
 
 #include "os/FileException.h"
+#include "store/StoreRefusal.h"
 #include "threads/Parallel.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ CUrlStore::CUrlStore(CListReadAhead* pReadAhead)
                 continue;
             Load(file);
         } catch (const CFileException& error) {
-            AddLoadProblem(error);
+            AddLoadProblem(error.GetErrorMessage());
         }
     }
 }
@@ -109,7 +110,7 @@ void CUrlStore::KeepListsInMemory() {
 
 void CUrlStore::RequireWholeTexts() const {
     if (m_entries.BytesLost())
-        CFileException::Throw(CFileException::notReadWhole, m_strListPath);
+        CStoreRefusal::Throw(CStoreRefusal::notReadWhole, m_strListPath);
 }
 
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-class CFileException;
 class CStdioFile;
 
 // The bookmarks in list order (positions count from 1; 0 means none), the browser and home
@@ -70,7 +69,7 @@ public:
     // the file in place reaches its texts. The window asks once it is shown, so that the
     // copying does not hold up its start.
     void KeepListsInMemory();
-    // Raises CFileException (notReadWhole) when some text of the list read as zeros, as
+    // Raises CStoreRefusal (notReadWhole) when some text of the list read as zeros, as
     // another program cut the list file it lay in before it was kept in memory: what was
     // written from the list since is not what the file held. Writers of the list call it
     // once they have written it.
@@ -92,7 +91,8 @@ public:
     void SaveOver(FileSelector file, CFileSignature version);
     // Saves the file; when another program wrote it meanwhile, reads it again, has mergeAgain
     // put the change once more into what it holds now, and saves again. False, with nothing
-    // written, when mergeAgain returns false; keptChanging once every try met another write.
+    // written, when mergeAgain returns false; CStoreRefusal (keptChanging) once every try met
+    // another write.
     bool SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain);
     void WriteEmptyList();
     // Reads the file again; the list keeps the unsaved quick adds.
@@ -145,17 +145,16 @@ private:
     // Reads the file into the store; false, with problem telling why, when it was opened but
     // cannot be taken. Without bMayWriteDefaults a missing file is not created and an empty
     // file is only read, never given its default content.
-    bool LoadFile(FileSelector file, bool bMayWriteDefaults, CFileException& problem);
-    bool TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
-                  CFileException& problem);
-    bool WriteDefaults(FileSelector file, CFileException& problem);
+    bool LoadFile(FileSelector file, bool bMayWriteDefaults, CString& problem);
+    bool TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine, CString& problem);
+    bool WriteDefaults(FileSelector file, CString& problem);
     void ReadAgain(FileSelector file, bool bMayWriteDefaults);
     void PutBackUnsaved();
     void RequireVersion(FileSelector file, const CStdioFile* existing,
                         const CFileSignature& version) const;
     // The file on disk now, read only when its times cannot tell it is the version known.
     CFileSignature LookAgain(FileSelector file) const;
-    void Refuse(FileSelector file, const CFileException& error);
+    void Refuse(FileSelector file, const CString& problem);
     bool TakeReadAhead(CListReadAhead& readAhead);
     void TellOtherNames(const CFileStatus& status, const CString& path);
     void WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
@@ -168,7 +167,7 @@ private:
     template <typename Matches> int Walk(bool bUrl, const Matches& matches) const;
     CString& PathOf(FileSelector file);
     const CString& PathOf(FileSelector file) const;
-    void AddLoadProblem(const CFileException& error);
+    void AddLoadProblem(const CString& problem); // a message for the user
 
     CUrlEntries m_entries;
     std::jthread m_oldEntries; // frees the entries of the list before

@@ -7,6 +7,7 @@
 #include "os/StdioFile.h"
 #include "store/ListFormat.h"
 #include "store/SettingsFormat.h"
+#include "store/StoreRefusal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +43,7 @@ void RefuseForeignFile(CUrlStore::FileSelector file, CStdioFile& existing) {
     CString firstLine;
     existing.ReadString(firstLine);
     if (HoldsBytes(existing) && !BeginsOurFile(file, firstLine))
-        CFileException::Throw(CFileException::notOurFile, existing.GetFilePath());
+        CStoreRefusal::Throw(CStoreRefusal::notOurFile, existing.GetFilePath());
 }
 
 // Waits up to a second for a missing file, as sync tools delete the old file before they
@@ -55,6 +56,13 @@ template <typename Look> CFileSignature WaitingForMissing(const Look& look) {
         now = look();
     }
     return now;
+}
+
+// A refusal of what the file holds says why; any other failure left it not read whole.
+bool SaysWhatItHolds(const CFileException& error) {
+    const auto* refusal = dynamic_cast<const CStoreRefusal*>(&error);
+    return error.m_cause == CFileException::tooLarge ||
+           (refusal && refusal->m_reason == CStoreRefusal::notOurFileRead);
 }
 
 } // namespace
@@ -72,14 +80,14 @@ bool CUrlStore::TakeReadAhead(CListReadAhead& readAhead) {
     return true;
 }
 
-void CUrlStore::AddLoadProblem(const CFileException& error) {
+void CUrlStore::AddLoadProblem(const CString& problem) {
     if (!m_strLoadProblems.IsEmpty())
         m_strLoadProblems += "\n";
-    m_strLoadProblems += error.GetErrorMessage();
+    m_strLoadProblems += problem;
 }
 
 void CUrlStore::Load(FileSelector file) {
-    CFileException problem;
+    CString problem;
     if (!LoadFile(file, true, problem))
         Refuse(file, problem);
 }
@@ -90,14 +98,14 @@ bool CUrlStore::SwitchList(CString path) {
     const bool bWasRefused = m_bRefused[FILE_LIST];
     const bool bWasMaybeCut = m_bListMaybeCut;
     const CFileSignature oldSignature = m_signatures[FILE_LIST];
-    CFileException problem;
+    CString problem;
     try {
         if (LoadFile(FILE_LIST, true, problem)) {
             m_unsaved.clear();
             return true;
         }
     } catch (const CFileException& error) {
-        problem = error;
+        problem = error.GetErrorMessage();
     }
     m_strListPath = std::move(oldPath);
     m_bRefused[FILE_LIST] = bWasRefused;
@@ -108,7 +116,7 @@ bool CUrlStore::SwitchList(CString path) {
     return false;
 }
 
-bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileException& problem) {
+bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CString& problem) {
     CString& path = PathOf(file);
     CStdioFile input;
     CFileException error;
@@ -135,10 +143,9 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
         bEmpty = !input.ReadString(firstLine) && !HoldsBytes(input);
         bTaken = bEmpty || TakeFile(file, input, firstLine, problem);
     } catch (const CFileException& error) {
-        // A refusal of what the file holds says why; any other failure left it not read whole.
-        const bool bRefusal = error.m_cause == CFileException::notOurFileRead ||
-                              error.m_cause == CFileException::tooLarge;
-        problem = bRefusal ? error : CFileException(CFileException::notReadWhole, 0, path);
+        problem = SaysWhatItHolds(error)
+                      ? error.GetErrorMessage()
+                      : CStoreRefusal(CStoreRefusal::notReadWhole, path).GetErrorMessage();
     }
     m_signatures[file] = input.GetSignature();
     if (!bEmpty)
@@ -157,9 +164,10 @@ bool CUrlStore::LoadFile(FileSelector file, bool bMayWriteDefaults, CFileExcepti
 
 // What the file holds is taken over only once all of it was read.
 bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine,
-                         CFileException& problem) {
+                         CString& problem) {
     if (!BeginsOurFile(file, firstLine)) {
-        problem = CFileException(CFileException::notOurFileRead, 0, input.GetFilePath());
+        problem =
+            CStoreRefusal(CStoreRefusal::notOurFileRead, input.GetFilePath()).GetErrorMessage();
         return false;
     }
     if (file == FILE_SETTINGS) {
@@ -174,7 +182,7 @@ bool CUrlStore::TakeFile(FileSelector file, CStdioFile& input, const CString& fi
 
 // Another program that filled the file meanwhile (a first start beside another) wrote what
 // counts: it is read instead.
-bool CUrlStore::WriteDefaults(FileSelector file, CFileException& problem) {
+bool CUrlStore::WriteDefaults(FileSelector file, CString& problem) {
     try {
         if (file == FILE_SETTINGS) {
             Save(FILE_SETTINGS);
@@ -192,9 +200,9 @@ bool CUrlStore::WriteDefaults(FileSelector file, CFileException& problem) {
 
 // Not read, or not read whole: the store keeps what it held, and no save replaces the file
 // until the store is pointed at another one.
-void CUrlStore::Refuse(FileSelector file, const CFileException& error) {
+void CUrlStore::Refuse(FileSelector file, const CString& problem) {
     m_bRefused[file] = true;
-    AddLoadProblem(error);
+    AddLoadProblem(problem);
     m_strLoadProblems += file == FILE_SETTINGS
                              ? "QUIVERMARK を終了するまで、このファイルには保存しません。"
                              : "設定で別のデータファイルを選ぶまで、このファイルには保存しません。";
@@ -207,7 +215,7 @@ void CUrlStore::TellOtherNames(const CFileStatus& status, const CString& path) {
                                          status.m_identity) != m_toldLinked.end())
         return;
     m_toldLinked.push_back(status.m_identity);
-    AddLoadProblem(CFileException(CFileException::otherNames, 0, path));
+    AddLoadProblem(CFileException(CFileException::otherNames, 0, path).GetErrorMessage());
 }
 
 void CUrlStore::Save(FileSelector file) {
@@ -231,7 +239,7 @@ bool CUrlStore::SaveMerged(FileSelector file, const std::function<bool()>& merge
             if (!error.IsWriteConflict())
                 throw;
             if (tries == kSaveTries)
-                CFileException::Throw(CFileException::keptChanging, PathOf(file));
+                CStoreRefusal::Throw(CStoreRefusal::keptChanging, PathOf(file));
         }
         // A sync tool deletes the old file before it renames the new one into place; a file
         // gone for good held nothing to lose, and the next try writes the store as it stands.
@@ -254,12 +262,12 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
         if (existing)
             RefuseForeignFile(file, *existing);
         if (m_bRefused[file])
-            CFileException::Throw(CFileException::notSavedOver, path);
+            CStoreRefusal::Throw(CStoreRefusal::notSavedOver, path);
         RequireVersion(file, existing, over);
         // Read while another program may still have been writing it: written over only once
         // that program is done, else read again.
         if (file == FILE_LIST && m_bListMaybeCut && existing && !existing->WaitUntilSettled(over))
-            CFileException::Throw(CFileException::otherVersion, path);
+            CStoreRefusal::Throw(CStoreRefusal::otherVersion, path);
     });
     output.LimitSize(SizeLimitOf(file));
     if (file == FILE_SETTINGS)
@@ -281,7 +289,7 @@ void CUrlStore::RequireVersion(FileSelector file, const CStdioFile* existing,
     const bool bOther =
         existing ? !existing->IsVersion(version) : version.Exists() && VersionOnDisk(file).Exists();
     if (bOther)
-        CFileException::Throw(CFileException::otherVersion, PathOf(file));
+        CStoreRefusal::Throw(CStoreRefusal::otherVersion, PathOf(file));
 }
 
 void CUrlStore::Reload(FileSelector file) {
@@ -290,7 +298,7 @@ void CUrlStore::Reload(FileSelector file) {
 
 // Without bMayWriteDefaults an empty file is taken as it is, not given its default content.
 void CUrlStore::ReadAgain(FileSelector file, bool bMayWriteDefaults) {
-    CFileException problem;
+    CString problem;
     if (!LoadFile(file, bMayWriteDefaults, problem))
         Refuse(file, problem);
     else if (file == FILE_LIST)
@@ -323,7 +331,7 @@ bool CUrlStore::ReloadIfChanged(FileSelector file) {
     try {
         ReadAgain(file, false);
     } catch (const CFileException& error) {
-        Refuse(file, error);
+        Refuse(file, error.GetErrorMessage());
     }
     return true;
 }

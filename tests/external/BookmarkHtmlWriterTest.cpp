@@ -3,6 +3,7 @@
 #include "external/BookmarkImport.h"
 #include "os/CodePage.h"
 #include "os/FileException.h"
+#include "store/StoreRefusal.h"
 #include "tests/unit/TempFolder.h"
 
 namespace {
@@ -48,8 +49,8 @@ TEST_F(BookmarkHtmlWriterTest, AListCutFromItsFileIsNotExported) {
     try {
         WriteBookmarkHtml(store, "bookmarks.html");
         ADD_FAILURE() << "exported";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::notReadWhole);
+    } catch (const CStoreRefusal& refusal) {
+        EXPECT_EQ(refusal.m_reason, CStoreRefusal::notReadWhole);
     }
     EXPECT_FALSE(fs::exists("bookmarks.html"));
 }

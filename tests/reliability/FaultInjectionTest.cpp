@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "FailureCode.h"
 #include "StoreFolderTest.h"
 #include "os/FileException.h"
 
@@ -93,7 +94,7 @@ TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver)
                                "/dev/null", "-P", (m_folder / name).string(), "-e", "trace=read",
                                "-e", "inject=read:error=EIO:when=2", QM_STORE_CHILD, file, "1"},
                               m_folder);
-        EXPECT_EQ(result, 10 + CFileException::notSavedOver);
+        EXPECT_EQ(result, 10 + FailureCode(CStoreRefusal::notSavedOver));
         EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(2));
         EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(2));
     }
@@ -131,7 +132,7 @@ TEST_F(FaultInjectionTest, AListReplacedWhileTheRenameWaitsIsKept) {
 
     const int result = child.Wait();
     const bool bKept = ReadBytes("url.qvl") == generation::ListBytes(2);
-    EXPECT_EQ(result, 10 + CFileException::changedOnDisk);
+    EXPECT_EQ(result, 10 + FailureCode(CFileException::changedOnDisk));
     EXPECT_TRUE(bKept);
     EXPECT_TRUE(OtherFiles().empty()) << testing::PrintToString(OtherFiles());
     std::printf("figure: a list renamed over the file while the save's rename waited: %s, the "

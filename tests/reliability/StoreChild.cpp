@@ -9,8 +9,9 @@
 // "SAVED FAILED", the number of saves of each kind, once all are done; --merge saves as the
 // program's writers do: a file another program wrote meanwhile is read again and the
 // generation filled in anew. The exit code is 0
-// when every save succeeded, else 10 * n + cause for the first failed save n (n at most 9),
+// when every save succeeded, else 10 * n + FailureCode for the first failed save n (n at most 9),
 // or kMemoryChanged when a failed save changed the store's memory.
+#include "FailureCode.h"
 #include "Generation.h"
 
 #include "os/FileException.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
                 if (!generation::Holds(store, generation))
                     return kMemoryChanged;
                 if (firstFailure == 0)
-                    firstFailure = 10 * static_cast<int>(std::min(n, 9L)) + error.m_cause;
+                    firstFailure = 10 * static_cast<int>(std::min(n, 9L)) + FailureCode(error);
             }
         }
     }

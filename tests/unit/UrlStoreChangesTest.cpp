@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 #include "os/FileException.h"
+#include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
 
 #include <chrono>
@@ -82,8 +83,8 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         try {
             store.Save(CUrlStore::FILE_LIST);
             ADD_FAILURE() << "the save wrote over the change";
-        } catch (const CFileException& error) {
-            EXPECT_EQ(error.m_cause, CFileException::otherVersion);
+        } catch (const CStoreRefusal& refusal) {
+            EXPECT_EQ(refusal.m_reason, CStoreRefusal::otherVersion);
         }
         EXPECT_EQ(ReadBytes("url.qvl"), changed);
         store.Reload(CUrlStore::FILE_LIST);

@@ -3,9 +3,11 @@
 #include "TempFolder.h"
 #include "os/FileException.h"
 #include "os/ReplaceFile.h"
+#include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -34,6 +36,15 @@ template <typename F> CFileException::Cause CauseOf(F f) {
     return CFileException::none;
 }
 
+template <typename F> std::optional<CStoreRefusal::Reason> RefusalOf(F f) {
+    try {
+        f();
+    } catch (const CStoreRefusal& refusal) {
+        return refusal.m_reason;
+    }
+    return std::nullopt;
+}
+
 TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
     WriteBytes("url.qvl", kHeader + kA);
     CUrlStore store;
@@ -57,13 +68,13 @@ TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
     // A file rewritten before every try.
     int tries = 0;
     RenameOver("url.qvl", kHeader + "T0\r\nu\r\n");
-    EXPECT_EQ(CauseOf([&] {
+    EXPECT_EQ(RefusalOf([&] {
                   store.SaveMerged(CUrlStore::FILE_LIST, [&] {
                       RenameOver("url.qvl", kHeader + "T" + std::to_string(++tries) + "\r\nu\r\n");
                       return true;
                   });
               }),
-              CFileException::keptChanging);
+              CStoreRefusal::keptChanging);
     EXPECT_EQ(ReadBytes("url.qvl"), kHeader + "T" + std::to_string(tries) + "\r\nu\r\n");
     EXPECT_EQ(tries, 19);
 }
@@ -99,8 +110,8 @@ TEST_F(UrlStoreMergeTest, ASaveOverAVersionWritesOverThatVersionOnly) {
     RenameOver("url.qvl", kHeader + kB);
     const CFileSignature asked = store.VersionOnDisk(CUrlStore::FILE_LIST);
     RenameOver("url.qvl", kHeader + kB + kA);
-    EXPECT_EQ(CauseOf([&] { store.SaveOver(CUrlStore::FILE_LIST, asked); }),
-              CFileException::otherVersion);
+    EXPECT_EQ(RefusalOf([&] { store.SaveOver(CUrlStore::FILE_LIST, asked); }),
+              CStoreRefusal::otherVersion);
     EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB + kA);
     store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
     EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kC);
@@ -118,7 +129,7 @@ TEST_F(UrlStoreMergeTest, AListMissingDuringASaveIsWaitedFor) {
         std::this_thread::sleep_for(300ms);
         RenameOver("url.qvl", kHeader + kB);
     });
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::otherVersion);
+    EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::otherVersion);
     tool.join();
     EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB);
 

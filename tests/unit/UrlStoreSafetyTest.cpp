@@ -1,10 +1,12 @@
 #include "TempFolder.h"
 #include "os/FileException.h"
+#include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
 
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,6 +31,17 @@ template <typename F> CFileException::Cause CauseOf(F f) {
     }
     ADD_FAILURE() << "no file error was raised";
     return CFileException::none;
+}
+
+// Runs f and gives the reason of the store's refusal it must raise.
+template <typename F> std::optional<CStoreRefusal::Reason> RefusalOf(F f) {
+    try {
+        f();
+    } catch (const CStoreRefusal& refusal) {
+        return refusal.m_reason;
+    }
+    ADD_FAILURE() << "no refusal was raised";
+    return std::nullopt;
 }
 
 // Lowers the file-size limit for the scope, with SIGXFSZ ignored so that a write past it
@@ -92,16 +105,16 @@ TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesT
         const char* label;
         std::string list;
         std::string settings;
-        CFileException::Cause cause;
+        CStoreRefusal::Reason reason;
     };
     const Case cases[] = {
         {"not ours", "my own notes\r\nnot a list\r\n", "[settings]\r\nx=1\r\n",
-         CFileException::notOurFile},
+         CStoreRefusal::notOurFile},
         {"0x1A in the middle",
          "[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n\x1A"
          "b\r\nhttp://b/\r\n",
          "[Browser]\r\n/usr/bin/b\r\n\x1A\r\n[HOME PAGE]\r\nhttp://h/\r\n",
-         CFileException::notSavedOver},
+         CStoreRefusal::notSavedOver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -120,9 +133,9 @@ TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesT
 
         store.Append("t", "u");
         store.SetBrowser("/usr/bin/other");
-        EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), c.cause);
-        EXPECT_EQ(CauseOf([&] { store.WriteEmptyList(); }), c.cause);
-        EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), c.cause);
+        EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), c.reason);
+        EXPECT_EQ(RefusalOf([&] { store.WriteEmptyList(); }), c.reason);
+        EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), c.reason);
         EXPECT_EQ(ReadBytes("url.qvl"), c.list);
         EXPECT_EQ(ReadBytes("url.ini"), c.settings);
 
@@ -245,11 +258,11 @@ TEST_F(UrlStoreSafetyTest, ALongListCutBeforeItIsKeptInMemoryIsNotSaved) {
     CUrlStore store;
     ASSERT_TRUE(FileMapped("url.qvl"));
     fs::resize_file("url.qvl", 19);
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::otherVersion);
-    EXPECT_EQ(CauseOf([&] {
+    EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::otherVersion);
+    EXPECT_EQ(RefusalOf([&] {
                   store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
               }),
-              CFileException::notReadWhole);
+              CStoreRefusal::notReadWhole);
     EXPECT_EQ(fs::file_size("url.qvl"), 19);
     EXPECT_EQ(FileCount(m_folder), 2);
 }
@@ -296,7 +309,7 @@ TEST_F(UrlStoreSafetyTest, ASwitchToAFileThatCannotBeTakenKeepsTheOldList) {
         EXPECT_NE(problems.find((m_folder / path).string()), std::string::npos) << problems;
         EXPECT_NE(problems.find("データファイルは切り替えませんでした。"), std::string::npos);
     }
-    EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::notSavedOver);
+    EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::notSavedOver);
     EXPECT_EQ(ReadBytes("url.qvl"), spoilt);
 
     EXPECT_TRUE(store.SwitchList("new.qvl"));
