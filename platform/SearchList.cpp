@@ -69,9 +69,9 @@ struct CSearchList::Impl {
         if (!field)
             return;
         // A combo box takes its field's keys and input method first.
-        new EventHook(watched, [this](QEvent* event) { return FieldEvent(event); });
+        HookEvents(watched, [this](QEvent* event) { return FieldEvent(event); });
         if (combo)
-            new EventHook(field, [this](QEvent* event) { return FieldEvent(event); });
+            HookEvents(field, [this](QEvent* event) { return FieldEvent(event); });
         WatchEvents(field->window(), [this](QEvent* event) { WindowEvent(event); });
         if (combo) {
             WatchEvents(combo->view(), [this](QEvent* event) {
