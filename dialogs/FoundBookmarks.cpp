@@ -10,13 +10,14 @@ namespace {
 // As many as a list shows at once, and one left out.
 constexpr std::size_t kFirstHits = 10;
 
+// A bookmark as a row: its title over its URL, what the search found in each in bold.
 CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
     CSearchRow row{CString(store.TitleAt(nEntry)), CString(store.UrlAt(nEntry)), {}, {}};
     if (hit) {
         for (const CSearchMark& mark : hit->m_titleMarks)
-            row.m_titleMarks.push_back({mark.m_nBegin, mark.m_nEnd});
+            row.m_firstLineMarks.push_back({mark.m_nBegin, mark.m_nEnd});
         for (const CSearchMark& mark : hit->m_urlMarks)
-            row.m_urlMarks.push_back({mark.m_nBegin, mark.m_nEnd});
+            row.m_secondLineMarks.push_back({mark.m_nBegin, mark.m_nEnd});
     }
     return row;
 }

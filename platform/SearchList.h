@@ -13,22 +13,22 @@ struct CTextMark {
     std::size_t m_nEnd = 0;
 };
 
-// A row of a search list: a title, and under it, smaller and greyed, a URL.
+// A row of a search list: a line of text, and under it, smaller and greyed, a second line.
 struct CSearchRow {
-    CString m_strTitle;
-    CString m_strUrl;
-    std::vector<CTextMark> m_titleMarks;
-    std::vector<CTextMark> m_urlMarks;
+    CString m_strFirstLine;
+    CString m_strSecondLine;
+    std::vector<CTextMark> m_firstLineMarks;
+    std::vector<CTextMark> m_secondLineMarks;
 };
 
 // Rows are asked for only as they come into view, row i counted from 0.
 using SearchRowSource = std::function<CSearchRow(int i)>;
 
-// A reader of the list finds the marked parts of a row's title under this item data role, and
-// its title and URL as shown (cut to the row's width) under these.
+// A reader of the list finds the marked parts of a row's first line under this item data role,
+// and its two lines as shown (cut to the row's width) under these.
 constexpr int kMarkedTextsRole = 0x0101;
-constexpr int kShownTitleRole = 0x0102;
-constexpr int kShownUrlRole = 0x0103;
+constexpr int kShownFirstLineRole = 0x0102;
+constexpr int kShownSecondLineRole = 0x0103;
 
 // A list of found items under a field: at least as wide as the field, wider up to the screen's
 // edge where its rows need it. It never takes the keyboard focus from the field and never

@@ -21,8 +21,8 @@ struct ShownText {
 };
 
 struct ShownRow {
-    ShownText title;
-    ShownText url;
+    ShownText first;
+    ShownText second;
 };
 
 ShownText Shown(const CString& text, const std::vector<CTextMark>& marks) {
@@ -43,8 +43,8 @@ ShownText Shown(const CString& text, const std::vector<CTextMark>& marks) {
     return shown;
 }
 
-QFont UrlFont(const QFont& titleFont) {
-    QFont font = titleFont;
+QFont SecondLineFont(const QFont& firstLineFont) {
+    QFont font = firstLineFont;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * 0.85);
     else
@@ -124,17 +124,17 @@ public:
         const ShownRow& row = m_rows[index.row()];
         switch (role) {
         case Qt::DisplayRole:
-            return row.title.text;
+            return row.first.text;
         case Qt::AccessibleDescriptionRole:
-            return row.url.text;
-        case kShownTitleRole:
-            return Fitted(row.title, View()->font(), TextWidth(View())).text;
-        case kShownUrlRole:
-            return Fitted(row.url, UrlFont(View()->font()), TextWidth(View())).text;
+            return row.second.text;
+        case kShownFirstLineRole:
+            return Fitted(row.first, View()->font(), TextWidth(View())).text;
+        case kShownSecondLineRole:
+            return Fitted(row.second, SecondLineFont(View()->font()), TextWidth(View())).text;
         case kMarkedTextsRole: {
             QStringList parts;
-            for (const auto& mark : row.title.marks)
-                parts << row.title.text.mid(mark.start, mark.length);
+            for (const auto& mark : row.first.marks)
+                parts << row.first.text.mid(mark.start, mark.length);
             return parts;
         }
         default:
@@ -177,17 +177,17 @@ public:
         const ShownRow& row = Model(list)->Row(index.row());
         painter->save();
         painter->setClipRect(item.rect);
-        const QFont urlFont = UrlFont(item.font);
+        const QFont secondFont = SecondLineFont(item.font);
         const QPoint at = item.rect.topLeft() + QPoint(kPadX, kPadY);
-        QTextLayout title;
-        LayOut(title, Fitted(row.title, item.font, TextWidth(list)), item.font);
+        QTextLayout first;
+        LayOut(first, Fitted(row.first, item.font, TextWidth(list)), item.font);
         painter->setPen(item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
-        title.draw(painter, at);
-        QTextLayout url;
-        LayOut(url, Fitted(row.url, urlFont, TextWidth(list)), urlFont);
+        first.draw(painter, at);
+        QTextLayout second;
+        LayOut(second, Fitted(row.second, secondFont, TextWidth(list)), secondFont);
         painter->setPen(
             item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-        url.draw(painter, at + QPoint(0, QFontMetrics(item.font).height()));
+        second.draw(painter, at + QPoint(0, QFontMetrics(item.font).height()));
         painter->restore();
     }
 
@@ -216,14 +216,15 @@ int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCu
     std::vector<ShownRow> shown;
     shown.reserve(rows.size());
     int width = 0;
-    const QFont urlFont = UrlFont(view->font());
+    const QFont secondFont = SecondLineFont(view->font());
     for (const CSearchRow& row : rows) {
-        ShownRow& added = shown.emplace_back(
-            ShownRow{Shown(row.m_strTitle, row.m_titleMarks), Shown(row.m_strUrl, row.m_urlMarks)});
-        QTextLayout title;
-        QTextLayout url;
-        width = std::max(
-            {width, LayOut(title, added.title, view->font()), LayOut(url, added.url, urlFont)});
+        ShownRow& added =
+            shown.emplace_back(ShownRow{Shown(row.m_strFirstLine, row.m_firstLineMarks),
+                                        Shown(row.m_strSecondLine, row.m_secondLineMarks)});
+        QTextLayout first;
+        QTextLayout second;
+        width = std::max({width, LayOut(first, added.first, view->font()),
+                          LayOut(second, added.second, secondFont)});
     }
     Model(view)->SetRows(std::move(shown));
     if (nCurrent >= 0 && nCurrent < static_cast<int>(rows.size()))
@@ -233,6 +234,6 @@ int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCu
 }
 
 int SearchRowHeight(const QListView* view) {
-    return QFontMetrics(view->font()).height() + QFontMetrics(UrlFont(view->font())).height() +
-           2 * kPadY;
+    return QFontMetrics(view->font()).height() +
+           QFontMetrics(SecondLineFont(view->font())).height() + 2 * kPadY;
 }

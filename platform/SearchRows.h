@@ -6,8 +6,8 @@
 
 class QListView;
 
-// The rows a search list shows at once: each its title and, smaller and greyed under it, its
-// URL, the marked parts in bold. The view takes no focus and has no scroll bars: the list
+// The rows a search list shows at once: each its first line and, smaller and greyed under it,
+// its second, the marked parts in bold. The view takes no focus and has no scroll bars: the list
 // scrolls by giving it other rows.
 QListView* NewSearchRowsView();
 // Shows rows in the view, row nCurrent highlighted (-1: none); returns the width, in pixels,

@@ -541,12 +541,12 @@ QString rowUrl(QWidget* rows, int row) {
 
 QString shownTitle(QWidget* rows, int row) {
     auto* view = qobject_cast<QAbstractItemView*>(rows);
-    return view->model()->index(row, 0).data(kShownTitleRole).toString();
+    return view->model()->index(row, 0).data(kShownFirstLineRole).toString();
 }
 
 QString shownUrl(QWidget* rows, int row) {
     auto* view = qobject_cast<QAbstractItemView*>(rows);
-    return view->model()->index(row, 0).data(kShownUrlRole).toString();
+    return view->model()->index(row, 0).data(kShownSecondLineRole).toString();
 }
 
 double progressShown(QWidget* window) {
