@@ -1,5 +1,6 @@
 #include "app/ImportMessages.h"
 
+#include "external/CharsetDecoder.h"
 #include "external/ExternalError.h"
 
 #include <charconv>
@@ -42,11 +43,16 @@ std::optional<CFileIdentity> ImportFolderOf(const CHandOverMessage& message) {
     return CFileIdentity{*device, *inode};
 }
 
+// Whoever sent them, the texts are read as a bookmark file's in UTF-8 are.
 CBookmarks ImportedBookmarks(const CHandOverMessage& request) {
+    CCharsetDecoder utf8("UTF-8");
+    const auto decoded = [&](const std::string& text) {
+        return std::string(utf8.Decode(text, true));
+    };
     CBookmarks bookmarks;
     bookmarks.reserve(request.size() / 2);
     for (std::size_t i = 3; i + 1 < request.size(); i += 2)
-        bookmarks.push_back({request[i], request[i + 1]});
+        bookmarks.push_back({decoded(request[i]), decoded(request[i + 1])});
     return bookmarks;
 }
 

@@ -14,7 +14,8 @@ inline constexpr const char* kJobList = "url.qvl";
 
 CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bookmarks);
 // The folder whose list an import request is for; none when the message is no import
-// request. Its bookmarks are read apart, as they may be many.
+// request. Its bookmarks are read apart, as they may be many, each text as a bookmark file's
+// in UTF-8.
 std::optional<CFileIdentity> ImportFolderOf(const CHandOverMessage& message);
 CBookmarks ImportedBookmarks(const CHandOverMessage& request);
 

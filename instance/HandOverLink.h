@@ -35,8 +35,8 @@ public:
 
     // However long a message is, it goes whole within this.
     static constexpr int kMessageMs = 10'000;
-    // The longest message: some ten million bookmarks of the length browsers' have, far
-    // more than any real import. A longer one is neither sent nor taken.
+    // The longest message: as long as the longest list file, some ten million bookmarks. A
+    // longer one is neither sent nor taken.
     static constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 30;
     static std::size_t BytesOf(const CHandOverMessage& message);
 

@@ -114,10 +114,10 @@ void CUrlStore::RequireWholeTexts() const {
 }
 
 // Each text is one line of its file: a line feed pasted into a field, or a 0x1A, would end
-// it early and shift every entry after it, and a list that holds a NUL is not read. All three
-// become blanks.
+// it early and shift every entry after it, a lone CR ends a line for many another program,
+// and a list that holds a NUL is not read. All four become blanks.
 CString CUrlStore::OneLine(CString text) {
-    const std::string_view kBreaking("\n\x1a\0", 3);
+    const std::string_view kBreaking("\n\r\x1a\0", 4);
     if (text.str().find_first_of(kBreaking) == std::string::npos)
         return text;
     std::string line = text.str();

@@ -59,7 +59,7 @@ public:
     // the entries at positions move delta places together, every one of them staying in the
     // list, and the others keep their order in the places left:
     void MoveEntries(std::span<const int> positions, int delta);
-    // The text as the list stores it: line feeds, 0x1A and NUL bytes become blanks.
+    // The text as the list stores it: line feeds, CRs, 0x1A and NUL bytes become blanks.
     static CString OneLine(CString text);
     // Returns once the finds' indexes of a list just loaded are built; the finds walk the
     // list until then, and every change of the list waits for them first.

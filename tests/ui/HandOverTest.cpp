@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -156,6 +157,44 @@ TEST_F(JobHandOver, AJobForAListTheWindowNoLongerShowsIsRefused) {
         .run([&] { dlg->DoModal(); });
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
     EXPECT_EQ(readFile(cwd.file("other.qvl")), other);
+}
+
+// Whoever sends them, the texts handed over are taken as a bookmark file's are: a bad byte
+// becomes U+FFFD, and what would break the list's lines (NUL, a lone CR, a line feed) a blank.
+TEST_F(JobHandOver, TextsHandedOverAreTakenAsABookmarkFilesAre) {
+    const CBookmarks sent = {
+        {std::string("NUL\0inside", 10), std::string("https://nul.example/\0x", 22)},
+        {"lone\rCR", "https://cr.example/a\rb"},
+        {"line\nfeed", "https://lf.example/"},
+        {"bad\xff byte", "https://bad\x80.example/"},
+    };
+    const Entries stored = {
+        {"one", "http://one.example/"},           {"two", "http://two.example/"},
+        {"NUL inside", "https://nul.example/ x"}, {"lone CR", "https://cr.example/a b"},
+        {"line feed", "https://lf.example/"},     {"bad\uFFFD byte", "https://bad\uFFFD.example/"},
+    };
+    std::optional<CHandOverMessage> reply;
+    std::atomic<bool> bReplied = false;
+    UiScript()
+        .then([&](QWidget* w) {
+            std::jthread sending([&] {
+                CFolderClaim later = ClaimFolder(".", {});
+                if (later.m_outcome == CFolderClaim::WINDOW &&
+                    later.m_window.Send(ImportRequest(CFolderLock::IdentityOf("."), sent),
+                                        CHandOverLink::kMessageMs))
+                    reply = later.m_window.Receive(10'000);
+                bReplied = true;
+            });
+            QElapsedTimer timer;
+            timer.start();
+            while (!bReplied && timer.elapsed() < 10'000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg->DoModal(); });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[0], "imported");
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(stored));
 }
 
 // A million bookmarks handed over are chosen on a thread of their own under the progress,
