@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "tests/ui/driver/UiDriver.h"
 
 #include <functional>
 #include <string>
@@ -59,3 +60,13 @@ private:
 
     std::vector<MessageEntry> m_map;
 };
+
+// Runs body on an open dialog of the template, then closes it with Escape.
+inline void WithDialog(CProbeDlg& dlg, const std::function<void(QWidget*)>& body) {
+    UiScript()
+        .then([&](QWidget* w) {
+            body(w);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}

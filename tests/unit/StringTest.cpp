@@ -5,7 +5,7 @@
 namespace {
 
 // Restores the system code page after a test that changes it.
-class CodePageTest : public ::testing::Test {
+class StringInCodePageTest : public ::testing::Test {
 protected:
     void TearDown() override { SetCodePage(CodePage::Utf8); }
 };
@@ -41,7 +41,7 @@ TEST(StringTest, TrimsTheSixWhiteSpaceBytesOnly) {
     EXPECT_TRUE(blanks.TrimRight().IsEmpty());
 }
 
-TEST_F(CodePageTest, LeftCharsCountsCharactersOfTheCodePage) {
+TEST_F(StringInCodePageTest, LeftCharsCountsCharactersOfTheCodePage) {
     struct Case {
         CodePage codePage;
         const char* text;
@@ -71,7 +71,7 @@ TEST_F(CodePageTest, LeftCharsCountsCharactersOfTheCodePage) {
     }
 }
 
-TEST_F(CodePageTest, FindWalksByCharactersOfTheCodePage) {
+TEST_F(StringInCodePageTest, FindWalksByCharactersOfTheCodePage) {
     struct Case {
         CodePage codePage;
         const char* text;

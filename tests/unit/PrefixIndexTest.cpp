@@ -14,7 +14,7 @@
 
 namespace {
 
-using TypeAheadIndexTest = TempFolderTest;
+using PrefixIndexTest = TempFolderTest;
 
 // Pieces that share first bytes, so that texts share prefixes and repeat: ASCII, UTF-8
 // Japanese, CP932 double-byte characters (one with the trail byte 0x5C, "\"), lone lead
@@ -88,7 +88,7 @@ void ExpectAnswersOfTheWalk(const CUrlStore& store, RandomTexts& random, int nTr
 
 // Each round changes the list as the dialogs do, then types and looks up at random. The lists
 // start just short of the length from which the store keeps an index, and grow past it.
-TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
+TEST_F(PrefixIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         RandomTexts random(seed);
@@ -151,7 +151,7 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesThroughEveryChange) {
 
 // A long list is indexed while the program goes on: finds meanwhile, changes that wait for
 // the index, and loads that stop it, answer as the walk does.
-TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
+TEST_F(PrefixIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
     RandomTexts random(99);
     {
         CUrlStore store;
@@ -176,7 +176,7 @@ TEST_F(TypeAheadIndexTest, AnswersAsTheWalkDoesWhileALongListIsIndexed) {
 // block that a prefix spans. Here entry 1 sits in such a middle block among the "b" titles and
 // entry 2 does not begin with "b": once entry 1 leaves its block, the block must stop
 // answering 1.
-TEST_F(TypeAheadIndexTest, AnEntryLeavingAMiddleBlockNoLongerAnswersForIt) {
+TEST_F(PrefixIndexTest, AnEntryLeavingAMiddleBlockNoLongerAnswersForIt) {
     struct Case {
         const char* change;
         std::function<void(CUrlStore&)> apply;
@@ -202,7 +202,7 @@ TEST_F(TypeAheadIndexTest, AnEntryLeavingAMiddleBlockNoLongerAnswersForIt) {
     }
 }
 
-TEST_F(TypeAheadIndexTest, LongSharedStretchesAndEmptyTextsSortAsTheWalkFinds) {
+TEST_F(PrefixIndexTest, LongSharedStretchesAndEmptyTextsSortAsTheWalkFinds) {
     CUrlStore store;
     const std::string stretch(300, 'a');
     for (int n = 0; n < 25'000; ++n) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using UrlListTest = TempFolderTest;
+using UrlStoreTest = TempFolderTest;
 
 std::vector<std::string> Titles(const CUrlStore& store) {
     std::vector<std::string> titles;
@@ -15,7 +15,7 @@ std::vector<std::string> Titles(const CUrlStore& store) {
     return titles;
 }
 
-TEST_F(UrlListTest, AnEmptyListFindsNothing) {
+TEST_F(UrlStoreTest, AnEmptyListFindsNothing) {
     CUrlStore store;
     EXPECT_EQ(store.GetCount(), 0);
     for (const char* text : {"", "a", "http://example.com/"}) {
@@ -24,7 +24,7 @@ TEST_F(UrlListTest, AnEmptyListFindsNothing) {
     }
 }
 
-TEST_F(UrlListTest, FindMatchesExactBytesAndGivesTheFirstPosition) {
+TEST_F(UrlStoreTest, FindMatchesExactBytesAndGivesTheFirstPosition) {
     CUrlStore store;
     store.Append("Example", "http://example.com/");
     store.Append("", "");
@@ -50,7 +50,7 @@ TEST_F(UrlListTest, FindMatchesExactBytesAndGivesTheFirstPosition) {
     }
 }
 
-TEST_F(UrlListTest, AppendAndPrependPlaceEntriesByPosition) {
+TEST_F(UrlStoreTest, AppendAndPrependPlaceEntriesByPosition) {
     CUrlStore store;
     store.Append("b", "url-b");
     EXPECT_EQ(store.GetTitle(1), CString("b"));
@@ -60,7 +60,7 @@ TEST_F(UrlListTest, AppendAndPrependPlaceEntriesByPosition) {
     EXPECT_EQ(store.GetUrl(2), CString("url-b"));
 }
 
-TEST_F(UrlListTest, DeleteClosesTheGapAndAppendFollowsTheNewLast) {
+TEST_F(UrlStoreTest, DeleteClosesTheGapAndAppendFollowsTheNewLast) {
     CUrlStore store;
     for (const char* title : {"1", "2", "3", "4"})
         store.Append(title, CString("u") + title);
@@ -77,7 +77,7 @@ TEST_F(UrlListTest, DeleteClosesTheGapAndAppendFollowsTheNewLast) {
     EXPECT_EQ(store.FindTitle("2"), 0);
 }
 
-TEST_F(UrlListTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
+TEST_F(UrlStoreTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
     CUrlStore store;
     for (const char* title : {"a", "b", "c"})
         store.Append(title, CString("u") + title);
@@ -95,7 +95,7 @@ TEST_F(UrlListTest, SwapAndModifyChangeOnlyTheEntriesNamed) {
 
 // A pasted line feed or a 0x1A would split a line of the file and shift the entries after it,
 // and a NUL would make it a file that is no list.
-TEST_F(UrlListTest, TextsThatWouldBreakTheirLineKeepTheListWhole) {
+TEST_F(UrlStoreTest, TextsThatWouldBreakTheirLineKeepTheListWhole) {
     CUrlStore store;
     store.Append("first\nline", "http://a/\x1a");
     store.Append(CString(std::string("nul\0byte", 8)), CString(std::string("http://n/\0", 10)));
@@ -122,7 +122,7 @@ std::vector<std::string> Entries(const CUrlStore& store) {
     return entries;
 }
 
-TEST_F(UrlListTest, SeveralEntriesChangeInOneStep) {
+TEST_F(UrlStoreTest, SeveralEntriesChangeInOneStep) {
     struct Case {
         const char* name;
         std::function<void(CUrlStore&)> change;
@@ -171,7 +171,7 @@ TEST_F(UrlListTest, SeveralEntriesChangeInOneStep) {
     }
 }
 
-TEST_F(UrlListTest, ChangesAreNotWrittenUntilSaved) {
+TEST_F(UrlStoreTest, ChangesAreNotWrittenUntilSaved) {
     CopyFixture("three-entries.qvl", "url.qvl");
     const std::string before = ReadBytes("url.qvl");
     {
