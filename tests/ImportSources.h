@@ -3,6 +3,8 @@
 // Bookmark files and a long list for the tests that import while another writer saves the
 // list: bookmark k of source n has a URL of its own.
 
+#include "tests/ListFile.h"
+
 #include <string>
 
 inline std::string sourceUrl(int source, int k) {
@@ -19,7 +21,7 @@ inline std::string sourceHtml(int source, int count) {
 
 // A list file of count entries that no source holds.
 inline std::string longList(int count) {
-    std::string list = "[QUIVERMARK LIST]\r\n";
+    std::string list = listFile({});
     for (int i = 0; i < count; ++i)
         list +=
             "Entry " + std::to_string(i) + "\r\nhttps://list.example/" + std::to_string(i) + "\r\n";

@@ -1,15 +1,15 @@
 #include "external/BookmarkHtmlReader.h"
 #include "external/ExternalError.h"
 #include "os/String.h"
+#include "tests/TempFolder.h"
 #include "tests/external/Bookmarks.h"
-#include "tests/unit/TempFolder.h"
 
 namespace {
 
 using BookmarkHtmlReaderTest = TempFolderTest;
 
 TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsFirefoxExportsIt) {
-    WriteBytes("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
+    writeFile("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
 <!-- This is an automatically generated file.
      It will be read and overwritten.
      DO NOT EDIT! -->
@@ -49,7 +49,7 @@ TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsFirefoxExportsIt) {
 }
 
 TEST_F(BookmarkHtmlReaderTest, ReadsAFileAsChromiumExportsIt) {
-    WriteBytes("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
+    writeFile("bookmarks.html", R"(<!DOCTYPE NETSCAPE-Bookmark-file-1>
 <!-- This is an automatically generated file.
      It will be read and overwritten.
      DO NOT EDIT! -->
@@ -125,7 +125,7 @@ TEST_F(BookmarkHtmlReaderTest, ReadsUtf8WithoutACharsetAndTheDeclaredCharsetOthe
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes("bookmarks.html", c.bytes);
+        writeFile("bookmarks.html", c.bytes);
         EXPECT_EQ(pairsOf(ReadBookmarkHtml("bookmarks.html")), c.expected);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(BookmarkHtmlReaderTest, ReadsCharactersThatPiecesOfTheFileCutInTwo) {
         for (int i = 0; links.size() < 2 * 1024 * 1024; ++i)
             links +=
                 Link("https://" + std::to_string(i) + ".example/", title + std::string(i % 7, 'x'));
-        WriteBytes("bookmarks.html", OneList(head, links));
+        writeFile("bookmarks.html", OneList(head, links));
         const CBookmarks bookmarks = ReadBookmarkHtml("bookmarks.html");
         ASSERT_GT(bookmarks.size(), 10000u);
         for (size_t i = 0; i < bookmarks.size(); ++i) {
@@ -178,7 +178,7 @@ TEST_F(BookmarkHtmlReaderTest, AFileWithoutACharsetInNeitherUtf8NorCp932IsRefuse
     };
     for (const auto& [name, link] : neither) {
         SCOPED_TRACE(name);
-        WriteBytes("bookmarks.html", OneList("", Link("https://first.example/", "First") + link));
+        writeFile("bookmarks.html", OneList("", Link("https://first.example/", "First") + link));
         try {
             const CBookmarks read = ReadBookmarkHtml("bookmarks.html");
             ADD_FAILURE() << read.size() << " read";
@@ -209,7 +209,7 @@ TEST_F(BookmarkHtmlReaderTest, ReadsABrokenTenMegabyteFile) {
                  "\n"
                  "<DT><a HREF=\"javascript:alert(1)\">js</A><DD><b>bold";
     }
-    WriteBytes("bookmarks.html", bytes);
+    writeFile("bookmarks.html", bytes);
 
     const CBookmarks bookmarks = ReadBookmarkHtml("bookmarks.html");
     ASSERT_EQ(bookmarks.size(), 3u * nBlocks);
@@ -235,7 +235,7 @@ TEST_F(BookmarkHtmlReaderTest, AFileWithoutBookmarksOrTheirListsIsNotABookmarkFi
     };
     for (const auto& [name, bytes] : notBookmarks) {
         SCOPED_TRACE(name);
-        WriteBytes("file.html", bytes);
+        writeFile("file.html", bytes);
         try {
             ReadBookmarkHtml("file.html");
             ADD_FAILURE() << "read as a bookmark file";
@@ -245,7 +245,7 @@ TEST_F(BookmarkHtmlReaderTest, AFileWithoutBookmarksOrTheirListsIsNotABookmarkFi
         }
     }
     // What a browser exports with no bookmarks is a bookmark file all the same.
-    WriteBytes("empty.html", OneList("<TITLE>Bookmarks</TITLE>\n", ""));
+    writeFile("empty.html", OneList("<TITLE>Bookmarks</TITLE>\n", ""));
     EXPECT_TRUE(ReadBookmarkHtml("empty.html").empty());
 }
 

@@ -4,7 +4,8 @@
 #include "os/CodePage.h"
 #include "os/FileException.h"
 #include "store/StoreRefusal.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ protected:
 };
 
 TEST_F(BookmarkHtmlWriterTest, WritesTheListInOrderAsUtf8WithEveryTextEscaped) {
-    WriteBytes("url.qvl", "[QUIVERMARK LIST]\r\n"
-                          "日本語 & <b>\r\nhttp://ja.example/?a=1&b=\"2\"\r\n"
-                          "It's\r\nhttp://quote.example/'x'\r\n");
+    writeFile("url.qvl", kListFileHeader + "\r\n"
+                                           "日本語 & <b>\r\nhttp://ja.example/?a=1&b=\"2\"\r\n"
+                                           "It's\r\nhttp://quote.example/'x'\r\n");
     const CUrlStore store;
     WriteBookmarkHtml(store, "bookmarks.html");
-    EXPECT_EQ(ReadBytes("bookmarks.html"),
+    EXPECT_EQ(readFile("bookmarks.html"),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
               "<TITLE>Bookmarks</TITLE>\r\n"
@@ -39,10 +40,10 @@ TEST_F(BookmarkHtmlWriterTest, WritesTheListInOrderAsUtf8WithEveryTextEscaped) {
 // A long list's texts lie in its file's pages until the window keeps them in memory: another
 // program that cuts the file meanwhile leaves zeros, which are not exported.
 TEST_F(BookmarkHtmlWriterTest, AListCutFromItsFileIsNotExported) {
-    std::string list = "[QUIVERMARK LIST]\r\n";
+    std::string list = listFile({});
     while (list.size() < 5 * 1024 * 1024)
         list += "a title\r\nhttps://example.com/\r\n";
-    WriteBytes("url.qvl", list);
+    writeFile("url.qvl", list);
     const CUrlStore store;
     ASSERT_TRUE(FileMapped("url.qvl"));
     fs::resize_file("url.qvl", 19);
@@ -59,14 +60,14 @@ TEST_F(BookmarkHtmlWriterTest, AListCutFromItsFileIsNotExported) {
 TEST_F(BookmarkHtmlWriterTest, ExportThenImportGivesTheSameList) {
     for (const CodePage codePage : {CodePage::Utf8, CodePage::Cp932}) {
         SetCodePage(codePage);
-        std::string list = "[QUIVERMARK LIST]\r\n";
+        std::string list = listFile({});
         for (int i = 0; i < 50; ++i) {
             list += "T" + std::to_string(i) + " <&\"'> \t x\r\nhttp://e.example/" +
                     std::to_string(i) + "?a=1&b=<2>\r\n";
         }
         list += codePage == CodePage::Utf8 ? "日本語\r\n" : "\x93\xfa\x96\x7b\x8c\xea\r\n";
         list += "mailto:user@example.com\r\n";
-        WriteBytes("url.qvl", list);
+        writeFile("url.qvl", list);
         const CUrlStore store;
         WriteBookmarkHtml(store, "bookmarks.html");
 
@@ -76,7 +77,7 @@ TEST_F(BookmarkHtmlWriterTest, ExportThenImportGivesTheSameList) {
         const CImportCounts counts = AppendBookmarks(ReadBookmarkHtml("../bookmarks.html"), back);
         EXPECT_EQ(counts.m_nAdded, store.GetCount());
         back.Save(CUrlStore::FILE_LIST);
-        EXPECT_EQ(ReadBytes("url.qvl"), list);
+        EXPECT_EQ(readFile("url.qvl"), list);
         fs::current_path("..");
         fs::remove_all("back");
     }

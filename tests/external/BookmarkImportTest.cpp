@@ -1,6 +1,7 @@
 #include "external/BookmarkImport.h"
 #include "os/CodePage.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <filesystem>
 #include <set>
@@ -24,7 +25,7 @@ protected:
 };
 
 TEST_F(BookmarkImportTest, TakesWhatTheEntryDialogWouldAndNamesTheRestByCause) {
-    WriteBytes("url.qvl", "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n");
+    writeFile("url.qvl", kListFileHeader + "\r\nKept\r\nhttp://kept.example/\r\n");
     CUrlStore store;
     const CImportCounts counts = AppendBookmarks(
         {
@@ -125,10 +126,10 @@ TEST_F(BookmarkImportTest, RepeatedTitlesAreKeptUnderTheirHostThenANumber) {
     };
     for (const RenameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string list = "[QUIVERMARK LIST]\r\n";
+        std::string list = listFile({});
         for (const auto& [title, url] : c.list)
             list += title + "\r\n" + url + "\r\n";
-        WriteBytes("url.qvl", list);
+        writeFile("url.qvl", list);
         CUrlStore store;
         const CImportCounts counts = AppendBookmarks(c.imported, store);
         std::vector<std::string> titles;
@@ -160,7 +161,7 @@ TEST_F(BookmarkImportTest, ImportingTheSameBookmarksAgainAddsNothing) {
 // A long import's message names the first twenty and counts the rest, each name as messages
 // show a user's text: escaped, and cut.
 TEST_F(BookmarkImportTest, TheReportNamesTheFirstTwentyEscapedAndCountsTheRest) {
-    WriteBytes("url.qvl", "[QUIVERMARK LIST]\r\nログイン\r\nhttp://login.example/\r\n");
+    writeFile("url.qvl", kListFileHeader + "\r\nログイン\r\nhttp://login.example/\r\n");
     CUrlStore store;
     CBookmarks bookmarks = {{"\x1b[2J\u202Eforged", "javascript:x"},
                             {std::string(300, 'a'), "javascript:y"}};

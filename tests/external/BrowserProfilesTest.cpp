@@ -1,5 +1,5 @@
 #include "external/BrowserProfiles.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <cstdlib>
 #include <optional>
@@ -32,7 +32,7 @@ protected:
 
     void Profile(const fs::path& folder, const char* file) {
         fs::create_directories(folder);
-        WriteBytes(folder / file, "");
+        writeFile(folder / file, "");
     }
 
     std::vector<std::pair<std::string, std::string>> Found() {
@@ -50,38 +50,38 @@ protected:
 
 TEST_F(BrowserProfilesTest, FindsFirefoxProfilesInEachPlaceThenTheChromiumFamily) {
     fs::create_directories(".config/mozilla/firefox");
-    WriteBytes(".config/mozilla/firefox/profiles.ini",
-               "[Install4F96D1932A9F858E]\r\nDefault=abc.default-release\r\n\r\n"
-               "[Profile1]\r\nName=作業用\r\nIsRelative=1\r\nPath=def.work\r\n\r\n"
-               "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=abc.default-release\r\n"
-               "Default=1\r\n\r\n"
-               "[Profile2]\r\nName=elsewhere\r\nIsRelative=0\r\nPath=" +
-                   (m_folder / "elsewhere").string() +
-                   "\r\n\r\n[Profile3]\r\nName=no places\r\nIsRelative=1\r\nPath=empty\r\n"
-                   "\r\n[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n");
+    writeFile(".config/mozilla/firefox/profiles.ini",
+              "[Install4F96D1932A9F858E]\r\nDefault=abc.default-release\r\n\r\n"
+              "[Profile1]\r\nName=作業用\r\nIsRelative=1\r\nPath=def.work\r\n\r\n"
+              "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=abc.default-release\r\n"
+              "Default=1\r\n\r\n"
+              "[Profile2]\r\nName=elsewhere\r\nIsRelative=0\r\nPath=" +
+                  (m_folder / "elsewhere").string() +
+                  "\r\n\r\n[Profile3]\r\nName=no places\r\nIsRelative=1\r\nPath=empty\r\n"
+                  "\r\n[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n");
     Profile(".config/mozilla/firefox/def.work", "places.sqlite");
     Profile(".config/mozilla/firefox/abc.default-release", "places.sqlite");
     Profile("elsewhere", "places.sqlite");
     fs::create_directories(".config/mozilla/firefox/empty");
     // The older place, naming one profile that the first already listed.
     fs::create_directories(".mozilla/firefox");
-    WriteBytes(".mozilla/firefox/profiles.ini",
-               "[Profile0]\nName=old\nPath=old.default\n[Profile1]\nName=again\nIsRelative=0\n"
-               "Path=" +
-                   (m_folder / ".config/mozilla/firefox/def.work/").string() + "\n");
+    writeFile(".mozilla/firefox/profiles.ini",
+              "[Profile0]\nName=old\nPath=old.default\n[Profile1]\nName=again\nIsRelative=0\n"
+              "Path=" +
+                  (m_folder / ".config/mozilla/firefox/def.work/").string() + "\n");
     Profile(".mozilla/firefox/old.default", "places.sqlite");
     fs::create_directories("snap/firefox/common/.mozilla/firefox");
-    WriteBytes("snap/firefox/common/.mozilla/firefox/profiles.ini",
-               "[Profile0]\nName=snap\nIsRelative=1\nPath=s.default\n");
+    writeFile("snap/firefox/common/.mozilla/firefox/profiles.ini",
+              "[Profile0]\nName=snap\nIsRelative=1\nPath=s.default\n");
     Profile("snap/firefox/common/.mozilla/firefox/s.default", "places.sqlite");
 
     Profile(".config/chromium/Profile 1", "Bookmarks");
     Profile(".config/chromium/Profile 2", "Bookmarks");
     Profile(".config/chromium/Default", "Bookmarks");
     // The names the user gave them; one without a name keeps its folder's.
-    WriteBytes(".config/chromium/Local State",
-               R"({"profile": {"info_cache": {"Default": {"name": "個人"}, )"
-               R"("Profile 1": {"name": "Work & play", "avatar_icon": "x"}, "Gone": {}}}})");
+    writeFile(".config/chromium/Local State",
+              R"({"profile": {"info_cache": {"Default": {"name": "個人"}, )"
+              R"("Profile 1": {"name": "Work & play", "avatar_icon": "x"}, "Gone": {}}}})");
     fs::create_directories(".config/chromium/Crashpad");
     Profile(".config/BraveSoftware/Brave-Browser/Default", "Bookmarks");
 
@@ -103,7 +103,7 @@ TEST_F(BrowserProfilesTest, FollowsXdgConfigHome) {
     setenv("XDG_CONFIG_HOME", (m_folder / "cfg").c_str(), 1);
     Profile(".config/chromium/Default", "Bookmarks");
     Profile("cfg/google-chrome/Default", "Bookmarks");
-    WriteBytes("cfg/google-chrome/Local State", "{\"profile\": ");
+    writeFile("cfg/google-chrome/Local State", "{\"profile\": ");
     EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
                            {"Google Chrome (Default)", "cfg/google-chrome/Default"}}));
 }
@@ -113,9 +113,9 @@ TEST_F(BrowserProfilesTest, FollowsXdgConfigHome) {
 TEST_F(BrowserProfilesTest, ALocalStateNestedDeepElsewhereStillNamesItsProfiles) {
     Profile(".config/chromium/Default", "Bookmarks");
     const size_t nDepth = 100000;
-    WriteBytes(".config/chromium/Local State",
-               R"({"x": )" + std::string(nDepth, '[') + std::string(nDepth, ']') +
-                   R"(, "profile": {"info_cache": {"Default": {"name": "個人", "y": [[{}]]}}}})");
+    writeFile(".config/chromium/Local State",
+              R"({"x": )" + std::string(nDepth, '[') + std::string(nDepth, ']') +
+                  R"(, "profile": {"info_cache": {"Default": {"name": "個人", "y": [[{}]]}}}})");
     EXPECT_EQ(Found(), (std::vector<std::pair<std::string, std::string>>{
                            {"Chromium (個人)", ".config/chromium/Default"}}));
 }

@@ -1,7 +1,7 @@
 #include "external/ChromiumBookmarks.h"
 #include "external/ExternalError.h"
+#include "tests/TempFolder.h"
 #include "tests/external/Bookmarks.h"
-#include "tests/unit/TempFolder.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ const char* const kBookmarks = R"json({
 )json";
 
 TEST_F(ChromiumBookmarksTest, TakesBarOtherAndSyncedDepthFirstInTheirOrder) {
-    WriteBytes("Bookmarks", kBookmarks);
+    writeFile("Bookmarks", kBookmarks);
     const Pairs expected = {
         {"Deep \"quoted\" é", "https://deep.example/"},
         {"", "https://untitled.example/"},
@@ -80,7 +80,7 @@ TEST_F(ChromiumBookmarksTest, TakesBarOtherAndSyncedDepthFirstInTheirOrder) {
 TEST_F(ChromiumBookmarksTest, AFileThatIsNotABookmarksFileIsReported) {
     for (const char* bytes : {"", "{\"roots\": {\"other\": {\"children\": [", "[1, 2]", "{}",
                               "{\"roots\": {}, \"x\": \"\xff\"}"}) {
-        WriteBytes("Bookmarks", bytes);
+        writeFile("Bookmarks", bytes);
         EXPECT_THROW(ReadChromiumBookmarks("Bookmarks"), CExternalError) << bytes;
     }
     EXPECT_THROW(ReadChromiumBookmarks("missing"), CExternalError);
@@ -101,11 +101,11 @@ TEST_F(ChromiumBookmarksTest, AFileNestedTooDeeplyIsRefused) {
         return R"({"roots": {"bookmark_bar": {"type": "folder", "children": [)" + folders + "]}}}";
     };
     // Two levels a folder, under the file's object, its roots and the bar.
-    WriteBytes("Bookmarks", nested(497));
+    writeFile("Bookmarks", nested(497));
     EXPECT_EQ(pairsOf(ReadChromiumBookmarks("Bookmarks")),
               (Pairs{{"Deep", "https://deep.example/"}}));
     for (const std::string& bytes : {nested(498), std::string(16 * 1024 * 1024, '[')}) {
-        WriteBytes("Bookmarks", bytes);
+        writeFile("Bookmarks", bytes);
         try {
             ReadChromiumBookmarks("Bookmarks");
             ADD_FAILURE() << "read";

@@ -1,9 +1,9 @@
 #include "external/FirefoxPlaces.h"
 #include "external/ExternalError.h"
+#include "tests/TempFolder.h"
 #include "tests/external/Bookmarks.h"
 #include "tests/external/PlacesDatabase.h"
 #include "tests/external/ScopedVariable.h"
-#include "tests/unit/TempFolder.h"
 
 #include <atomic>
 #include <cerrno>
@@ -57,7 +57,7 @@ protected:
     static std::map<std::string, std::string> Snapshot(const fs::path& folder) {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(folder))
-            files[entry.path().filename()] = ReadBytes(entry.path());
+            files[entry.path().filename()] = readFile(entry.path());
         return files;
     }
 
@@ -154,7 +154,7 @@ TEST_F(FirefoxPlacesTest, ReadsTheNewestBookmarksOfADatabaseThatAnotherProcessHo
     // The fault being avoided: the database itself cannot be read, and holds no newest entry.
     EXPECT_EQ(Db("profile/places.sqlite", false).TryExec("SELECT count(*) FROM moz_bookmarks"),
               SQLITE_BUSY);
-    EXPECT_EQ(ReadBytes("profile/places.sqlite").find("Newest"), std::string::npos);
+    EXPECT_EQ(readFile("profile/places.sqlite").find("Newest"), std::string::npos);
     const auto before = Snapshot("profile");
     ASSERT_TRUE(before.contains("places.sqlite-wal"));
 
@@ -379,7 +379,7 @@ TEST_F(FirefoxPlacesTest, ABadByteInATitleOrAnAddressIsReplacedAlone) {
 TEST_F(FirefoxPlacesTest, AProfileWithoutPlacesIsReported) {
     fs::create_directory("profile");
     EXPECT_THROW(ReadFirefoxPlaces("profile"), CExternalError);
-    WriteBytes("profile/places.sqlite", "not a database");
+    writeFile("profile/places.sqlite", "not a database");
     EXPECT_THROW(ReadFirefoxPlaces("profile"), CExternalError);
 }
 

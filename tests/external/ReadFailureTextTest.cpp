@@ -2,7 +2,7 @@
 #include "external/ChromiumBookmarks.h"
 #include "external/ExternalError.h"
 #include "external/FirefoxPlaces.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,8 +25,8 @@ std::string ReasonOf(const std::function<void()>& read) {
 TEST_F(ReadFailureTextTest, EveryReaderSaysWhyInJapanese) {
     std::filesystem::create_directory("profile");
     std::filesystem::create_directory("not-a-database");
-    WriteBytes("not-a-database/places.sqlite", std::string(4096, 'x'));
-    WriteBytes("Bookmarks", "{\"roots\": [1, }");
+    writeFile("not-a-database/places.sqlite", std::string(4096, 'x'));
+    writeFile("Bookmarks", "{\"roots\": [1, }");
     struct Case {
         const char* label;
         std::function<void()> read;

@@ -5,10 +5,10 @@
 #include "external/ExternalError.h"
 #include "external/FirefoxPlaces.h"
 #include "external/SourceFile.h"
+#include "tests/TempFolder.h"
 #include "tests/external/InChild.h"
 #include "tests/external/PlacesDatabase.h"
 #include "tests/external/ScopedVariable.h"
-#include "tests/unit/TempFolder.h"
 
 #include <functional>
 #include <thread>
@@ -68,7 +68,7 @@ TEST_F(SourceRulesTest, PipesDevicesFoldersAndOtherUsersLinksAreRefusedWithoutWa
     };
     const auto chromiumProfile = [] {
         fs::create_directories(".config/chromium/Default");
-        WriteBytes(".config/chromium/Default/Bookmarks", "{\"roots\": {}}");
+        writeFile(".config/chromium/Default/Bookmarks", "{\"roots\": {}}");
     };
     const Source sources[] = {
         {"bookmark HTML", "source", [] {},
@@ -97,7 +97,7 @@ TEST_F(SourceRulesTest, PipesDevicesFoldersAndOtherUsersLinksAreRefusedWithoutWa
         {"folder", [](const fs::path& at) { fs::create_directory(at); }, "通常のファイルではない"},
         {"another user's link",
          [](const fs::path& at) {
-             WriteBytes(at.string() + ".target", "{\"roots\": {}}");
+             writeFile(at.string() + ".target", "{\"roots\": {}}");
              fs::create_symlink(at.filename().string() + ".target", at);
              lchown(at.c_str(), 65534, 65534);
          },
@@ -130,7 +130,7 @@ TEST_F(SourceRulesTest, PipesDevicesFoldersAndOtherUsersLinksAreRefusedWithoutWa
 }
 
 TEST_F(SourceRulesTest, ASourceOverTheLimitIsRefusedWithTheLimitInTheMessage) {
-    WriteBytes("large.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n");
+    writeFile("large.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n");
     fs::resize_file("large.html", (std::uintmax_t(2) << 30) + 1); // sparse: no disk taken
     const std::string outcome =
         OutcomeInChild([] { return Read([] { return ReadBookmarkSource("large.html"); }); });
@@ -153,7 +153,7 @@ TEST_F(SourceRulesTest, ASourceIsReadUpToItsLimitAndNoFurther) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes("source", std::string(c.nSize, 'x'));
+        writeFile("source", std::string(c.nSize, 'x'));
         std::string outcome;
         try {
             CSourceFile file("source", "読み込めません。", nullptr, kLimit);
@@ -178,8 +178,8 @@ TEST_F(SourceRulesTest, ACancelStopsEachReaderInsideItsRead) {
         nodes += (i ? "," : "") + std::string("{\"type\": \"url\", \"name\": \"T\", ") +
                  "\"url\": \"https://" + n + ".example/\"}";
     }
-    WriteBytes("bookmarks.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + links);
-    WriteBytes("Bookmarks", R"({"roots": {"bookmark_bar": {"children": [)" + nodes + "]}}}");
+    writeFile("bookmarks.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + links);
+    writeFile("Bookmarks", R"({"roots": {"bookmark_bar": {"children": [)" + nodes + "]}}}");
     fs::create_directories("profile");
     {
         Db db("profile/places.sqlite", true);

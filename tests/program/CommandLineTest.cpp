@@ -1,5 +1,8 @@
 // The built program's options, each in a fresh folder that is also its home and data folder.
 
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,9 +40,6 @@ struct Outcome {
 class CommandLine : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qm-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         startFresh();
         fs::create_directory(m_root / "run");
         fs::permissions(m_root / "run", fs::perms::owner_all);
@@ -48,8 +48,6 @@ protected:
                  {"HOME", (m_root / "home").string()},
                  {"XDG_DATA_HOME", (m_root / "data").string()}};
     }
-    void TearDown() override { fs::remove_all(m_root); }
-
     // Empty start, home and data folders.
     void startFresh() {
         for (const char* made : {"cwd", "home", "data", "abs"})
@@ -127,7 +125,8 @@ protected:
         return found;
     }
 
-    fs::path m_root;
+    const TempFolder m_rootFolder{"qm-options"};
+    const fs::path m_root = m_rootFolder.path();
     std::map<std::string, std::optional<std::string>> m_env;
 };
 
@@ -328,7 +327,7 @@ struct ListCase {
 // Whether from the menu, a terminal or a script, a start without an option uses the one list
 // in the data folder, unless the folder it starts in already holds the program's files.
 TEST_F(CommandLine, EveryStartAndJobUsesTheDataFolderUnlessItsFolderHoldsTheFiles) {
-    const std::string list = "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n";
+    const std::string list = kListFileHeader + "\r\nKept\r\nhttp://kept.example/\r\n";
     const std::string settings = "[Browser]\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n";
     const std::string html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
                              "<DT><A HREF=\"https://html.example/\">From HTML</A>\n</DL>\n";
@@ -550,7 +549,7 @@ protected:
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             m_env[name] = std::nullopt;
         std::ofstream(m_root / "cwd/url.qvl", std::ios::binary)
-            << "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n";
+            << kListFileHeader + "\r\nKept\r\nhttp://kept.example/\r\n";
         std::ofstream(m_root / "cwd/bookmarks.html", std::ios::binary)
             << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
                "<DT><A HREF=\"https://html.example/\">From HTML &amp; more</A>\n"
@@ -561,11 +560,7 @@ protected:
                R"( "type": "url", "url": "https://chromium.example/"}], "type": "folder"},)"
                R"( "other": {"children": [], "type": "folder"}}, "version": 1})";
     }
-    std::string list() const { return readBytes(m_root / "cwd/url.qvl"); }
-    static std::string readBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string list() const { return readFile(m_root / "cwd/url.qvl"); }
 };
 
 TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisplay) {
@@ -584,9 +579,9 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
                                profile +
                                ": 1件のブックマークを追加しました。\n"
                                "out.html: 3件のブックマークを書き出しました。\n");
-    const std::string expected = "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n"
-                                 "From HTML & more\r\nhttps://html.example/\r\n"
-                                 "From Chromium\r\nhttps://chromium.example/\r\n";
+    const std::string expected = kListFileHeader + "\r\nKept\r\nhttp://kept.example/\r\n"
+                                                   "From HTML & more\r\nhttps://html.example/\r\n"
+                                                   "From Chromium\r\nhttps://chromium.example/\r\n";
     EXPECT_EQ(list(), expected);
 
     // What was exported comes back the same into an empty list.
@@ -594,7 +589,7 @@ TEST_F(ImportExport, ImportsFilesAndProfilesIntoTheListThenExportsItWithoutADisp
     startFresh();
     const Outcome back = run({"--data-dir=back", "--import=" + (m_root / "out.html").string()});
     EXPECT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(readBytes(m_root / "cwd/back/url.qvl"), expected);
+    EXPECT_EQ(readFile(m_root / "cwd/back/url.qvl"), expected);
 }
 
 // A browser's repeated titles come in under their hosts, and the job names them.
@@ -615,9 +610,9 @@ TEST_F(ImportExport, AnImportKeepsRepeatedTitlesUnderTheirHostsAndNamesThem) {
               "1件は取り込みませんでした：\n"
               "　同じＵＲＬが既にある：1件\n"
               "　　「Kept」\n");
-    EXPECT_EQ(list(), "[QUIVERMARK LIST]\r\nKept\r\nhttp://kept.example/\r\n"
-                      "Kept (other.example)\r\nhttps://other.example/login\r\n"
-                      "Kept (other.example) 2\r\nhttps://other.example/home\r\n");
+    EXPECT_EQ(list(), kListFileHeader + "\r\nKept\r\nhttp://kept.example/\r\n"
+                                        "Kept (other.example)\r\nhttps://other.example/login\r\n"
+                                        "Kept (other.example) 2\r\nhttps://other.example/home\r\n");
 }
 
 // Not even under another name: the export is refused before any import is saved.
@@ -705,19 +700,19 @@ TEST_F(ImportExport, ExportOntoTheListOrTheSettingsEndsWithStatusOneAndWritesNot
     const std::vector<std::string> targets = {"url.qvl", (cwd / "url.qvl").string(),
                                               "sub/../url.qvl", "./url.ini", "settings.html"};
     const std::string listBefore = list();
-    const std::string settings = readBytes(cwd / "url.ini");
+    const std::string settings = readFile(cwd / "url.ini");
     int refused = 0;
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         const Outcome outcome = run({"--import=bookmarks.html", "--export=" + target});
         refused +=
-            outcome.status == 1 && list() == listBefore && readBytes(cwd / "url.ini") == settings;
+            outcome.status == 1 && list() == listBefore && readFile(cwd / "url.ini") == settings;
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find("QUIVERMARK が使っているファイル"), std::string::npos)
             << outcome.err;
         EXPECT_EQ(list(), listBefore);
-        EXPECT_EQ(readBytes(cwd / "url.ini"), settings);
+        EXPECT_EQ(readFile(cwd / "url.ini"), settings);
     }
     std::printf("figure: --export onto the list or the settings under %zu names (as given, "
                 "absolute, through .., a link): %d of %zu refused with status 1, 0 bytes "

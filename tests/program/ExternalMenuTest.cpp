@@ -3,6 +3,7 @@
 
 #include "ProgramFolder.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ TEST_F(ExternalMenu, AltOOpensTheMenuAndAProfileComesInAndIsSaved) {
     writeFile(m_dir / ".config/chromium/Default/Bookmarks",
               R"({"roots": {"bookmark_bar": {"children": [{"name": "From Chromium",)"
               R"( "type": "url", "url": "https://chromium.example/"}], "type": "folder"}}})");
-    const std::string list = "[QUIVERMARK LIST]\r\nAlpha\r\nhttp://alpha.example/\r\n";
+    const std::string list = kListFileHeader + "\r\nAlpha\r\nhttp://alpha.example/\r\n";
     writeFile(m_dir / "url.qvl", list);
     const pid_t pid = start(m_dir, {{"DISPLAY", x.display()},
                                     {"QT_QPA_PLATFORM", "xcb"},

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "StandInBrowser.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 #include "tests/external/PlacesDatabase.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(FirstStartOffer, TheBrowsersBookmarksAreOfferedOnceAndTakenWithEnter) {
     x.xdotool("key Return"); // 取り込む, both ticked
     ASSERT_TRUE(x.focusWindow("情報", first));
     x.xdotool("key Return");
-    const std::string empty = "[QUIVERMARK LIST]\r\n";
+    const std::string empty = listFile({});
     EXPECT_EQ(waitForChange(dataFolder() / "url.qvl", empty),
               empty + "From Firefox\r\nhttps://firefox.example/\r\n"
                       "From Chromium\r\nhttps://chromium.example/\r\n");

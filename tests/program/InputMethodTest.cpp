@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "StandInBrowser.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 
 #include <csignal>
 #include <vector>
@@ -94,9 +95,10 @@ TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
     const XServer x;
     ASSERT_FALSE(x.display().empty());
     useStandInBrowser(m_dir);
-    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\n【公式】天気予報 | 東京\r\n"
-                                 "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
-                                 "東京タワー\r\nhttp://tower.example/\r\n");
+    writeFile(m_dir / "url.qvl",
+              kListFileHeader + "\r\n【公式】天気予報 | 東京\r\n"
+                                "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
+                                "東京タワー\r\nhttp://tower.example/\r\n");
     startWithInputMethod(x, user);
     // The session starts ibus and mozc first: slower than a start alone on a busy machine.
     for (auto until = std::chrono::steady_clock::now() + 30s;

@@ -4,6 +4,8 @@
 // a runtime folder and a home of its own: its data folder is in that home, and no browser
 // profile of the machine is found there.
 
+#include "tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,17 +29,6 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The file once it holds bytes other than these, or them after 10 s.
 inline std::string waitForChange(const fs::path& file, const std::string& before) {
     std::string now = before;
@@ -48,31 +39,13 @@ inline std::string waitForChange(const fs::path& file, const std::string& before
     return now;
 }
 
-inline fs::path makeTempFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
-
 class ProgramFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = makeTempFolder("qm-program");
-        m_runtime = makeTempFolder("qm-runtime");
-        m_home = makeTempFolder("qm-home");
-        ASSERT_FALSE(m_dir.empty());
-        ASSERT_FALSE(m_runtime.empty());
-        ASSERT_FALSE(m_home.empty());
-    }
     void TearDown() override {
         for (const pid_t pid : m_pids) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(m_dir);
-        fs::remove_all(m_runtime);
-        fs::remove_all(m_home);
     }
 
     // The list a start uses when its folder holds none.
@@ -145,8 +118,14 @@ protected:
         return -1;
     }
 
-    fs::path m_dir;
-    fs::path m_runtime;
-    fs::path m_home;
+private:
+    const TempFolder m_dirFolder{"qm-program"};
+    const TempFolder m_runtimeFolder{"qm-runtime"};
+    const TempFolder m_homeFolder{"qm-home"};
+
+protected:
+    const fs::path m_dir = m_dirFolder.path();
+    const fs::path m_runtime = m_runtimeFolder.path();
+    const fs::path m_home = m_homeFolder.path();
     std::vector<pid_t> m_pids;
 };

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "StandInBrowser.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
-    const std::string list = "[QUIVERMARK LIST]\r\nAlpha\r\nhttp://alpha.example/\r\n";
+    const std::string list = kListFileHeader + "\r\nAlpha\r\nhttp://alpha.example/\r\n";
     writeFile(m_dir / "url.qvl", list);
     start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
@@ -33,7 +34,8 @@ TEST_F(RealKeys, AltLettersAreAccessKeysOnlyAndTypeNothing) {
     x.xdotool("key Return");
 
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
-              "[QUIVERMARK LIST]\r\nxT\r\nhttp://x.example/\r\nAlpha\r\nhttp://alpha.example/\r\n");
+              kListFileHeader +
+                  "\r\nxT\r\nhttp://x.example/\r\nAlpha\r\nhttp://alpha.example/\r\n");
 }
 
 // Alt+E opens the list editor; there Ctrl+Down moves the selected entry and Delete asks
@@ -43,8 +45,8 @@ TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
-    const std::string list = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\nB\r\n"
-                             "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
+    const std::string list = kListFileHeader + "\r\nA\r\nhttp://a.example/\r\nB\r\n"
+                                               "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
     writeFile(m_dir / "url.qvl", list);
     const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
@@ -59,7 +61,7 @@ TEST_F(RealKeys, TheListEditorsKeysAndTheExitKeyWorkFromTheKeyboard) {
     ASSERT_TRUE(x.focusWindow("確認"));
     x.xdotool("key alt+y");
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
-              "[QUIVERMARK LIST]\r\nB\r\nhttp://b.example/\r\nA\r\nhttp://a.example/\r\n");
+              kListFileHeader + "\r\nB\r\nhttp://b.example/\r\nA\r\nhttp://a.example/\r\n");
 
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
     x.xdotool("key alt+x");
@@ -74,8 +76,8 @@ TEST_F(RealKeys, AltHOpensTheHomePage) {
     const XServer x;
     ASSERT_FALSE(x.display().empty());
     useStandInBrowser(m_dir);
-    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nhome notes\r\nhttp://notes.example/\r\n"
-                                 "other\r\nhttp://other.example/\r\n");
+    writeFile(m_dir / "url.qvl", kListFileHeader + "\r\nhome notes\r\nhttp://notes.example/\r\n"
+                                                   "other\r\nhttp://other.example/\r\n");
     start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
     x.xdotool("key alt+h");
@@ -92,8 +94,8 @@ TEST_F(RealKeys, TheListEditorUndoesAndMovesSeveralLinesFromTheKeyboard) {
         GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
     const XServer x;
     ASSERT_FALSE(x.display().empty());
-    const std::string list = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\nB\r\n"
-                             "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
+    const std::string list = kListFileHeader + "\r\nA\r\nhttp://a.example/\r\nB\r\n"
+                                               "http://b.example/\r\nC\r\nhttp://c.example/\r\n";
     writeFile(m_dir / "url.qvl", list);
     start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
@@ -108,8 +110,8 @@ TEST_F(RealKeys, TheListEditorUndoesAndMovesSeveralLinesFromTheKeyboard) {
     ASSERT_TRUE(x.focusWindow("確認"));
     x.xdotool("key alt+y");
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", list),
-              "[QUIVERMARK LIST]\r\nC\r\nhttp://c.example/\r\nA\r\nhttp://a.example/\r\nB\r\n"
-              "http://b.example/\r\n");
+              kListFileHeader + "\r\nC\r\nhttp://c.example/\r\nA\r\nhttp://a.example/\r\nB\r\n"
+                                "http://b.example/\r\n");
 }
 
 // The search list under the title box takes real key events and clicks, and never the focus:
@@ -122,9 +124,10 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     const XServer x;
     ASSERT_FALSE(x.display().empty());
     useStandInBrowser(m_dir);
-    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nabc\r\nhttp://abc.example/\r\nab\r\n"
-                                 "http://ab.example/\r\nlab notes\r\nhttp://lab.example/\r\n"
-                                 "GitHub - owner/project\r\nhttps://github.com/owner/project\r\n");
+    writeFile(m_dir / "url.qvl",
+              kListFileHeader + "\r\nabc\r\nhttp://abc.example/\r\nab\r\n"
+                                "http://ab.example/\r\nlab notes\r\nhttp://lab.example/\r\n"
+                                "GitHub - owner/project\r\nhttps://github.com/owner/project\r\n");
     const pid_t pid = start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
     ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
 

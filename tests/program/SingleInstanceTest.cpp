@@ -93,13 +93,13 @@ TEST_F(SingleInstance, ALaterStartHandsOverWhicheverWayItReachesTheFolder) {
 }
 
 TEST_F(SingleInstance, ProgramsInTwoFoldersRunSideBySide) {
-    const fs::path other = makeTempFolder("qm-program-other");
+    const TempFolder otherFolder("qm-program-other");
+    const fs::path& other = otherFolder.path();
     const pid_t first = start(m_dir, {}, {"--here"});
     const pid_t second = start(other, {}, {"--here"});
     EXPECT_TRUE(stillRunning(first));
     EXPECT_TRUE(stillRunning(second));
     EXPECT_TRUE(fs::exists(other / "url.qvl"));
-    fs::remove_all(other);
 }
 
 // Nothing of the lock lies beside the lists, where a sync tool would copy it: it is in a
@@ -138,11 +138,6 @@ protected:
             GTEST_SKIP()
                 << "needs Xvfb, xdotool and xwininfo (Debian packages xvfb, xdotool, x11-utils)";
         ASSERT_FALSE(x.display().empty());
-        m_other = makeTempFolder("qm-program-other");
-    }
-    void TearDown() override {
-        SingleInstance::TearDown();
-        fs::remove_all(m_other);
     }
 
     Env onX(Env env = {}) const {
@@ -168,7 +163,8 @@ protected:
     }
 
     const XServer x;
-    fs::path m_other;
+    const TempFolder m_otherFolder{"qm-program-other"};
+    const fs::path m_other = m_otherFolder.path();
     std::string m_otherWindow;
 };
 

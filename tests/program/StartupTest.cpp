@@ -1,6 +1,7 @@
 // The built program, started in a folder of its own on the offscreen platform.
 
 #include "ProgramFolder.h"
+#include "tests/ListFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +14,7 @@ using Program = ProgramFolder;
 TEST_F(Program, FirstStartCreatesBothFilesAndOpensItsWindow) {
     const pid_t pid = start(m_dir, {}, {"--here"});
     std::string settings = waitForFile("url.ini");
-    EXPECT_EQ(waitForFile("url.qvl"), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(waitForFile("url.qvl"), listFile({}));
 
     // The home page is the program's own default: one line, whatever it is.
     const std::string head = "[Browser]\r\n\r\n[HOME PAGE]\r\n";
@@ -29,7 +30,7 @@ TEST_F(Program, FirstStartCreatesBothFilesAndOpensItsWindow) {
 
 TEST_F(Program, StartingLeavesExistingFilesAsTheyAre) {
     const std::string settings = "[Browser]\n/usr/bin/true\n\n[HOME PAGE]\nhttp://home.example/\n";
-    const std::string list = "[QUIVERMARK LIST]\nA title\nhttp://a.example/\n";
+    const std::string list = kListFileHeader + "\nA title\nhttp://a.example/\n";
     writeFile(m_dir / "url.ini", settings);
     writeFile(m_dir / "url.qvl", list);
 
@@ -64,13 +65,13 @@ TEST_F(Program, APipeOrADeviceAsTheListIsNeitherWaitedOnNorRead) {
     EXPECT_TRUE(fs::is_fifo(pipe));
     kill(first, SIGTERM);
 
-    const fs::path other = makeTempFolder("qm-program");
+    const TempFolder otherFolder("qm-program");
+    const fs::path& other = otherFolder.path();
     fs::create_symlink("/dev/zero", other / "url.qvl");
     const pid_t second = start(other);
     EXPECT_TRUE(stillRunning(second));
     EXPECT_LT(peakMemory(second), 200 * 1024);
     EXPECT_TRUE(fs::is_symlink(other / "url.qvl"));
-    fs::remove_all(other);
 }
 
 } // namespace

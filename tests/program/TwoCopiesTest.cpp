@@ -3,10 +3,11 @@
 
 #include "ProgramFolder.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 
 namespace {
 
-const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+const std::string kHeader = listFile({});
 
 class TwoCopies : public ProgramFolder {
 protected:
@@ -44,12 +45,6 @@ protected:
         x.xdotool("type " + url);
     }
 
-    // Puts a new list in place as sync tools do: written beside it, then renamed over it.
-    void replaceList(const std::string& bytes) {
-        writeFile(m_dir / ".url.qvl.incoming", bytes);
-        fs::rename(m_dir / ".url.qvl.incoming", m_dir / "url.qvl");
-    }
-
     const XServer x;
 };
 
@@ -58,7 +53,8 @@ protected:
 TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
     const std::string alpha = "Alpha\r\nhttp://alpha.example/\r\n";
     writeFile(m_dir / "url.qvl", kHeader + alpha);
-    const fs::path other = makeTempFolder("qm-program-other");
+    const TempFolder otherFolder("qm-program-other");
+    const fs::path& other = otherFolder.path();
     fs::create_symlink(m_dir / "url.qvl", other / "url.qvl");
 
     const pid_t first = startShownOnX(m_dir);
@@ -75,7 +71,6 @@ TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", kHeader + fromSecond + alpha),
               kHeader + "FromFirst\r\nhttp://first.example/\r\n" + fromSecond + alpha);
     EXPECT_TRUE(fs::is_symlink(other / "url.qvl"));
-    fs::remove_all(other);
 }
 
 // Another program (here the test) renames a new list over the file while the window waits.
@@ -87,7 +82,7 @@ TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsWithinASecondAndIsKept) {
     ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
 
     const std::string arrived = kHeader + "Synced\r\nhttp://synced.example/\r\n";
-    replaceList(arrived);
+    replaceByRename(m_dir / "url.qvl", arrived);
     std::this_thread::sleep_for(1s);
     x.xdotool("type Syn");
     typeQuickAdd(pid, "Mine", "mine.example");
@@ -135,7 +130,7 @@ TEST_F(TwoCopies, TheListEditorAsksBeforeWritingOverAnotherProgramsChange) {
     const auto moveFirstDownThenReplace = [&](const std::string& arriving) {
         clickAt(x, kListEditor, pid, 20, 12);  // the first line
         clickAt(x, kListEditor, pid, 208, 14); // ↓
-        replaceList(arriving);
+        replaceByRename(m_dir / "url.qvl", arriving);
         clickAt(x, kListEditor, pid, 195, 88); // 保存(&S)
     };
     moveFirstDownThenReplace(list("Gamma", "Delta"));

@@ -3,6 +3,7 @@
 
 #include "ProgramFolder.h"
 #include "XServer.h"
+#include "tests/ListFile.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(Wayland, TheMainWindowIsShownAndPaintedNatively) {
         GTEST_SKIP() << "needs weston (Debian package weston)";
     const Weston weston(m_runtime);
     ASSERT_TRUE(weston.ready());
-    writeFile(m_dir / "url.qvl", "[QUIVERMARK LIST]\r\nAlpha\r\nhttp://alpha.example/\r\n");
+    writeFile(m_dir / "url.qvl", kListFileHeader + "\r\nAlpha\r\nhttp://alpha.example/\r\n");
     // Qt's painting log tells when a window's picture has gone to the compositor. Without an
     // input method Qt 6.4's plugin survives a compositor without a seat.
     const fs::path log = m_runtime / "painting.err";

@@ -40,8 +40,8 @@ TEST_F(CrashTest, AKilledSaveLeavesEachFileWholeAndTheNextSaveClearsItsNewFile) 
         std::this_thread::sleep_for(Clock::duration(delay(random)));
         ASSERT_EQ(child.Kill(), 128 + SIGKILL) << "the child ended on its own";
 
-        const bool bWhole = IsWhole(ReadBytes("url.qvl"), generation::ListBytes) &&
-                            IsWhole(ReadBytes("url.ini"), generation::SettingsBytes);
+        const bool bWhole = IsWhole(readFile("url.qvl"), generation::ListBytes) &&
+                            IsWhole(readFile("url.ini"), generation::SettingsBytes);
         whole += bWhole;
         EXPECT_TRUE(bWhole) << "kill " << kill << ": list of " << fs::file_size("url.qvl")
                             << " bytes, settings of " << fs::file_size("url.ini") << " bytes";

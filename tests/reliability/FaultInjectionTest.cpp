@@ -66,9 +66,9 @@ TEST_F(FaultInjectionTest, AFailedWriteSyncOrRenameKeepsTheLastSavedFile) {
         reported += result == 10 * c.failedSave + c.cause;
         EXPECT_EQ(result, 10 * c.failedSave + c.cause) << label;
         if (c.file == std::string("list"))
-            EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(c.generationOnDisk)) << label;
+            EXPECT_TRUE(readFile("url.qvl") == generation::ListBytes(c.generationOnDisk)) << label;
         else
-            EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(c.generationOnDisk))
+            EXPECT_TRUE(readFile("url.ini") == generation::SettingsBytes(c.generationOnDisk))
                 << label;
         EXPECT_TRUE(OtherFiles().empty()) << label << testing::PrintToString(OtherFiles());
     }
@@ -84,8 +84,8 @@ TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver)
     // The list of generation 2 is 1.1 MB: its second read is in the middle of the file.
     for (const char* file : {"list", "settings"}) {
         SCOPED_TRACE(file);
-        WriteBytes("url.qvl", generation::ListBytes(2));
-        WriteBytes("url.ini", generation::SettingsBytes(2));
+        writeFile("url.qvl", generation::ListBytes(2));
+        writeFile("url.ini", generation::SettingsBytes(2));
         const std::string name = file == std::string("list") ? "url.qvl" : "url.ini";
         // -P counts only the reads of that one file. LeakSanitizer cannot work under a
         // tracer; the sanitized build finds leaks in the untraced tests.
@@ -95,8 +95,8 @@ TEST_F(FaultInjectionTest, AReadErrorWhileLoadingKeepsTheFileFromBeingSavedOver)
                                "-e", "inject=read:error=EIO:when=2", QM_STORE_CHILD, file, "1"},
                               m_folder);
         EXPECT_EQ(result, 10 + FailureCode(CStoreRefusal::notSavedOver));
-        EXPECT_TRUE(ReadBytes("url.qvl") == generation::ListBytes(2));
-        EXPECT_TRUE(ReadBytes("url.ini") == generation::SettingsBytes(2));
+        EXPECT_TRUE(readFile("url.qvl") == generation::ListBytes(2));
+        EXPECT_TRUE(readFile("url.ini") == generation::SettingsBytes(2));
     }
 }
 
@@ -127,11 +127,11 @@ TEST_F(FaultInjectionTest, AListReplacedWhileTheRenameWaitsIsKept) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(renameWaits()) << testing::PrintToString(OtherFiles());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    WriteBytes("incoming", generation::ListBytes(2));
+    writeFile("incoming", generation::ListBytes(2));
     fs::rename("incoming", "url.qvl");
 
     const int result = child.Wait();
-    const bool bKept = ReadBytes("url.qvl") == generation::ListBytes(2);
+    const bool bKept = readFile("url.qvl") == generation::ListBytes(2);
     EXPECT_EQ(result, 10 + FailureCode(CFileException::changedOnDisk));
     EXPECT_TRUE(bKept);
     EXPECT_TRUE(OtherFiles().empty()) << testing::PrintToString(OtherFiles());

@@ -1,6 +1,7 @@
 #include "StoreFolderTest.h"
 #include "os/FileException.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,7 +27,7 @@ std::string FillToSize(CUrlStore& store, CUrlStore::FileSelector file, size_t si
     }
     while (store.GetCount() > 0)
         store.Delete(store.GetCount());
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    std::string bytes = listFile({});
     // Entries of 100 bytes each, then one whose URL takes up the rest.
     while (size - bytes.size() >= 100 + 4) {
         std::string title = "項目 " + std::to_string(store.GetCount());
@@ -92,7 +93,7 @@ TEST_F(FileSizeLimitTest, ASaveBeyondTheLimitFailsAsDiskFullAndKeepsTheOldFile) 
     int reported = 0;
     for (const Case& c : cases) {
         PutGeneration(0);
-        const std::string old = ReadBytes(c.file == CUrlStore::FILE_LIST ? "url.qvl" : "url.ini");
+        const std::string old = readFile(c.file == CUrlStore::FILE_LIST ? "url.qvl" : "url.ini");
         CUrlStore store;
         const std::string bytes = FillToSize(store, c.file, c.size);
         ASSERT_EQ(bytes.size(), c.size);
@@ -101,7 +102,7 @@ TEST_F(FileSizeLimitTest, ASaveBeyondTheLimitFailsAsDiskFullAndKeepsTheOldFile) 
         const std::string label = std::string(c.file == kList ? "list" : "settings") + " of " +
                                   std::to_string(c.size) + " bytes, limit " +
                                   std::to_string(c.limit);
-        const std::string now = ReadBytes(c.file == CUrlStore::FILE_LIST ? "url.qvl" : "url.ini");
+        const std::string now = readFile(c.file == CUrlStore::FILE_LIST ? "url.qvl" : "url.ini");
         if (bFits) {
             EXPECT_EQ(result, 0) << label;
             EXPECT_TRUE(now == bytes) << label;

@@ -1,4 +1,5 @@
 #include "Generation.h"
+#include "tests/ListFile.h"
 
 #include "store/UrlStore.h"
 
@@ -48,7 +49,7 @@ bool Holds(const CUrlStore& store, int generation) {
 }
 
 std::string ListBytes(int generation) {
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    std::string bytes = listFile({});
     for (int k = 0; k < EntryCount(generation); ++k)
         bytes += Title(generation, k) + "\r\n" + Url(generation, k) + "\r\n";
     return bytes;

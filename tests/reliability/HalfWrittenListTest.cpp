@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "StoreFolderTest.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,7 @@ constexpr int kEntries = 20'000;
 const std::string kImported = "imported\r\nhttp://imported.example/\r\n";
 
 std::string ListOf(const std::string& label) {
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    std::string bytes = listFile({});
     for (int k = 0; k < kEntries; ++k)
         bytes += label + " " + std::to_string(k) + "\r\nhttps://example.com/" + label + "/" +
                  std::to_string(k) + "\r\n";
@@ -75,7 +76,7 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.label);
-        WriteBytes("url.qvl", before);
+        writeFile("url.qvl", before);
         InPlaceWriter writer(after, cut.nFirst);
         std::atomic<bool> bSaved = false;
         std::thread import([&] {
@@ -90,8 +91,8 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
         });
         writer.WriteTheRestAfter([&] { return bSaved.load(); });
         import.join();
-        EXPECT_TRUE(ReadBytes("url.qvl") == after + kImported)
-            << ReadBytes("url.qvl").size() << " bytes";
+        EXPECT_TRUE(readFile("url.qvl") == after + kImported)
+            << readFile("url.qvl").size() << " bytes";
     }
 }
 
@@ -99,13 +100,13 @@ TEST_F(HalfWrittenListTest, AnImportDuringTheRewriteKeepsTheWholeListAndItsBookm
 TEST_F(HalfWrittenListTest, TheCommandLineImportDuringTheRewriteKeepsTheWholeList) {
     const std::string before = ListOf("old");
     const std::string after = ListOf("new");
-    WriteBytes("url.ini", generation::SettingsBytes(0));
-    WriteBytes("source.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                              "<DT><A HREF=\"http://imported.example/\">imported</A>\n</DL>\n");
+    writeFile("url.ini", generation::SettingsBytes(0));
+    writeFile("source.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                             "<DT><A HREF=\"http://imported.example/\">imported</A>\n</DL>\n");
     std::filesystem::create_directory("home");
     for (const size_t nFirst : {size_t{0}, size_t{64 * 1024}}) {
         SCOPED_TRACE(nFirst);
-        WriteBytes("url.qvl", before);
+        writeFile("url.qvl", before);
         InPlaceWriter writer(after, nFirst);
         ChildProcess job(
             {"env", "HOME=" + (m_folder / "home").string(), QM_PROGRAM, "--import=source.html"},
@@ -117,8 +118,8 @@ TEST_F(HalfWrittenListTest, TheCommandLineImportDuringTheRewriteKeepsTheWholeLis
         });
         writer.WriteTheRestAfter([&] { return bEnded.load(); });
         waiter.join();
-        EXPECT_TRUE(ReadBytes("url.qvl") == after + kImported)
-            << ReadBytes("url.qvl").size() << " bytes";
+        EXPECT_TRUE(readFile("url.qvl") == after + kImported)
+            << readFile("url.qvl").size() << " bytes";
     }
 }
 

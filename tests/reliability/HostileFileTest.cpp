@@ -1,6 +1,7 @@
 #include "StoreFolderTest.h"
 #include "os/FileException.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
 
 #include <fstream>
 #include <optional>
@@ -9,9 +10,8 @@
 namespace {
 
 using HostileFileTest = StoreFolderTest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+const std::string kHeader = listFile({});
 const std::string kDefaultHomePage = "https://example.com/";
 
 Entries EntriesOf(const CUrlStore& store) {
@@ -66,8 +66,8 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
         {"a megabyte line", kHeader + megabyte + "\r\n" + megabyte + "\r\n", 1},
         {"100,000 entries", HundredThousandEntries(), 100000},
         {"only a header", kHeader, 0},
-        {"a header without a line end", "[QUIVERMARK LIST]", 0, kHeader},
-        {"LF line ends", "[QUIVERMARK LIST]\nt\nu\n", 1, kHeader + "t\r\nu\r\n"},
+        {"a header without a line end", kListFileHeader, 0, kHeader},
+        {"LF line ends", kListFileHeader + "\nt\nu\n", 1, kHeader + "t\r\nu\r\n"},
         // 0x1A ends the file: a save would drop what follows it, so the file is not taken.
         {"0x1A in the middle", kHeader + "t1\r\nu1\r\nt2\x1A" + "after\r\nu3\r\n", 0, std::nullopt,
          true},
@@ -78,16 +78,16 @@ TEST_F(HostileFileTest, AHostileListLoadsAndASaveKeepsEveryByteButLineEnds) {
         {"0x1A as the first byte", "\x1A" + kHeader + "t\r\nu\r\n", 0, std::nullopt, true},
     };
     for (const Case& c : cases) {
-        WriteBytes("url.qvl", c.bytes);
+        writeFile("url.qvl", c.bytes);
         CUrlStore store;
         EXPECT_EQ(store.GetCount(), c.count) << c.label;
         if (c.bForeign) {
             EXPECT_THROW(store.Save(CUrlStore::FILE_LIST), CFileException) << c.label;
-            EXPECT_TRUE(ReadBytes("url.qvl") == c.bytes) << c.label;
+            EXPECT_TRUE(readFile("url.qvl") == c.bytes) << c.label;
             continue;
         }
         store.Save(CUrlStore::FILE_LIST);
-        EXPECT_TRUE(ReadBytes("url.qvl") == c.changed.value_or(c.bytes)) << c.label;
+        EXPECT_TRUE(readFile("url.qvl") == c.changed.value_or(c.bytes)) << c.label;
         EXPECT_TRUE(EntriesOf(CUrlStore()) == EntriesOf(store)) << c.label;
     }
 }
@@ -119,7 +119,7 @@ TEST_F(HostileFileTest, AHugeOrHollowFileIsRefusedUnreadAndKept) {
     for (const HugeCase& c : cases) {
         SCOPED_TRACE(c.label);
         PutGeneration(0);
-        WriteBytes(c.name, c.head);
+        writeFile(c.name, c.head);
         std::filesystem::resize_file(c.name, c.size);
         CUrlStore store;
         const std::string problems = store.TakeLoadProblems().str();
@@ -167,17 +167,17 @@ TEST_F(HostileFileTest, HostileSettingsLoadAndASaveKeepsTheValuesByteForByte) {
          std::nullopt, true},
     };
     for (const SettingsCase& c : cases) {
-        WriteBytes("url.ini", c.bytes);
+        writeFile("url.ini", c.bytes);
         CUrlStore store;
         EXPECT_TRUE(store.GetBrowser().str() == c.browser) << c.label;
         EXPECT_TRUE(store.GetHomePage().str() == c.homePage) << c.label;
         if (c.bForeign) {
             EXPECT_THROW(store.Save(CUrlStore::FILE_SETTINGS), CFileException) << c.label;
-            EXPECT_TRUE(ReadBytes("url.ini") == c.bytes) << c.label;
+            EXPECT_TRUE(readFile("url.ini") == c.bytes) << c.label;
             continue;
         }
         store.Save(CUrlStore::FILE_SETTINGS);
-        EXPECT_TRUE(ReadBytes("url.ini") == c.changed.value_or(c.bytes)) << c.label;
+        EXPECT_TRUE(readFile("url.ini") == c.changed.value_or(c.bytes)) << c.label;
     }
 }
 

@@ -132,14 +132,14 @@ TEST_F(PowerCutTest, TheTestFileSystemKeepsOnlyWhatWasSynced) {
         SCOPED_TRACE(c.what);
         fs::remove_all(disk);
         fs::create_directory(disk);
-        WriteBytes(disk / "list", "old");
+        writeFile(disk / "list", "old");
         LazyMount mount(disk, mounted, c.nSteps);
         ASSERT_TRUE(mount.Mounted());
         c.steps();
-        EXPECT_EQ(ReadBytes(mounted / "list"), "new") << "what programs see";
+        EXPECT_EQ(readFile(mounted / "list"), "new") << "what programs see";
         const std::vector<std::string> steps = mount.Unmount();
         EXPECT_EQ(steps.size(), c.nSteps) << testing::PrintToString(steps);
-        EXPECT_EQ(ReadBytes(disk / "list"), c.onDisk);
+        EXPECT_EQ(readFile(disk / "list"), c.onDisk);
         EXPECT_EQ(fs::exists(disk / "new"), c.bNewFileLeft);
     }
 }
@@ -158,16 +158,16 @@ TEST_F(PowerCutTest, ACutAtAnyStepOfASaveLeavesEachFileOldOrNewAndTheDoneSaveNew
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     const fs::path source = m_folder / "bookmarks.html";
-    WriteBytes(source, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
-                       "CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n"
-                       "<DT><A HREF=\"https://example.org/imported/1\">取り込んだ 1</A>\n"
-                       "<DT><A HREF=\"https://example.org/imported/2\">取り込んだ 2</A>\n"
-                       "</DL><p>\n");
+    writeFile(source, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+                      "CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n"
+                      "<DT><A HREF=\"https://example.org/imported/1\">取り込んだ 1</A>\n"
+                      "<DT><A HREF=\"https://example.org/imported/2\">取り込んだ 2</A>\n"
+                      "</DL><p>\n");
     const auto putOldVersion = [&] {
         fs::remove_all(disk);
         fs::create_directories(disk / "other");
-        WriteBytes(disk / "url.qvl", generation::ListBytes(1));
-        WriteBytes(disk / "url.ini", generation::SettingsBytes(1));
+        writeFile(disk / "url.qvl", generation::ListBytes(1));
+        writeFile(disk / "url.ini", generation::SettingsBytes(1));
         for (const char* file : {"url.qvl", "url.ini"})
             fs::permissions(disk / file, fs::perms(0644));
     };

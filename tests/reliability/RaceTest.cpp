@@ -36,8 +36,8 @@ TEST_F(RaceTest, AnotherUserRacingTheSavesChangesNoFileButTheList) {
     fs::permissions(swapper, fs::perms(0755));
     const fs::path mine = m_folder / "mine";
     fs::create_directory(mine);
-    WriteBytes(mine / "secret.key", "the user's key\n");
-    WriteBytes(mine / "other.qvl", generation::ListBytes(0)); // passes the check if read
+    writeFile(mine / "secret.key", "the user's key\n");
+    writeFile(mine / "other.qvl", generation::ListBytes(0)); // passes the check if read
     for (const char* name : {"secret.key", "other.qvl"})
         fs::permissions(mine / name, fs::perms(0600));
     const std::string before = SnapshotOf(mine);
@@ -46,7 +46,7 @@ TEST_F(RaceTest, AnotherUserRacingTheSavesChangesNoFileButTheList) {
         const fs::path shared = m_folder / label;
         fs::create_directory(shared);
         fs::permissions(shared, fs::perms(mode));
-        WriteBytes(shared / "url.ini", generation::SettingsBytes(0));
+        writeFile(shared / "url.ini", generation::SettingsBytes(0));
         std::vector<std::string> command = kAsNobody;
         command.insert(command.end(), {swapper.string(), "url.qvl", (mine / "secret.key").string(),
                                        (mine / "other.qvl").string()});
@@ -60,9 +60,9 @@ TEST_F(RaceTest, AnotherUserRacingTheSavesChangesNoFileButTheList) {
         program.Wait();
         long saved = 0, refused = 0;
         tally >> saved >> refused;
-        WriteBytes(shared / "stop", "");
+        writeFile(shared / "stop", "");
         ASSERT_EQ(other.Wait(), 0) << label;
-        std::istringstream report(ReadBytes(shared / "report"));
+        std::istringstream report(readFile(shared / "report"));
         std::string word;
         long flips = 0, swaps = 0, reads = 0, looks = 0;
         report >> word >> flips >> word >> swaps >> word >> reads >> word >> looks;

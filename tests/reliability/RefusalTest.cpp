@@ -34,7 +34,7 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
          CUrlStore::FILE_SETTINGS, CFileException::readOnly},
         {"list file in a folder that is a regular file",
          [](CUrlStore& store) {
-             WriteBytes("plain", "a file");
+             writeFile("plain", "a file");
              store.SetListPath("plain/url.qvl");
          },
          CUrlStore::FILE_LIST, CFileException::badPath},
@@ -69,7 +69,7 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
 
         store.SetListPath("elsewhere.qvl");
         store.Save(CUrlStore::FILE_LIST);
-        EXPECT_TRUE(ReadBytes("elsewhere.qvl") == generation::ListBytes(1)) << c.label;
+        EXPECT_TRUE(readFile("elsewhere.qvl") == generation::ListBytes(1)) << c.label;
     }
     std::printf("figure: saves to read-only files and impossible paths: %d of %zu refused, %d "
                 "changed the disk or the store\n",
@@ -106,7 +106,7 @@ TEST_F(RefusalTest, PipesDevicesFoldersAndLinksNotToFollowAreRefusedOnLoadAndSav
          CFileException::danglingLink},
         {"another user's link to our list", "url.qvl",
          [](const fs::path& at) {
-             WriteBytes(at.parent_path() / "victim.qvl", generation::ListBytes(0));
+             writeFile(at.parent_path() / "victim.qvl", generation::ListBytes(0));
              fs::create_symlink("victim.qvl", at);
              lchown(at.c_str(), 65534, 65534);
          },
@@ -183,7 +183,7 @@ TEST_F(RefusalTest, AFolderWithoutWriteAccessRefusesBothSaves) {
         if (bFilesExist) {
             for (const auto& [name, bytes] : {std::pair{"url.qvl", generation::ListBytes(0)},
                                               {"url.ini", generation::SettingsBytes(0)}}) {
-                WriteBytes(folder / name, bytes);
+                writeFile(folder / name, bytes);
                 ASSERT_EQ(chown((folder / name).c_str(), owner, group), 0);
             }
         }

@@ -1,5 +1,5 @@
 #include "os/ReplaceFile.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <set>
@@ -42,27 +42,27 @@ TEST_F(StaleTempFileTest, ASaveRemovesOnlyOldNewFilesOfItsFileLeftByEndedProcess
     // Old enough to be left by a killed save, not one that a sync tool is bringing in.
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
     for (const std::string& name : kept) {
-        WriteBytes(name, "kept");
+        writeFile(name, "kept");
         fs::last_write_time(name, old);
     }
     // Another user's, under a name this file's saves make: not ours to remove, even for root.
     if (geteuid() == 0) {
         const std::string foreign = "list.qvl." + ended + "-f.tmp";
-        WriteBytes(foreign, "theirs");
+        writeFile(foreign, "theirs");
         fs::last_write_time(foreign, old);
         ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
         kept.insert(foreign);
     }
     for (const std::string& name : {"list.qvl." + ended + "-0.tmp", "list.qvl." + ended + "-7.tmp",
                                     "list.qvl." + self + "-0.tmp"}) {
-        WriteBytes(name, "stale");
+        writeFile(name, "stale");
         fs::last_write_time(name, old);
     }
     // Written a moment ago on another machine, whose process ids mean nothing here.
     const std::set<std::string> recent = {"list.qvl." + ended + "-a.tmp",
                                           "list.qvl." + self + "-b.tmp"};
     for (const std::string& name : recent)
-        WriteBytes(name, "arriving");
+        writeFile(name, "arriving");
     std::set<std::string> left = kept;
     left.insert(recent.begin(), recent.end());
 
@@ -70,7 +70,7 @@ TEST_F(StaleTempFileTest, ASaveRemovesOnlyOldNewFilesOfItsFileLeftByEndedProcess
     file.WriteString("new\n");
     file.Commit();
     EXPECT_EQ(Names(m_folder), left);
-    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+    EXPECT_EQ(readFile("list.qvl"), "new\r\n");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Generation.h"
-#include "tests/unit/TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +11,8 @@
 class StoreFolderTest : public TempFolderTest {
 protected:
     static void PutGeneration(int generation) {
-        WriteBytes("url.qvl", generation::ListBytes(generation));
-        WriteBytes("url.ini", generation::SettingsBytes(generation));
+        writeFile("url.qvl", generation::ListBytes(generation));
+        writeFile("url.ini", generation::SettingsBytes(generation));
     }
 
     // The names in the folder besides the two files, sorted.

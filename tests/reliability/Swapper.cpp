@@ -6,6 +6,8 @@
 // program that it could open for reading while they were still the program's.
 //
 //   qm_swapper LIST VICTIM...
+#include "tests/ListFile.h"
+
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     };
     while (::access("stop", F_OK) != 0) {
         if (FILE* decoy = std::fopen("decoy.tmp", "wb")) {
-            std::fputs("[QUIVERMARK LIST]\r\nchosen by another user\r\nhttp://decoy/\r\n", decoy);
+            std::fputs(listFile({{"chosen by another user", "http://decoy/"}}).c_str(), decoy);
             std::fclose(decoy);
             flips += ::rename("decoy.tmp", list.c_str()) == 0;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/FileDialog.h"
 #include "res/Resource.h"
+#include "tests/ListFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <QAbstractItemView>
@@ -29,7 +30,7 @@ protected:
         fs::permissions(m_cwd.file("browser"), fs::perms::owner_all | fs::perms::group_exec);
         fs::create_symlink(m_cwd.file("browser"), m_cwd.file("link"));
         writeFile(m_cwd.file("notes.txt"), "text\n");
-        writeFile(m_cwd.file("old.qvl"), "[QUIVERMARK LIST]\r\n");
+        writeFile(m_cwd.file("old.qvl"), listFile({}));
     }
 
     QString Path(const char* name) const { return QString::fromStdString(m_cwd.file(name)); }

@@ -2,8 +2,8 @@
 
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
+#include "tests/ListFile.h"
 #include "tests/external/PlacesDatabase.h"
-#include "tests/ui/ListFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #include "app/ImportMessages.h"
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ui/ListTitles.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <QCoreApplication>

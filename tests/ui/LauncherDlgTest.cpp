@@ -1,6 +1,6 @@
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ListFile.h"
 #include "tests/ui/SettingsFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
@@ -142,7 +142,7 @@ TEST(MainWindow, CreatesBothFilesInAnEmptyFolder) {
             dlg.DoModal();
         });
     }
-    EXPECT_EQ(readFile(cwd.file("url.qvl")), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile({}));
     EXPECT_TRUE(readFile(cwd.file("url.ini")).starts_with("[Browser]\r\n\r\n[HOME PAGE]\r\n"));
 }
 

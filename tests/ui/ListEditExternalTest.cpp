@@ -86,12 +86,13 @@ TEST_F(ListEditExternalTest, AFirefoxProfileComesInAtTheEndAndIsSavedToTheListFi
             answer(box, IDOK);
         });
     EXPECT_EQ(run(script), IDCANCEL);
-    EXPECT_EQ(listBytes(), "[QUIVERMARK LIST]\r\n"
-                           "Kept\r\nhttp://kept.example/\r\n"
-                           "日本語のページ\r\nhttps://ja.example/\r\n"
-                           "Kept (another.example)\r\nhttps://another.example/\r\n"
-                           "https://untitled.example/\r\nhttps://untitled.example/\r\n"
-                           "Toolbar\r\nhttp://toolbar.example/\r\n");
+    EXPECT_EQ(listBytes(), kListFileHeader +
+                               "\r\n"
+                               "Kept\r\nhttp://kept.example/\r\n"
+                               "日本語のページ\r\nhttps://ja.example/\r\n"
+                               "Kept (another.example)\r\nhttps://another.example/\r\n"
+                               "https://untitled.example/\r\nhttps://untitled.example/\r\n"
+                               "Toolbar\r\nhttp://toolbar.example/\r\n");
 }
 
 // An import is a change like any other: Cancel asks, and No leaves it out of the file and

@@ -4,7 +4,7 @@
 
 #include "dialogs/ListEditDlg.h"
 #include "search/BookmarkSearch.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ui/ListTitles.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <gtest/gtest.h>

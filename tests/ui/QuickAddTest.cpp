@@ -1,6 +1,6 @@
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ui/ListTitles.h"
 #include "tests/ui/driver/UiDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ListFile.h"
 #include "tests/ui/SettingsFile.h"
 #include "tests/ui/StandInOpeners.h"
 #include "tests/ui/driver/UiDriver.h"

@@ -2,7 +2,7 @@
 #include "instance/FolderLock.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
-#include "tests/ui/ListFile.h"
+#include "tests/ListFile.h"
 #include "tests/ui/SettingsFile.h"
 #include "tests/ui/driver/UiDriver.h"
 
@@ -232,7 +232,7 @@ TEST_F(Settings, SwitchingToANewListFile) {
         .run([&] { dlg.DoModal(); });
 
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
-    EXPECT_EQ(readFile(cwd.file("new.qvl")), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(readFile(cwd.file("new.qvl")), listFile({}));
     EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
 }
 

@@ -1,10 +1,11 @@
 // The search beside type-ahead: which bookmarks a typed text finds, in which order, and
 // where their titles and URLs are marked.
 #include "search/BookmarkSearch.h"
-#include "TempFolder.h"
 #include "os/CodePage.h"
 #include "search/Readings.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <functional>
 #include <string>
@@ -30,10 +31,10 @@ protected:
 
     // A list file of the entries (UTF-8, made the code page's bytes), read by a store.
     static void WriteList(const Entries& entries) {
-        std::string bytes = "[QUIVERMARK LIST]\r\n";
+        std::string bytes = listFile({});
         for (const auto& [title, url] : entries)
             bytes += Local(title) + "\r\n" + Local(url) + "\r\n";
-        WriteBytes("url.qvl", bytes);
+        writeFile("url.qvl", bytes);
     }
 
     static std::string Local(const std::string& utf8) {

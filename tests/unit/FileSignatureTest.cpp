@@ -1,6 +1,6 @@
 // A look at a file trusts its times only where they can tell.
 #include "os/FileSignature.h"
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,13 +18,13 @@ using FileSignatureTest = TempFolderTest;
 // Another program's write in place that the clock stamped as it had stamped the version read:
 // only the bytes tell them apart, unless that version's change lies well before its read.
 TEST_F(FileSignatureTest, AVersionReadSoonAfterItsLastChangeIsReadAgain) {
-    WriteBytes("file", "AAAA");
+    writeFile("file", "AAAA");
     const int fd = ::open("file", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     const CFileSignature read = CFileSignature::OfOpenFile(fd);
     ::close(fd);
     const auto time = fs::last_write_time("file");
-    WriteBytes("file", "BBBB");
+    writeFile("file", "BBBB");
     fs::last_write_time("file", time);
     CFileSignature known = CFileSignature::OfPathUnread("file");
     known.m_hash = read.m_hash;

@@ -3,7 +3,7 @@
 
 #include "os/FolderAccess.h"
 
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "instance/FolderClaim.h"
 #include "instance/HandOverServer.h"
 
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 #include "tests/external/InChild.h"
 
 #include <chrono>

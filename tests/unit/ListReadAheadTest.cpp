@@ -2,8 +2,9 @@
 // a store that reads the file itself does, whatever the file was and whatever happened to it
 // after the read.
 #include "store/ListReadAhead.h"
-#include "TempFolder.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <functional>
@@ -16,15 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kList =
-    "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\nB\r\nhttp://b.example/\r\n";
+    kListFileHeader + "\r\nA\r\nhttp://a.example/\r\nB\r\nhttp://b.example/\r\n";
 
 class ListReadAheadTest : public TempFolderTest {
 protected:
-    static void Replace(const std::string& bytes) {
-        WriteBytes("incoming", bytes);
-        fs::rename("incoming", "url.qvl");
-    }
-
     // What a store shows of its list, and what the list file holds then.
     static std::string Seen(CUrlStore& store, const fs::path& folder) {
         std::string seen = std::to_string(store.GetCount()) + " entries:";
@@ -36,7 +32,7 @@ protected:
         seen += "\nproblems: " + problems;
         seen += store.RefusesSave(CUrlStore::FILE_LIST) ? "\nrefuses saves" : "";
         seen += store.ChangedOnDisk(CUrlStore::FILE_LIST) ? "\nchanged on disk" : "";
-        return seen + "\nfile: " + ReadBytes("url.qvl");
+        return seen + "\nfile: " + readFile("url.qvl");
     }
 };
 
@@ -48,22 +44,22 @@ TEST_F(ListReadAheadTest, AStoreTakesWhatItWouldHaveReadItself) {
     };
     const auto none = [] {};
     const Case cases[] = {
-        {"a list", [] { WriteBytes("url.qvl", kList); }, none},
-        {"a list replaced after the read", [] { WriteBytes("url.qvl", kList); },
-         [] { Replace("[QUIVERMARK LIST]\r\nC\r\nhttp://c.example/\r\n"); }},
-        {"a list written longer in place after the read", [] { WriteBytes("url.qvl", kList); },
-         [] { WriteBytes("url.qvl", kList + "D\r\nhttp://d.example/\r\n"); }},
+        {"a list", [] { writeFile("url.qvl", kList); }, none},
+        {"a list replaced after the read", [] { writeFile("url.qvl", kList); },
+         [] { replaceByRename("url.qvl", kListFileHeader + "\r\nC\r\nhttp://c.example/\r\n"); }},
+        {"a list written longer in place after the read", [] { writeFile("url.qvl", kList); },
+         [] { writeFile("url.qvl", kList + "D\r\nhttp://d.example/\r\n"); }},
         {"a list with another name",
          [] {
-             WriteBytes("url.qvl", kList);
+             writeFile("url.qvl", kList);
              fs::create_hard_link("url.qvl", "other.qvl");
          },
          none},
-        {"a file not ours", [] { WriteBytes("url.qvl", "not a list\r\n"); }, none},
-        {"text after a 0x1A", [] { WriteBytes("url.qvl", kList + "\x1a" + "more\r\n"); }, none},
-        {"an empty file", [] { WriteBytes("url.qvl", ""); }, none},
+        {"a file not ours", [] { writeFile("url.qvl", "not a list\r\n"); }, none},
+        {"text after a 0x1A", [] { writeFile("url.qvl", kList + "\x1a" + "more\r\n"); }, none},
+        {"an empty file", [] { writeFile("url.qvl", ""); }, none},
         {"no file", none, none},
-        {"no file, then a list", none, [] { Replace(kList); }},
+        {"no file, then a list", none, [] { replaceByRename("url.qvl", kList); }},
     };
     for (const Case& c : cases) {
         std::string seen[2];
@@ -89,7 +85,7 @@ TEST_F(ListReadAheadTest, AStoreTakesWhatItWouldHaveReadItself) {
 // The list is read from the folder the program was told of, before it enters that folder.
 TEST_F(ListReadAheadTest, WhatWasReadIsTakenOnceAndOnlyForItsFile) {
     fs::create_directory("folder");
-    WriteBytes("folder/url.qvl", kList);
+    writeFile("folder/url.qvl", kList);
     EXPECT_TRUE(CListReadAhead("folder/url.qvl").Take("folder/url.qvl"));
     {
         CListReadAhead readAhead("folder/url.qvl");

@@ -1,5 +1,5 @@
 #include "os/MappedFile.h"
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <string>
@@ -32,7 +32,7 @@ std::shared_ptr<const char[]> Map(const char* path) {
 }
 
 TEST_F(MappedFileTest, BytesCutFromTheFileByAnotherProgramReadAsZeros) {
-    WriteBytes("f.txt", Pattern('a'));
+    writeFile("f.txt", Pattern('a'));
     const std::shared_ptr<const char[]> mapped = Map("f.txt");
     ASSERT_TRUE(mapped);
     const std::string_view bytes(mapped.get(), kBytes);
@@ -46,7 +46,7 @@ TEST_F(MappedFileTest, BytesCutFromTheFileByAnotherProgramReadAsZeros) {
 }
 
 TEST_F(MappedFileTest, BytesCopiedIntoMemoryStayAsTheyWereWhenTheFileChanges) {
-    WriteBytes("f.txt", Pattern('a'));
+    writeFile("f.txt", Pattern('a'));
     const std::shared_ptr<const char[]> mapped = Map("f.txt");
     ASSERT_TRUE(mapped);
     CopyMappedIntoMemory(mapped.get());
@@ -57,14 +57,14 @@ TEST_F(MappedFileTest, BytesCopiedIntoMemoryStayAsTheyWereWhenTheFileChanges) {
         EXPECT_EQ(bytes, Pattern('a'));
     ASSERT_FALSE(FileMapped("f.txt"));
 
-    WriteBytes("f.txt", Pattern('k'));
+    writeFile("f.txt", Pattern('k'));
     fs::resize_file("f.txt", 10);
     EXPECT_EQ(bytes, Pattern('a'));
     EXPECT_FALSE(MappedBytesLost(mapped.get()));
 }
 
 TEST_F(MappedFileTest, AnEmptyFileIsNotMapped) {
-    WriteBytes("f.txt", "");
+    writeFile("f.txt", "");
     EXPECT_FALSE(Map("f.txt"));
 }
 

@@ -1,7 +1,7 @@
 // The store answers type-ahead and exact finds from its indexes; the answers must be those of
 // a walk over the list in order, whatever the list went through.
-#include "TempFolder.h"
 #include "store/UrlStore.h"
+#include "tests/TempFolder.h"
 
 #include <algorithm>
 #include <cstdio>

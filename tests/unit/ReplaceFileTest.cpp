@@ -1,6 +1,6 @@
 #include "os/ReplaceFile.h"
-#include "TempFolder.h"
 #include "os/FileException.h"
+#include "tests/TempFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,11 +36,11 @@ void Replace(const char* path, const char* text) {
 }
 
 TEST_F(ReplaceFileTest, ReplacesContentAndKeepsTheMode) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     fs::permissions("list.qvl",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Replace("list.qvl", "new\n");
-    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+    EXPECT_EQ(readFile("list.qvl"), "new\r\n");
     EXPECT_EQ(fs::status("list.qvl").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FileCount(m_folder), 1);
@@ -50,32 +50,32 @@ TEST_F(ReplaceFileTest, CreatesAMissingFileWithTheUsualMode) {
     const mode_t mask = umask(022);
     Replace("new.qvl", "x\n");
     umask(mask);
-    EXPECT_EQ(ReadBytes("new.qvl"), "x\r\n");
+    EXPECT_EQ(readFile("new.qvl"), "x\r\n");
     EXPECT_EQ(fs::status("new.qvl").permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                        fs::perms::group_read |
                                                        fs::perms::others_read);
 }
 
 TEST_F(ReplaceFileTest, ReplacesTheFileBehindASymbolicLink) {
-    WriteBytes("real.qvl", "old\r\n");
+    writeFile("real.qvl", "old\r\n");
     fs::create_symlink("real.qvl", "link.qvl");
     Replace("link.qvl", "new\n");
     EXPECT_TRUE(fs::is_symlink("link.qvl"));
-    EXPECT_EQ(ReadBytes("real.qvl"), "new\r\n");
+    EXPECT_EQ(readFile("real.qvl"), "new\r\n");
 }
 
 TEST_F(ReplaceFileTest, WithoutCommitTheOldFileStaysAndNothingIsLeftBehind) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     {
         CReplaceFile file("list.qvl");
         file.WriteString(CString(std::string(200000, 'x')));
     }
-    EXPECT_EQ(ReadBytes("list.qvl"), "old\r\n");
+    EXPECT_EQ(readFile("list.qvl"), "old\r\n");
     EXPECT_EQ(FileCount(m_folder), 1);
 }
 
 TEST_F(ReplaceFileTest, RefusesAFileItsOwnerMayNotWrite) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     fs::permissions("list.qvl", fs::perms::owner_read | fs::perms::group_read);
     try {
         Replace("list.qvl", "new\n");
@@ -83,7 +83,7 @@ TEST_F(ReplaceFileTest, RefusesAFileItsOwnerMayNotWrite) {
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::readOnly);
     }
-    EXPECT_EQ(ReadBytes("list.qvl"), "old\r\n");
+    EXPECT_EQ(readFile("list.qvl"), "old\r\n");
     EXPECT_EQ(fs::status("list.qvl").permissions(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(FileCount(m_folder), 1);
 }
@@ -120,11 +120,11 @@ TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFileAndLinksToNothing) {
 TEST_F(ReplaceFileTest, RefusesALinkThatAnotherUserOwns) {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a link to another user takes root";
-    WriteBytes("victim.qvl", "old\r\n");
+    writeFile("victim.qvl", "old\r\n");
     fs::create_symlink("victim.qvl", "link.qvl");
     ASSERT_EQ(lchown("link.qvl", 65534, 65534), 0);
     EXPECT_EQ(RefusalOf("link.qvl"), CFileException::foreignLink);
-    EXPECT_EQ(ReadBytes("victim.qvl"), "old\r\n");
+    EXPECT_EQ(readFile("victim.qvl"), "old\r\n");
     EXPECT_EQ(FileCount(m_folder), 2);
 }
 
@@ -141,14 +141,14 @@ public:
 // Another user who knows the next name of a save's new file makes it first, writable by
 // anyone: the save takes another name and never writes into theirs.
 TEST_F(ReplaceFileTest, ANameAnotherUserMadeFirstIsNeverWrittenInto) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     TestSeam seam;
     const std::uint64_t randoms[] = {0x5eed, 0xf1e1d};
     size_t next = 0;
     seam->random = [&] { return randoms[std::min(next++, std::size(randoms) - 1)]; };
     const std::string name = "list.qvl." + std::to_string(getpid()) + "-";
     const std::string squatted = name + "0000000000005eed.tmp";
-    WriteBytes(squatted, "theirs\n");
+    writeFile(squatted, "theirs\n");
     ASSERT_EQ(chmod(squatted.c_str(), 0666), 0);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
@@ -159,14 +159,14 @@ TEST_F(ReplaceFileTest, ANameAnotherUserMadeFirstIsNeverWrittenInto) {
         EXPECT_TRUE(fs::exists(name + "00000000000f1e1d.tmp"));
         file.Commit();
     }
-    EXPECT_EQ(ReadBytes(squatted), "theirs\n");
-    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+    EXPECT_EQ(readFile(squatted), "theirs\n");
+    EXPECT_EQ(readFile("list.qvl"), "new\r\n");
     EXPECT_EQ(FileCount(m_folder), 2);
 }
 
 // The new file is its owner's alone while it is written, whatever mode the old one had.
 TEST_F(ReplaceFileTest, TheNewFileIsReadableByNoOneElseUntilItIsComplete) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     fs::permissions("list.qvl", fs::perms::owner_read | fs::perms::owner_write |
                                     fs::perms::group_read | fs::perms::others_read);
     CReplaceFile file("list.qvl");
@@ -198,7 +198,7 @@ std::string Describe(const fs::path& path) {
 // another file, a pipe or a folder under the name: the save is refused before its check
 // reads anything, and nothing changes.
 TEST_F(ReplaceFileTest, OpensOnlyARegularFileUnderTheNameItself) {
-    WriteBytes("victim.qvl", "victim\r\n");
+    writeFile("victim.qvl", "victim\r\n");
     const std::function<void()> swaps[] = {
         [] { fs::create_symlink("victim.qvl", "list.qvl"); },
         [] { mkfifo("list.qvl", 0666); },
@@ -206,7 +206,7 @@ TEST_F(ReplaceFileTest, OpensOnlyARegularFileUnderTheNameItself) {
     };
     for (const auto& swap : swaps) {
         fs::remove("list.qvl");
-        WriteBytes("list.qvl", "old\r\n");
+        writeFile("list.qvl", "old\r\n");
         std::string swapped;
         TestSeam seam;
         seam->beforeOpen = [&] {
@@ -224,7 +224,7 @@ TEST_F(ReplaceFileTest, OpensOnlyARegularFileUnderTheNameItself) {
         }
         EXPECT_FALSE(bChecked) << swapped;
         EXPECT_EQ(Describe("list.qvl"), swapped);
-        EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
+        EXPECT_EQ(readFile("victim.qvl"), "victim\r\n");
         EXPECT_EQ(FileCount(m_folder), 2);
     }
 }
@@ -253,12 +253,12 @@ void WriteInPlace(const char* path, const std::string& bytes) {
 // refused, and neither what stands there now nor the file a link points at changes. The names
 // are looked at again as the new file takes the name, so a swap after that look is refused too.
 TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
-    WriteBytes("victim.qvl", "victim\r\n");
+    writeFile("victim.qvl", "victim\r\n");
     const std::function<void()> swaps[] = {
-        [] { WriteBytes("decoy", "decoy\r\n"), fs::rename("decoy", "list.qvl"); },
+        [] { writeFile("decoy", "decoy\r\n"), fs::rename("decoy", "list.qvl"); },
         [] { fs::create_symlink("victim.qvl", "decoy"), fs::rename("decoy", "list.qvl"); },
         [] { fs::remove("list.qvl"); },
-        [] { WriteBytes("list.qvl", "changed\r\n"); },
+        [] { writeFile("list.qvl", "changed\r\n"); },
         [] { WriteInPlace("list.qvl", "odd\r\n"); },
     };
     for (const bool bAtRename : {false, true}) {
@@ -266,7 +266,7 @@ TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
             if (bAtRename && &swap >= &swaps[3])
                 continue; // written in place after the look: the writer's own race
             fs::remove("list.qvl");
-            WriteBytes("list.qvl", "old\r\n");
+            writeFile("list.qvl", "old\r\n");
             std::string swapped;
             const auto swapNow = [&] {
                 swap();
@@ -286,7 +286,7 @@ TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
                 EXPECT_EQ(error.m_cause, CFileException::changedOnDisk);
             }
             EXPECT_EQ(Describe("list.qvl"), swapped);
-            EXPECT_EQ(ReadBytes("victim.qvl"), "victim\r\n");
+            EXPECT_EQ(readFile("victim.qvl"), "victim\r\n");
             EXPECT_EQ(FileCount(m_folder), swapped == "none" ? 1 : 2);
         }
     }
@@ -294,11 +294,11 @@ TEST_F(ReplaceFileTest, ReplacesOnlyTheFileThatWasChecked) {
 
 // A save gives the new content to this name; the file's other names keep the old one.
 TEST_F(ReplaceFileTest, AFileWithOtherNamesIsReplacedUnderThisNameOnly) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     fs::create_hard_link("list.qvl", "other.qvl");
     Replace("list.qvl", "new\n");
-    EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
-    EXPECT_EQ(ReadBytes("other.qvl"), "old\r\n");
+    EXPECT_EQ(readFile("list.qvl"), "new\r\n");
+    EXPECT_EQ(readFile("other.qvl"), "old\r\n");
 }
 
 std::string Attribute(const char* path, const char* name) {
@@ -320,7 +320,7 @@ std::string Kept(const char* path) {
 TEST_F(ReplaceFileTest, RootKeepsTheOwnerGroupAndExtendedAttributesOfAnotherUsersFile) {
     if (geteuid() != 0)
         GTEST_SKIP() << "saving another user's file takes root";
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     fs::permissions("list.qvl", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(chown("list.qvl", 65534, 65534), 0);
     if (setxattr("list.qvl", "user.note", "kept", 4, 0) != 0)
@@ -343,7 +343,7 @@ TEST_F(ReplaceFileTest, AUserWhoCannotKeepTheGroupGivesTheGroupNoAccess) {
     };
     const Case cases[] = {{kUser, 0660}, {0, 0600}};
     for (const Case& c : cases) {
-        WriteBytes("list.qvl", "old\r\n");
+        writeFile("list.qvl", "old\r\n");
         ASSERT_EQ(chown("list.qvl", kUser, c.group), 0);
         ASSERT_EQ(chmod("list.qvl", 0660), 0);
         const pid_t pid = fork();
@@ -362,13 +362,13 @@ TEST_F(ReplaceFileTest, AUserWhoCannotKeepTheGroupGivesTheGroupNoAccess) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "group " << c.group;
         struct stat saved;
         ASSERT_EQ(stat("list.qvl", &saved), 0);
-        EXPECT_EQ(ReadBytes("list.qvl"), "new\r\n");
+        EXPECT_EQ(readFile("list.qvl"), "new\r\n");
         EXPECT_EQ(saved.st_mode & 07777, c.mode) << "group " << c.group;
     }
 }
 
 TEST_F(ReplaceFileTest, KeepsTheAccessControlList) {
-    WriteBytes("list.qvl", "old\r\n");
+    writeFile("list.qvl", "old\r\n");
     if (std::system("setfacl -m u:65534:r,g:65534:rw list.qvl 2>/dev/null") != 0)
         GTEST_SKIP() << "setfacl is missing or ACLs are off here";
     const std::string before = Kept("list.qvl");

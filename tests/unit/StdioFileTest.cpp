@@ -1,5 +1,5 @@
 #include "os/StdioFile.h"
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,7 +96,7 @@ TEST_F(StdioFileTest, ReadsLinesByTextModeRules) {
         for (const std::string& line : first)
             head += line + "\r\n";
         for (const Case& c : cases) {
-            WriteBytes("f.txt", head + c.bytes);
+            writeFile("f.txt", head + c.bytes);
             Lines lines = first;
             lines.insert(lines.end(), c.lines.begin(), c.lines.end());
             EXPECT_TRUE(ReadAllLines("f.txt") == std::make_pair(lines, c.bTextAfterEnd))
@@ -117,7 +117,7 @@ TEST_F(StdioFileTest, LinesLongerThanTheReadBlockComeWhole) {
         const std::string split(2 * kBlock - 1 - (longLine.size() + 2), 'y');
         const std::string head = longLine + "\r\n" + split + "\r\n";
         const std::string last(kFile - head.size(), 'z');
-        WriteBytes("f.txt", head + last);
+        writeFile("f.txt", head + last);
         const Lines expected{longLine, split, last};
         EXPECT_EQ(ReadAllLines("f.txt").first, expected);
         EXPECT_EQ(ReadAllStrings("f.txt").first, expected);
@@ -142,7 +142,7 @@ TEST_F(StdioFileTest, ReadStringsTakesManyLinesAsReadStringDoes) {
         const std::string lineEnds(3 * 1024 * 1024, '\n');
         for (const std::string& end :
              {std::string("last line"), std::string("x\x1A\r\nafter\n"), "x\x1A" + lineEnds}) {
-            WriteBytes("f.txt", bytes + end);
+            writeFile("f.txt", bytes + end);
             EXPECT_EQ(ReadAllStrings("f.txt"), ReadAllLines("f.txt"));
         }
     }
@@ -185,7 +185,7 @@ void OpenAndReadFirstLine(CStdioFile& file) {
 // for it.
 TEST_F(StdioFileTest, TheFirstLineOfALongFileIsReadWithoutTheRest) {
     const std::string bytes = LongList(16 * 1024 * 1024);
-    WriteBytes("f.txt", bytes);
+    writeFile("f.txt", bytes);
     CStdioFile file;
     OpenAndReadFirstLine(file);
     // The system may map the cached file a large piece at a time around what is read.
@@ -202,7 +202,7 @@ TEST_F(StdioFileTest, AMappedFileCutWhileItIsReadFailsTheRead) {
     // stretch's lines and among the rest's.
     for (const size_t nCutAtLines : {0, 1, 100'000}) {
         SCOPED_TRACE(nCutAtLines);
-        WriteBytes("f.txt", bytes);
+        writeFile("f.txt", bytes);
         CStdioFile file;
         OpenAndReadFirstLine(file);
         bool bCut = false;
@@ -233,7 +233,7 @@ TEST_F(StdioFileTest, WritesLineFeedsAsCrLfAndKeepsOtherBytes) {
     file.WriteString("a\nb");
     file.WriteString(CString("\0\r\n", 3));
     file.Close();
-    EXPECT_EQ(ReadBytes("out.txt"), std::string("a\r\nb\0\r\r\n", 8));
+    EXPECT_EQ(readFile("out.txt"), std::string("a\r\nb\0\r\r\n", 8));
 }
 
 // Many lines are put together in rounds of parts on several threads: every line once, in
@@ -255,7 +255,7 @@ TEST_F(StdioFileTest, WriteLinesWritesEveryLineInTextModeAndInOrder) {
     file.WriteString("head\n");
     file.WriteLines(lines.size(), [&](size_t n) { return std::string_view(lines[n].str()); });
     file.Close();
-    EXPECT_TRUE(ReadBytes("out.txt") == expected);
+    EXPECT_TRUE(readFile("out.txt") == expected);
     CContentHash whole;
     whole.Add(expected.data(), expected.size());
     EXPECT_EQ(hash.Value(), whole.Value());
@@ -269,7 +269,7 @@ TEST_F(StdioFileTest, CreatesMissingFileWithoutShorteningAnExistingOne) {
     file.Close();
     EXPECT_TRUE(std::filesystem::exists("new.txt"));
 
-    WriteBytes("old.txt", "keep\n");
+    writeFile("old.txt", "keep\n");
     ASSERT_TRUE(file.Open("old.txt", flags));
     CString line;
     EXPECT_TRUE(file.ReadString(line));
@@ -277,7 +277,7 @@ TEST_F(StdioFileTest, CreatesMissingFileWithoutShorteningAnExistingOne) {
     EXPECT_TRUE(file.ReadString(line));
     EXPECT_EQ(line, CString("keep"));
     file.Close();
-    EXPECT_EQ(ReadBytes("old.txt"), "keep\n");
+    EXPECT_EQ(readFile("old.txt"), "keep\n");
 }
 
 TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
@@ -289,7 +289,7 @@ TEST_F(StdioFileTest, FailuresNameTheFileAndTheCause) {
     EXPECT_EQ(error.m_strFileName.str(), fullPath);
     EXPECT_NE(error.GetErrorMessage().str().find(fullPath), std::string::npos);
 
-    WriteBytes("plain", "");
+    writeFile("plain", "");
     EXPECT_FALSE(file.Open("plain/inside.txt", kWrite, &error));
     EXPECT_EQ(error.m_cause, CFileException::badPath);
 
@@ -328,7 +328,7 @@ TEST_F(StdioFileTest, AFilePastItsSizeLimitIsNeitherReadNorWritten) {
     for (const size_t nLimit : {size_t{100}, size_t{99}}) {
         SCOPED_TRACE(nLimit);
         const bool bFits = nLimit == 100;
-        WriteBytes("f.txt", line + "\n");
+        writeFile("f.txt", line + "\n");
         CStdioFile in;
         ASSERT_TRUE(in.Open("f.txt", kRead));
         in.LimitSize(nLimit);

@@ -2,8 +2,9 @@
 // with the list, and an entry taken out of it as a copy owns its texts. Run under the
 // sanitizers, a view that outlived its block fails here.
 #include "store/UrlEntries.h"
-#include "TempFolder.h"
 #include "store/ListFormat.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <fstream>
 #include <string>
@@ -26,7 +27,7 @@ Texts TextsOf(const auto& entries) {
 // block's end; the last line has no line end.
 Texts WriteList() {
     Texts texts;
-    std::string bytes = std::string(kListHeader.str()) + "\r\n";
+    std::string bytes = listFile({});
     for (int i = 0; i < 20'000; ++i) {
         texts.emplace_back("title " + std::to_string(i),
                            "https://example.com/" + std::to_string(i));
@@ -34,7 +35,7 @@ Texts WriteList() {
     }
     texts.emplace_back("last", "no line end");
     bytes += "last\r\nno line end";
-    std::ofstream("url.qvl", std::ios::binary) << bytes;
+    writeFile("url.qvl", bytes);
     return texts;
 }
 

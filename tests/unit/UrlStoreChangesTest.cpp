@@ -1,9 +1,10 @@
 // What the store notices of other programs' writes to its files.
 
-#include "TempFolder.h"
 #include "os/FileException.h"
 #include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <functional>
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using UrlStoreChangesTest = TempFolderTest;
 
-const std::string kList = "[QUIVERMARK LIST]\r\nA\r\nhttp://a.example/\r\n";
-
-// Puts bytes in place as sync tools do: written beside the file, then renamed over it.
-void RenameOver(const fs::path& path, const std::string& bytes) {
-    std::ofstream(".incoming.tmp", std::ios::binary) << bytes;
-    fs::rename(".incoming.tmp", path);
-}
+const std::string kList = kListFileHeader + "\r\nA\r\nhttp://a.example/\r\n";
 
 struct Change {
     const char* name;
@@ -59,17 +54,17 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         {"same size, time set back",
          [&] {
              const auto time = timeOf();
-             WriteBytes("url.qvl", "[QUIVERMARK LIST]\r\nB\r\nhttp://b.example/\r\n");
+             writeFile("url.qvl", kListFileHeader + "\r\nB\r\nhttp://b.example/\r\n");
              fs::last_write_time("url.qvl", time);
          }},
         {"same bytes and time, another inode",
          [&] {
              const auto time = timeOf();
-             RenameOver("url.qvl", kList);
+             replaceByRename("url.qvl", kList);
              fs::last_write_time("url.qvl", time);
          }},
         {"older time only", [&] { fs::last_write_time("url.qvl", timeOf() - 1h); }},
-        {"longer", [&] { WriteBytes("url.qvl", kList + "C\r\nhttp://c.example/\r\n"); }},
+        {"longer", [&] { writeFile("url.qvl", kList + "C\r\nhttp://c.example/\r\n"); }},
     };
     const auto check = [](const Change& change, bool bSettled) {
         SCOPED_TRACE(std::string(change.name) + (bSettled ? ", settled" : ", just written"));
@@ -79,26 +74,26 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         EXPECT_EQ(nOpens, bSettled ? 0 : 1);
         change.make();
         EXPECT_TRUE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
-        const std::string changed = ReadBytes("url.qvl");
+        const std::string changed = readFile("url.qvl");
         try {
             store.Save(CUrlStore::FILE_LIST);
             ADD_FAILURE() << "the save wrote over the change";
         } catch (const CStoreRefusal& refusal) {
             EXPECT_EQ(refusal.m_reason, CStoreRefusal::otherVersion);
         }
-        EXPECT_EQ(ReadBytes("url.qvl"), changed);
+        EXPECT_EQ(readFile("url.qvl"), changed);
         store.Reload(CUrlStore::FILE_LIST);
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
     };
     for (const Change& change : changes) {
-        WriteBytes("url.qvl", kList);
+        writeFile("url.qvl", kList);
         check(change, false);
     }
     const fs::path top = fs::current_path();
     for (const Change& change : changes) {
         fs::create_directory(change.name);
-        WriteBytes(top / change.name / "url.qvl", kList);
+        writeFile(top / change.name / "url.qvl", kList);
     }
     std::this_thread::sleep_for(std::chrono::nanoseconds(CFileSignature::kStampSlackNs) + 100ms);
     for (const Change& change : changes) {
@@ -111,13 +106,13 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
 // A load remembers the version it read, whether the list spans many read blocks or ends
 // with a 0x1A, and the settings, which are read twice.
 TEST_F(UrlStoreChangesTest, WhatALoadReadIsNoChange) {
-    std::string longList = "[QUIVERMARK LIST]\r\n";
+    std::string longList = listFile({});
     for (int i = 0; longList.size() < 9 * 1024 * 1024; ++i)
         longList +=
             "Title " + std::to_string(i) + "\r\nhttp://" + std::to_string(i) + ".example/\r\n";
     for (const std::string& list : {kList, longList, kList + "\x1A"}) {
-        WriteBytes("url.qvl", list);
-        WriteBytes("url.ini", "[Browser]\r\n\r\n[HOME PAGE]\r\nhttp://h.example/\r\n");
+        writeFile("url.qvl", list);
+        writeFile("url.ini", "[Browser]\r\n\r\n[HOME PAGE]\r\nhttp://h.example/\r\n");
         CUrlStore store;
         store.Reload(CUrlStore::FILE_LIST);
         for (const auto file : {CUrlStore::FILE_LIST, CUrlStore::FILE_SETTINGS})
@@ -128,7 +123,7 @@ TEST_F(UrlStoreChangesTest, WhatALoadReadIsNoChange) {
 // Some 6 MB: written in several blocks, and given to the disk in steps before the sync.
 TEST_F(UrlStoreChangesTest, ALongListIsSavedWholeAndItsOwnSaveIsNoChange) {
     CUrlStore store;
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    std::string bytes = listFile({});
     for (int i = 0; i < 80000; ++i) {
         const std::string title = "項目 " + std::to_string(i) + " のタイトル";
         const std::string url = "https://example.com/long/list/entry-" + std::to_string(i);
@@ -136,27 +131,27 @@ TEST_F(UrlStoreChangesTest, ALongListIsSavedWholeAndItsOwnSaveIsNoChange) {
         bytes += title + "\r\n" + url + "\r\n";
     }
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_TRUE(ReadBytes("url.qvl") == bytes);
+    EXPECT_TRUE(readFile("url.qvl") == bytes);
     EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
 }
 
 TEST_F(UrlStoreChangesTest, AListMissingDuringADeleteThenRenameIsWaitedFor) {
-    WriteBytes("url.qvl", kList);
+    writeFile("url.qvl", kList);
     CUrlStore store;
     const std::string arriving = kList + "B\r\nhttp://b.example/\r\n";
     fs::remove("url.qvl");
     std::thread tool([&] {
         std::this_thread::sleep_for(300ms);
-        RenameOver("url.qvl", arriving);
+        replaceByRename("url.qvl", arriving);
     });
     EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
     tool.join();
     EXPECT_EQ(store.GetCount(), 2);
-    EXPECT_EQ(ReadBytes("url.qvl"), arriving);
+    EXPECT_EQ(readFile("url.qvl"), arriving);
 }
 
 TEST_F(UrlStoreChangesTest, AListGoneForGoodIsNoChangeAndTheListStays) {
-    WriteBytes("url.qvl", kList);
+    writeFile("url.qvl", kList);
     CUrlStore store;
     fs::remove("url.qvl");
     const auto start = std::chrono::steady_clock::now();
@@ -167,19 +162,19 @@ TEST_F(UrlStoreChangesTest, AListGoneForGoodIsNoChangeAndTheListStays) {
 }
 
 TEST_F(UrlStoreChangesTest, AFileThatBecameForeignKeepsTheStoreAndIsToldOnce) {
-    WriteBytes("url.ini", "[Browser]\r\n/usr/bin/true\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
-    WriteBytes("url.qvl", kList);
+    writeFile("url.ini", "[Browser]\r\n/usr/bin/true\r\n\r\n[HOME PAGE]\r\nhttp://home/\r\n");
+    writeFile("url.qvl", kList);
     CUrlStore store;
     for (const char* file : {"url.qvl", "url.ini"}) {
         SCOPED_TRACE(file);
-        RenameOver(file, "not ours\r\n");
+        replaceByRename(file, "not ours\r\n");
         const auto selector =
             fs::path(file) == "url.ini" ? CUrlStore::FILE_SETTINGS : CUrlStore::FILE_LIST;
         EXPECT_TRUE(store.ReloadIfChanged(selector));
         EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
         EXPECT_FALSE(store.ReloadIfChanged(selector));
         EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
-        EXPECT_EQ(ReadBytes(file), "not ours\r\n");
+        EXPECT_EQ(readFile(file), "not ours\r\n");
     }
     EXPECT_EQ(store.GetCount(), 1);
     EXPECT_EQ(store.GetBrowser(), "/usr/bin/true");
@@ -190,7 +185,7 @@ TEST_F(UrlStoreChangesTest, AFileThatBecameForeignKeepsTheStoreAndIsToldOnce) {
 TEST_F(UrlStoreChangesTest, AListThatCannotBeReadIsToldOnceAndNotSavedOver) {
     for (const bool bPipe : {true, false}) {
         SCOPED_TRACE(bPipe ? "pipe" : "folder");
-        WriteBytes("url.qvl", kList);
+        writeFile("url.qvl", kList);
         CUrlStore store;
         fs::remove("url.qvl");
         if (bPipe)
@@ -209,9 +204,9 @@ TEST_F(UrlStoreChangesTest, AListThatCannotBeReadIsToldOnceAndNotSavedOver) {
 }
 
 TEST_F(UrlStoreChangesTest, ChangedSettingsAreReadAgainAndTheListStays) {
-    WriteBytes("url.qvl", kList);
+    writeFile("url.qvl", kList);
     CUrlStore store;
-    RenameOver("url.ini", "[HOME PAGE]\r\nhttp://new-home/\r\n");
+    replaceByRename("url.ini", "[HOME PAGE]\r\nhttp://new-home/\r\n");
     EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_SETTINGS));
     EXPECT_EQ(store.GetHomePage(), "http://new-home/");
     EXPECT_EQ(store.GetCount(), 1);

@@ -1,7 +1,8 @@
-#include "TempFolder.h"
 #include "os/StdioFile.h"
 #include "store/ListFormat.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <utility>
 #include <vector>
@@ -9,11 +10,10 @@
 namespace {
 
 using UrlStoreFilesTest = TempFolderTest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kSettingsWithoutBrowser =
     "[Browser]\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n";
-const std::string kEmptyList = "[QUIVERMARK LIST]\r\n";
+const std::string kEmptyList = listFile({});
 
 Entries EntriesOf(const CUrlStore& store) {
     Entries entries;
@@ -24,8 +24,8 @@ Entries EntriesOf(const CUrlStore& store) {
 
 TEST_F(UrlStoreFilesTest, FirstStartInAnEmptyFolderWritesBothFiles) {
     CUrlStore store;
-    EXPECT_EQ(ReadBytes("url.ini"), kSettingsWithoutBrowser);
-    EXPECT_EQ(ReadBytes("url.qvl"), kEmptyList);
+    EXPECT_EQ(readFile("url.ini"), kSettingsWithoutBrowser);
+    EXPECT_EQ(readFile("url.qvl"), kEmptyList);
     EXPECT_EQ(kEmptyList.size(), 19u);
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_TRUE(store.GetBrowser().IsEmpty());
@@ -40,7 +40,7 @@ TEST_F(UrlStoreFilesTest, SettingsWithABrowserHaveFiveLinesAndReadBack) {
         store.SetBrowser("/usr/bin/ブラウザ");
         store.Save(CUrlStore::FILE_SETTINGS);
     }
-    EXPECT_EQ(ReadBytes("url.ini"),
+    EXPECT_EQ(readFile("url.ini"),
               "[Browser]\r\n/usr/bin/ブラウザ\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n");
     CUrlStore store;
     EXPECT_EQ(store.GetBrowser(), CString("/usr/bin/ブラウザ"));
@@ -67,7 +67,7 @@ TEST_F(UrlStoreFilesTest, ReadsSettingsSectionsByTheirHeaders) {
         CUrlStore store;
         EXPECT_EQ(store.GetBrowser(), CString(c.browser));
         EXPECT_EQ(store.GetHomePage(), CString(c.homePage));
-        EXPECT_EQ(ReadBytes("url.ini"), ReadBytes(std::filesystem::path(QM_TEST_DATA) / c.fixture));
+        EXPECT_EQ(readFile("url.ini"), readFile(std::filesystem::path(QM_TEST_DATA) / c.fixture));
     }
 }
 
@@ -105,29 +105,29 @@ TEST_F(UrlStoreFilesTest, FilesNotBeginningWithTheirHeaderAreNeitherReadNorWritt
         {"url.ini", "[Browser] \r\n/usr/bin/b\r\n"},
         {"url.ini", "[browser]\r\n/usr/bin/b\r\n"},
         {"url.ini", "[Home Page]\r\nhttp://x/\r\n"},
-        {"url.qvl", "[QUIVERMARK LIST] \r\nt\r\nu\r\n"},
+        {"url.qvl", kListFileHeader + " \r\nt\r\nu\r\n"},
         {"url.qvl", "[quivermark list]\r\nt\r\nu\r\n"},
-        {"url.qvl", ReadBytes(std::filesystem::path(QM_TEST_DATA) / "byte-order-mark.qvl")},
+        {"url.qvl", readFile(std::filesystem::path(QM_TEST_DATA) / "byte-order-mark.qvl")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::filesystem::remove("url.ini");
         std::filesystem::remove("url.qvl");
-        WriteBytes(c.name, c.bytes);
+        writeFile(c.name, c.bytes);
         CUrlStore store;
         EXPECT_EQ(store.GetCount(), 0);
         EXPECT_TRUE(store.GetBrowser().IsEmpty());
         EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));
-        EXPECT_EQ(ReadBytes(c.name), c.bytes);
+        EXPECT_EQ(readFile(c.name), c.bytes);
     }
 }
 
 TEST_F(UrlStoreFilesTest, ZeroByteFilesGetTheirDefaultContent) {
-    WriteBytes("url.ini", "");
-    WriteBytes("url.qvl", "");
+    writeFile("url.ini", "");
+    writeFile("url.qvl", "");
     CUrlStore store;
-    EXPECT_EQ(ReadBytes("url.ini"), kSettingsWithoutBrowser);
-    EXPECT_EQ(ReadBytes("url.qvl"), kEmptyList);
+    EXPECT_EQ(readFile("url.ini"), kSettingsWithoutBrowser);
+    EXPECT_EQ(readFile("url.qvl"), kEmptyList);
     EXPECT_EQ(store.GetCount(), 0);
 }
 
@@ -147,11 +147,11 @@ TEST_F(UrlStoreFilesTest, AListIsTakenForCutWhenItsEndCouldBeAWritersPause) {
     } cases[] = {
         {kEmptyList, false},
         {kEmptyList + "t\r\nu\r\n", false},
-        {"[QUIVERMARK LIST]\nt\nu\n", false},
+        {kListFileHeader + "\nt\nu\n", false},
         {kEmptyList + "t\r\nu\r\n\x1A", false},
         {kEmptyList + "t\r\nu\x1A", false}, // a 0x1A is written on purpose
         {kEmptyList + longList, false},
-        {"[QUIVERMARK LIST]", true},
+        {kListFileHeader, true},
         {kEmptyList + "t\r\nu", true},
         {kEmptyList + "t\r\nu\r", true},
         {kEmptyList + "t\r\n", true},
@@ -162,7 +162,7 @@ TEST_F(UrlStoreFilesTest, AListIsTakenForCutWhenItsEndCouldBeAWritersPause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 30)) + " of " +
                      std::to_string(c.bytes.size()));
-        WriteBytes("url.qvl", c.bytes);
+        writeFile("url.qvl", c.bytes);
         CStdioFile file;
         ASSERT_TRUE(file.Open("url.qvl", CStdioFile::modeRead | CStdioFile::typeText));
         CString header;
@@ -188,14 +188,14 @@ TEST_F(UrlStoreFilesTest, SaveAndLoadKeepEveryByteOfTitlesAndUrls) {
     std::string expected = kEmptyList;
     for (const auto& [title, url] : entries)
         expected += title + "\r\n" + url + "\r\n";
-    EXPECT_EQ(ReadBytes("url.qvl"), expected);
+    EXPECT_EQ(readFile("url.qvl"), expected);
 
     CUrlStore store;
     EXPECT_EQ(EntriesOf(store), entries);
     while (store.GetCount() > 0)
         store.Delete(1);
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("url.qvl"), kEmptyList);
+    EXPECT_EQ(readFile("url.qvl"), kEmptyList);
 }
 
 TEST_F(UrlStoreFilesTest, LoadMakesPathsAbsoluteSoLaterSavesGoToTheSameFiles) {
@@ -206,9 +206,9 @@ TEST_F(UrlStoreFilesTest, LoadMakesPathsAbsoluteSoLaterSavesGoToTheSameFiles) {
     store.Save(CUrlStore::FILE_SETTINGS);
     store.Append("t", "u");
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes(m_folder / "url.ini"),
+    EXPECT_EQ(readFile(m_folder / "url.ini"),
               "[Browser]\r\n/usr/bin/b\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n");
-    EXPECT_EQ(ReadBytes(m_folder / "url.qvl"), kEmptyList + "t\r\nu\r\n");
+    EXPECT_EQ(readFile(m_folder / "url.qvl"), kEmptyList + "t\r\nu\r\n");
 
     // A new list path stays as given until the reload, which creates the file.
     store.SetListPath("other.qvl");
@@ -216,7 +216,7 @@ TEST_F(UrlStoreFilesTest, LoadMakesPathsAbsoluteSoLaterSavesGoToTheSameFiles) {
     store.Reload(CUrlStore::FILE_LIST);
     EXPECT_EQ(store.GetListPath(), CString((m_folder / "elsewhere" / "other.qvl").c_str()));
     EXPECT_EQ(store.GetCount(), 0);
-    EXPECT_EQ(ReadBytes("other.qvl"), kEmptyList);
+    EXPECT_EQ(readFile("other.qvl"), kEmptyList);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Saves after another program wrote the file: nothing it wrote is replaced unseen.
 
-#include "TempFolder.h"
 #include "os/FileException.h"
 #include "os/ReplaceFile.h"
 #include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <optional>
@@ -16,16 +17,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using UrlStoreMergeTest = TempFolderTest;
 
-const std::string kHeader = "[QUIVERMARK LIST]\r\n";
+const std::string kHeader = listFile({});
 const std::string kA = "A\r\nhttp://a.example/\r\n";
 const std::string kB = "B\r\nhttp://b.example/\r\n";
 const std::string kC = "C\r\nhttp://c.example/\r\n";
-
-// Written beside the file, then renamed over it, as other programs and sync tools do.
-void RenameOver(const fs::path& path, const std::string& bytes) {
-    std::ofstream(".incoming", std::ios::binary) << bytes;
-    fs::rename(".incoming", path);
-}
 
 template <typename F> CFileException::Cause CauseOf(F f) {
     try {
@@ -46,10 +41,10 @@ template <typename F> std::optional<CStoreRefusal::Reason> RefusalOf(F f) {
 }
 
 TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
-    WriteBytes("url.qvl", kHeader + kA);
+    writeFile("url.qvl", kHeader + kA);
     CUrlStore store;
     store.Append("C", "http://c.example/");
-    RenameOver("url.qvl", kHeader + kA + kB);
+    replaceByRename("url.qvl", kHeader + kA + kB);
     int merges = 0;
     EXPECT_TRUE(store.SaveMerged(CUrlStore::FILE_LIST, [&] {
         ++merges;
@@ -57,32 +52,33 @@ TEST_F(UrlStoreMergeTest, ASaveOverAnotherProgramsListMergesAgainOrGivesUp) {
         return true;
     }));
     EXPECT_EQ(merges, 1);
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kB + kC);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kA + kB + kC);
 
     // Nothing left to add once read again: nothing written.
-    RenameOver("url.qvl", kHeader + kC);
+    replaceByRename("url.qvl", kHeader + kC);
     store.Append("D", "http://d.example/");
     EXPECT_FALSE(store.SaveMerged(CUrlStore::FILE_LIST, [] { return false; }));
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kC);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kC);
 
     // A file rewritten before every try.
     int tries = 0;
-    RenameOver("url.qvl", kHeader + "T0\r\nu\r\n");
+    replaceByRename("url.qvl", kHeader + "T0\r\nu\r\n");
     EXPECT_EQ(RefusalOf([&] {
                   store.SaveMerged(CUrlStore::FILE_LIST, [&] {
-                      RenameOver("url.qvl", kHeader + "T" + std::to_string(++tries) + "\r\nu\r\n");
+                      replaceByRename("url.qvl",
+                                      kHeader + "T" + std::to_string(++tries) + "\r\nu\r\n");
                       return true;
                   });
               }),
               CStoreRefusal::keptChanging);
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + "T" + std::to_string(tries) + "\r\nu\r\n");
+    EXPECT_EQ(readFile("url.qvl"), kHeader + "T" + std::to_string(tries) + "\r\nu\r\n");
     EXPECT_EQ(tries, 19);
 }
 
 // Another program that puts its own file in place of the save's new file has not written the
 // list: nothing to merge, and no try after the first.
 TEST_F(UrlStoreMergeTest, ASaveWhoseNewFileIsSwappedIsRefusedAtOnce) {
-    WriteBytes("url.qvl", kHeader + kA);
+    writeFile("url.qvl", kHeader + kA);
     CUrlStore store;
     store.Append("C", "http://c.example/");
     int swaps = 0;
@@ -90,7 +86,7 @@ TEST_F(UrlStoreMergeTest, ASaveWhoseNewFileIsSwappedIsRefusedAtOnce) {
         for (const auto& entry : fs::directory_iterator(m_folder)) {
             if (entry.path().extension() == ".tmp") {
                 ++swaps;
-                RenameOver(entry.path(), kHeader + kB);
+                replaceByRename(entry.path(), kHeader + kB);
             }
         }
     };
@@ -99,56 +95,56 @@ TEST_F(UrlStoreMergeTest, ASaveWhoseNewFileIsSwappedIsRefusedAtOnce) {
     CReplaceFile::s_testSeam = {};
     EXPECT_EQ(cause, CFileException::newFileSwapped);
     EXPECT_EQ(swaps, 1);
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kA);
 }
 
 // The user agreed to write over the version asked about, not over one that came after it.
 TEST_F(UrlStoreMergeTest, ASaveOverAVersionWritesOverThatVersionOnly) {
-    WriteBytes("url.qvl", kHeader + kA);
+    writeFile("url.qvl", kHeader + kA);
     CUrlStore store;
     store.Append("C", "http://c.example/");
-    RenameOver("url.qvl", kHeader + kB);
+    replaceByRename("url.qvl", kHeader + kB);
     const CFileSignature asked = store.VersionOnDisk(CUrlStore::FILE_LIST);
-    RenameOver("url.qvl", kHeader + kB + kA);
+    replaceByRename("url.qvl", kHeader + kB + kA);
     EXPECT_EQ(RefusalOf([&] { store.SaveOver(CUrlStore::FILE_LIST, asked); }),
               CStoreRefusal::otherVersion);
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB + kA);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kB + kA);
     store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kC);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kA + kC);
     EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
 }
 
 // A sync tool deletes the old file before it renames the new one into place: the save waits
 // a second for it. A file that stays away held nothing to lose.
 TEST_F(UrlStoreMergeTest, AListMissingDuringASaveIsWaitedFor) {
-    WriteBytes("url.qvl", kHeader + kA);
+    writeFile("url.qvl", kHeader + kA);
     CUrlStore store;
     store.Append("C", "http://c.example/");
     fs::remove("url.qvl");
     std::thread tool([] {
         std::this_thread::sleep_for(300ms);
-        RenameOver("url.qvl", kHeader + kB);
+        replaceByRename("url.qvl", kHeader + kB);
     });
     EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::otherVersion);
     tool.join();
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kB);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kB);
 
     fs::remove("url.qvl");
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("url.qvl"), kHeader + kA + kC);
+    EXPECT_EQ(readFile("url.qvl"), kHeader + kA + kC);
 }
 
 // Quick add's entries go back into every list read until a save writes them: at the head or
 // at the end as added, not when the file holds them already, and left to the user when the
 // file holds their title or URL in another entry.
 TEST_F(UrlStoreMergeTest, UnsavedEntriesGoBackIntoEveryListReadUntilSaved) {
-    WriteBytes("url.qvl", kHeader + kA);
+    writeFile("url.qvl", kHeader + kA);
     CUrlStore store;
     store.AddUnsaved("Head", "http://head.example/", false);
     store.AddUnsaved("End", "http://end.example/", true);
     store.AddUnsaved("Taken", "http://b.example/other", false);
     store.AddUnsaved("C", "http://c.example/", false);
-    RenameOver("url.qvl", kHeader + kB + kC + "Taken\r\nhttp://taken.example/\r\n");
+    replaceByRename("url.qvl", kHeader + kB + kC + "Taken\r\nhttp://taken.example/\r\n");
     EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
     const std::string merged = kHeader + "Head\r\nhttp://head.example/\r\n" + kB + kC +
                                "Taken\r\nhttp://taken.example/\r\nEnd\r\nhttp://end.example/\r\n";
@@ -163,9 +159,9 @@ TEST_F(UrlStoreMergeTest, UnsavedEntriesGoBackIntoEveryListReadUntilSaved) {
     EXPECT_TRUE(store.HasUnsavedEntries());
 
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("url.qvl"), merged);
+    EXPECT_EQ(readFile("url.qvl"), merged);
     EXPECT_EQ(store.CountUnsaved(), 0);
-    RenameOver("url.qvl", kHeader + kA);
+    replaceByRename("url.qvl", kHeader + kA);
     store.Reload(CUrlStore::FILE_LIST);
     EXPECT_EQ(store.GetCount(), 1);
 

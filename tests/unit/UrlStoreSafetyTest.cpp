@@ -1,7 +1,8 @@
-#include "TempFolder.h"
 #include "os/FileException.h"
 #include "store/StoreRefusal.h"
 #include "store/UrlStore.h"
+#include "tests/ListFile.h"
+#include "tests/TempFolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -70,14 +71,14 @@ TEST_F(UrlStoreSafetyTest, ASaveThatFailsMidwayLeavesTheOldFileWhole) {
     for (int i = 0; i < 100; ++i)
         store.Append(CString("title ") + CString(std::to_string(i)), "http://example.com/");
     store.Save(CUrlStore::FILE_LIST);
-    const std::string before = ReadBytes("url.qvl");
+    const std::string before = readFile("url.qvl");
     for (int i = 0; i < 10000; ++i)
         store.Append(CString("more ") + CString(std::to_string(i)), "http://example.com/more/");
     {
         FileSizeLimit limit(100 * 1024); // the new list is about three times as big
         EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::diskFull);
     }
-    EXPECT_EQ(ReadBytes("url.qvl"), before);
+    EXPECT_EQ(readFile("url.qvl"), before);
     EXPECT_EQ(store.GetCount(), 10100);
     EXPECT_EQ(FileCount(m_folder), 2); // url.ini and url.qvl: the new file was removed
 }
@@ -91,7 +92,7 @@ TEST_F(UrlStoreSafetyTest, AReadOnlyFileIsRefusedEvenForRoot) {
         fs::permissions(name, readOnly);
     EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_LIST); }), CFileException::readOnly);
     EXPECT_EQ(CauseOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), CFileException::readOnly);
-    EXPECT_EQ(ReadBytes("url.qvl"), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(readFile("url.qvl"), listFile({}));
     EXPECT_EQ(fs::status("url.qvl").permissions(), readOnly);
     EXPECT_EQ(store.GetCount(), 1);
     EXPECT_EQ(FileCount(m_folder), 2);
@@ -111,15 +112,15 @@ TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesT
         {"not ours", "my own notes\r\nnot a list\r\n", "[settings]\r\nx=1\r\n",
          CStoreRefusal::notOurFile},
         {"0x1A in the middle",
-         "[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n\x1A"
-         "b\r\nhttp://b/\r\n",
+         kListFileHeader + "\r\na\r\nhttp://a/\r\n\x1A"
+                           "b\r\nhttp://b/\r\n",
          "[Browser]\r\n/usr/bin/b\r\n\x1A\r\n[HOME PAGE]\r\nhttp://h/\r\n",
          CStoreRefusal::notSavedOver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteBytes("url.qvl", c.list);
-        WriteBytes("url.ini", c.settings);
+        writeFile("url.qvl", c.list);
+        writeFile("url.ini", c.settings);
         fs::remove("mine.qvl");
         CUrlStore store;
         EXPECT_EQ(store.GetCount(), 0);
@@ -136,23 +137,23 @@ TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesT
         EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), c.reason);
         EXPECT_EQ(RefusalOf([&] { store.WriteEmptyList(); }), c.reason);
         EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_SETTINGS); }), c.reason);
-        EXPECT_EQ(ReadBytes("url.qvl"), c.list);
-        EXPECT_EQ(ReadBytes("url.ini"), c.settings);
+        EXPECT_EQ(readFile("url.qvl"), c.list);
+        EXPECT_EQ(readFile("url.ini"), c.settings);
 
         store.SetListPath("mine.qvl");
         store.Reload(CUrlStore::FILE_LIST);
         store.Append("t", "u");
         store.Save(CUrlStore::FILE_LIST);
-        EXPECT_EQ(ReadBytes("mine.qvl"), "[QUIVERMARK LIST]\r\nt\r\nu\r\n");
-        EXPECT_EQ(ReadBytes("url.qvl"), c.list);
+        EXPECT_EQ(readFile("mine.qvl"), kListFileHeader + "\r\nt\r\nu\r\n");
+        EXPECT_EQ(readFile("url.qvl"), c.list);
     }
 }
 
 TEST_F(UrlStoreSafetyTest, A0x1AThatOnlyEndsTheFileIsRead) {
     for (const char* end : {"\x1A", "\x1A\r\n", "\x1A\x1A\n\x1A"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
-        WriteBytes("url.qvl", std::string("[QUIVERMARK LIST]\r\na\r\nhttp://a/\r\n") + end);
-        WriteBytes("url.ini", std::string("[Browser]\r\n/usr/bin/b\r\n") + end);
+        writeFile("url.qvl", std::string(kListFileHeader + "\r\na\r\nhttp://a/\r\n") + end);
+        writeFile("url.ini", std::string("[Browser]\r\n/usr/bin/b\r\n") + end);
         CUrlStore store;
         EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
         EXPECT_EQ(store.GetCount(), 1);
@@ -171,11 +172,11 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
     };
     const Case cases[] = {
         {"folder renamed", [this] { fs::rename(m_folder / "list", m_folder / "moved"); }, true},
-        {"not ours any more", [] { WriteBytes("list/url.qvl", "notes\r\n"); }, false},
+        {"not ours any more", [] { writeFile("list/url.qvl", "notes\r\n"); }, false},
         {"0x1A in the middle",
          [] {
-             WriteBytes("list/url.qvl", "[QUIVERMARK LIST]\r\n\x1A"
-                                        "b\r\nu\r\n");
+             writeFile("list/url.qvl", kListFileHeader + "\r\n\x1A"
+                                                         "b\r\nu\r\n");
          },
          false},
     };
@@ -183,7 +184,7 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
         SCOPED_TRACE(c.label);
         fs::remove_all("moved");
         fs::create_directory("list");
-        WriteBytes("list/url.qvl", "[QUIVERMARK LIST]\r\nA\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
+        writeFile("list/url.qvl", kListFileHeader + "\r\nA\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
         CUrlStore store;
         store.SetListPath("list/url.qvl");
         store.Reload(CUrlStore::FILE_LIST);
@@ -203,7 +204,7 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
 
 // A list of at least 5 MiB, which the store maps, its entries' titles beginning with label.
 std::string LongListFile(const std::string& label, int& nEntries) {
-    std::string bytes = "[QUIVERMARK LIST]\r\n";
+    std::string bytes = listFile({});
     for (nEntries = 0; bytes.size() < 5 * 1024 * 1024; ++nEntries)
         bytes += label + " " + std::to_string(nEntries) + "\r\nhttps://example.com/pages/" +
                  std::to_string(nEntries) + "/index.html\r\n";
@@ -218,7 +219,7 @@ TEST_F(UrlStoreSafetyTest, ALongListKeptInMemoryOutlivesItsFileWrittenOverInPlac
     for (const bool bReadAgain : {false, true}) {
         SCOPED_TRACE(bReadAgain ? "read again" : "loaded first");
         int nEntries = 0;
-        WriteBytes("url.qvl", LongListFile("Title", nEntries));
+        writeFile("url.qvl", LongListFile("Title", nEntries));
         CUrlStore store;
         ASSERT_TRUE(FileMapped("url.qvl"));
         store.KeepListsInMemory();
@@ -232,12 +233,12 @@ TEST_F(UrlStoreSafetyTest, ALongListKeptInMemoryOutlivesItsFileWrittenOverInPlac
         const char* label = "Title";
         if (bReadAgain) {
             label = "Changed";
-            WriteBytes("url.qvl", LongListFile(label, nEntries));
+            writeFile("url.qvl", LongListFile(label, nEntries));
             ASSERT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
             ASSERT_TRUE(copied());
         }
 
-        WriteBytes("url.qvl", "notes\r\n");
+        writeFile("url.qvl", "notes\r\n");
         store.ReloadIfChanged(CUrlStore::FILE_LIST);
         EXPECT_FALSE(store.TakeLoadProblems().IsEmpty());
         ASSERT_EQ(store.GetCount(), nEntries);
@@ -254,7 +255,7 @@ TEST_F(UrlStoreSafetyTest, ALongListKeptInMemoryOutlivesItsFileWrittenOverInPlac
 // the user agreed to over the file as it now stands, writes none of them.
 TEST_F(UrlStoreSafetyTest, ALongListCutBeforeItIsKeptInMemoryIsNotSaved) {
     int nEntries = 0;
-    WriteBytes("url.qvl", LongListFile("Title", nEntries));
+    writeFile("url.qvl", LongListFile("Title", nEntries));
     CUrlStore store;
     ASSERT_TRUE(FileMapped("url.qvl"));
     fs::resize_file("url.qvl", 19);
@@ -270,8 +271,8 @@ TEST_F(UrlStoreSafetyTest, ALongListCutBeforeItIsKeptInMemoryIsNotSaved) {
 // A save replaces the list under its own name; the user is told once that the file's other
 // names keep the old content.
 TEST_F(UrlStoreSafetyTest, AListWithOtherNamesIsToldOnceAndSavedUnderItsOwnName) {
-    const std::string old = "[QUIVERMARK LIST]\r\nt\r\nu\r\n";
-    WriteBytes("url.qvl", old);
+    const std::string old = kListFileHeader + "\r\nt\r\nu\r\n";
+    writeFile("url.qvl", old);
     fs::create_hard_link("url.qvl", "backup.qvl");
     CUrlStore store;
     const CString problems = store.TakeLoadProblems();
@@ -283,16 +284,16 @@ TEST_F(UrlStoreSafetyTest, AListWithOtherNamesIsToldOnceAndSavedUnderItsOwnName)
 
     store.Append("t2", "u2");
     store.Save(CUrlStore::FILE_LIST);
-    EXPECT_EQ(ReadBytes("url.qvl"), old + "t2\r\nu2\r\n");
-    EXPECT_EQ(ReadBytes("backup.qvl"), old);
+    EXPECT_EQ(readFile("url.qvl"), old + "t2\r\nu2\r\n");
+    EXPECT_EQ(readFile("backup.qvl"), old);
 }
 
 // The old list was not read whole, so it stays refused when the switch away from it fails.
 TEST_F(UrlStoreSafetyTest, ASwitchToAFileThatCannotBeTakenKeepsTheOldList) {
-    const std::string spoilt = "[QUIVERMARK LIST]\r\nA\r\nu\r\n\x1A"
-                               "B\r\nv\r\n";
-    WriteBytes("url.qvl", spoilt);
-    WriteBytes("foreign.qvl", "notes\r\n");
+    const std::string spoilt = kListFileHeader + "\r\nA\r\nu\r\n\x1A"
+                                                 "B\r\nv\r\n";
+    writeFile("url.qvl", spoilt);
+    writeFile("foreign.qvl", "notes\r\n");
     CUrlStore store;
     store.TakeLoadProblems();
     store.Append("kept", "http://kept/");
@@ -310,13 +311,13 @@ TEST_F(UrlStoreSafetyTest, ASwitchToAFileThatCannotBeTakenKeepsTheOldList) {
         EXPECT_NE(problems.find("データファイルは切り替えませんでした。"), std::string::npos);
     }
     EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::notSavedOver);
-    EXPECT_EQ(ReadBytes("url.qvl"), spoilt);
+    EXPECT_EQ(readFile("url.qvl"), spoilt);
 
     EXPECT_TRUE(store.SwitchList("new.qvl"));
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_FALSE(store.HasUnsavedEntries());
     EXPECT_FALSE(store.RefusesSave(CUrlStore::FILE_LIST));
-    EXPECT_EQ(ReadBytes("new.qvl"), "[QUIVERMARK LIST]\r\n");
+    EXPECT_EQ(readFile("new.qvl"), listFile({}));
 }
 
 TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
@@ -338,7 +339,7 @@ TEST_F(UrlStoreSafetyTest, FilesThatCannotBeOpenedLeaveDefaultsAndAReport) {
 
 TEST_F(UrlStoreSafetyTest, EmptyReadOnlyFilesAreReportedNotRewrittenOverAndOver) {
     for (const char* name : {"url.ini", "url.qvl"}) {
-        WriteBytes(name, "");
+        writeFile(name, "");
         fs::permissions(name, fs::perms::owner_read);
     }
     CUrlStore store;

@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "store/UrlStore.h"
+#include "tests/TempFolder.h"
 
 #include <functional>
 #include <vector>
@@ -173,14 +173,14 @@ TEST_F(UrlStoreTest, SeveralEntriesChangeInOneStep) {
 
 TEST_F(UrlStoreTest, ChangesAreNotWrittenUntilSaved) {
     CopyFixture("three-entries.qvl", "url.qvl");
-    const std::string before = ReadBytes("url.qvl");
+    const std::string before = readFile("url.qvl");
     {
         CUrlStore store;
         store.Delete(1);
         store.Modify("x", "y", 1);
         store.Append("z", "w");
     }
-    EXPECT_EQ(ReadBytes("url.qvl"), before);
+    EXPECT_EQ(readFile("url.qvl"), before);
 
     CUrlStore store;
     store.Delete(1);

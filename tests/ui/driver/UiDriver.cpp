@@ -34,10 +34,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <list>
 #include <set>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -659,30 +657,4 @@ std::string chooserFolder(QWidget* chooser) {
         return {};
     }
     return dialog->directory().absolutePath().toStdString();
-}
-
-TempCwd::TempCwd() : m_old(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-ui-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        ADD_FAILURE() << "Cannot make a temporary folder";
-    m_path = pattern;
-    std::filesystem::current_path(m_path);
-}
-
-TempCwd::~TempCwd() {
-    std::filesystem::current_path(m_old);
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }

@@ -4,11 +4,12 @@
 // box, file chooser) is handed to the script's next step, which types, clicks and reads
 // through Qt's input events. A window that no step expects fails the test and is closed.
 
+#include "tests/TempFolder.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,20 +137,3 @@ void answer(QWidget* box, int nID); // press IDOK, IDCANCEL, IDYES or IDNO
 void chooseFile(QWidget* chooser, const QString& path);
 // The folder a file chooser shows, as UTF-8.
 std::string chooserFolder(QWidget* chooser);
-
-// A fresh temporary folder made the current directory for one test; the old one back after.
-class TempCwd {
-public:
-    TempCwd();
-    ~TempCwd();
-    std::filesystem::path path() const { return m_path; }
-    std::filesystem::path file(const char* name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-    std::filesystem::path m_old;
-};
-
-// Whole file as bytes, and writing one.
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);

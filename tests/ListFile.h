@@ -1,23 +1,22 @@
 #pragma once
 
-// Fixtures for the tests that read and write the list file.
-
-#include "os/String.h"
-
-#include <QStringList>
+// The list file as the tests write it and expect it.
 
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// The list file as the store writes it: the header, then a title line and a URL line each.
+// The first line of every list file.
+inline const std::string kListFileHeader = "[QUIVERMARK LIST]";
+
+// The list file as the store writes it: the header, then a title line and a URL line each,
+// every line ended by eol.
 inline std::string listFile(const Entries& entries, const char* eol = "\r\n") {
-    std::string bytes = std::string("[QUIVERMARK LIST]") + eol;
+    std::string bytes = kListFileHeader + eol;
     for (const auto& [title, url] : entries)
         bytes += title + eol + url + eol;
     return bytes;
@@ -39,17 +38,6 @@ inline Entries withMoved(Entries entries, int from, int to) {
     entries.erase(entries.begin() + from);
     entries.insert(entries.begin() + to, moved);
     return entries;
-}
-
-inline QStringList titlesOf(const Entries& entries) {
-    QStringList titles;
-    for (const auto& entry : entries)
-        titles << QString::fromStdString(entry.first);
-    return titles;
-}
-
-inline void PrintTo(const CString& text, std::ostream* os) {
-    *os << '"' << text.str() << '"';
 }
 
 // Puts bytes in place as sync tools and editors replace a file: written beside it, then
