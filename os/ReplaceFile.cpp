@@ -193,6 +193,14 @@ void CReplaceFile::WriteString(const CString& text) {
     }
 }
 
+void CReplaceFile::WriteBytes(std::string_view bytes) {
+    try {
+        m_file.WriteBytes(bytes);
+    } catch (const CFileException& error) {
+        Rethrow(error);
+    }
+}
+
 void CReplaceFile::WriteLines(size_t nLines, const LineAt& lineAt) {
     try {
         m_file.WriteLines(nLines, lineAt);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,8 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    void WriteString(const CString& text); // in text mode, as CStdioFile
+    void WriteString(const CString& text);   // in text mode, as CStdioFile
+    void WriteBytes(std::string_view bytes); // as they are, as CStdioFile
     void WriteLines(size_t nLines, const LineAt& lineAt);
     // Writing past the first nBytes raises CFileException (tooLarge); the old file stays.
     void LimitSize(std::uint64_t nBytes) { m_file.LimitSize(nBytes); }

@@ -67,6 +67,8 @@ public:
     // CFileException (tooLarge) from now on.
     void LimitSize(std::uint64_t nBytes) { m_nSizeLimit = nBytes; }
     void WriteString(const CString& text);
+    // Writes the bytes as they are: "\n" stays a line feed alone, as Linux files end lines.
+    void WriteBytes(std::string_view bytes);
     // WriteString(lineAt(n) + "\n") for each n below nLines, without joining them, the bytes
     // put together on several threads.
     void WriteLines(size_t nLines, const LineAt& lineAt);

@@ -32,6 +32,12 @@ void CStdioFile::WriteString(const CString& text) {
         WriteBuffer();
 }
 
+void CStdioFile::WriteBytes(std::string_view bytes) {
+    m_writeBuffer += bytes;
+    if (m_writeBuffer.size() >= kBufferSize)
+        WriteBuffer();
+}
+
 // Each round is put together on several threads while this one writes the round before.
 void CStdioFile::WriteLines(size_t nLines, const LineAt& lineAt) {
     WriteBuffer();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of an INI file as they were read: "[section]" headers, "key=value" lines, and
+// everything else (comments, blank lines, lines of no meaning here), which stay as they are.
+// Names are compared without regard to ASCII case, as the Windows profile functions compare
+// them; blanks around a name or a value do not count.
+class CIniText {
+public:
+    // A line as read, without its end.
+    void AddLine(std::string line);
+
+    // The value of the last key of that name in any part of the section of that name; none
+    // when there is no such key. Lines before the first header are in no section.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Gives the key that value: its last line changes, or the key is added after the last
+    // key of the section's last part, or at the end in a section of its own.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    struct Found {
+        std::optional<size_t> key;        // its last line
+        std::optional<size_t> sectionEnd; // just after the last key or header of the section
+    };
+    Found Find(std::string_view section, std::string_view key) const;
+
+    std::vector<std::string> m_lines;
+};
