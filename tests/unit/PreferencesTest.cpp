@@ -1,5 +1,5 @@
 #include "prefs/Preferences.h"
-#include "TempFolder.h"
+#include "tests/TempFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ TEST_F(PreferencesTest, ReadsEachKeyOrItsDefault) {
         SCOPED_TRACE(c.name);
         fs::remove("quivermark.conf");
         if (c.file)
-            WriteBytes("quivermark.conf", c.file);
+            writeFile("quivermark.conf", c.file);
         CPreferences prefs("quivermark.conf");
         EXPECT_EQ(prefs.TakeLoadProblem(), "");
         EXPECT_EQ(prefs.Get(prefs::kStayResident), c.bStayResident);
@@ -51,14 +51,14 @@ TEST_F(PreferencesTest, ReadsEachKeyOrItsDefault) {
 // Comments, blank lines, other keys and sections stay as they were; a key changes where it
 // stands, and a new one goes after the last key of its section.
 TEST_F(PreferencesTest, SaveChangesOnlyTheKeysSet) {
-    WriteBytes("quivermark.conf", "; mine\n[Launcher]\nStayResident = false\nIcons=true\n\n"
-                                  "[Browsers]\nfirefox=off\n");
+    writeFile("quivermark.conf", "; mine\n[Launcher]\nStayResident = false\nIcons=true\n\n"
+                                 "[Browsers]\nfirefox=off\n");
     CPreferences prefs("quivermark.conf");
     prefs.Set(prefs::kStayResident, true);
     prefs.Set(prefs::kSummonKey, "Ctrl+Alt+K");
     EXPECT_EQ(prefs.Save(), "");
-    EXPECT_EQ(ReadBytes("quivermark.conf"), "; mine\n[Launcher]\nStayResident=true\nIcons=true\n"
-                                            "SummonKey=Ctrl+Alt+K\n\n[Browsers]\nfirefox=off\n");
+    EXPECT_EQ(readFile("quivermark.conf"), "; mine\n[Launcher]\nStayResident=true\nIcons=true\n"
+                                           "SummonKey=Ctrl+Alt+K\n\n[Browsers]\nfirefox=off\n");
     EXPECT_TRUE(prefs.Get(prefs::kStayResident));
     EXPECT_EQ(CPreferences("quivermark.conf").Get(prefs::kSummonKey), "Ctrl+Alt+K");
 }
@@ -72,19 +72,19 @@ TEST_F(PreferencesTest, SaveMakesTheFolderAndTheFile) {
     prefs.Set(prefs::kLearn, false);
     prefs.Set(prefs::kSummonKey, "two\nlines"); // not taken
     EXPECT_EQ(prefs.Save(), "");
-    EXPECT_EQ(ReadBytes(path), "[Launcher]\nLearn=false\n");
+    EXPECT_EQ(readFile(path), "[Launcher]\nLearn=false\n");
     EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms::owner_all);
 }
 
 // Two windows on two lists share the file: what the other one wrote since this one read it
 // stays, and this one's change goes over it.
 TEST_F(PreferencesTest, SaveKeepsAnotherProgramsChange) {
-    WriteBytes("quivermark.conf", "[Launcher]\nLearn=true\n");
+    writeFile("quivermark.conf", "[Launcher]\nLearn=true\n");
     CPreferences prefs("quivermark.conf");
-    WriteBytes("quivermark.conf", "[Launcher]\nLearn=true\nSummonKey=F12\n[Browsers]\na=1\n");
+    writeFile("quivermark.conf", "[Launcher]\nLearn=true\nSummonKey=F12\n[Browsers]\na=1\n");
     prefs.Set(prefs::kLearn, false);
     EXPECT_EQ(prefs.Save(), "");
-    EXPECT_EQ(ReadBytes("quivermark.conf"),
+    EXPECT_EQ(readFile("quivermark.conf"),
               "[Launcher]\nLearn=false\nSummonKey=F12\n[Browsers]\na=1\n");
     EXPECT_EQ(prefs.Get(prefs::kSummonKey), "F12");
 }
@@ -116,7 +116,7 @@ TEST_F(PreferencesTest, AFileNotReadWholeIsToldAndKept) {
         else if (c.name == std::string("a pipe"))
             ASSERT_EQ(mkfifo("quivermark.conf", 0600), 0);
         else
-            WriteBytes("quivermark.conf", c.bytes);
+            writeFile("quivermark.conf", c.bytes);
         CPreferences prefs("quivermark.conf");
         const std::string problem = prefs.TakeLoadProblem();
         EXPECT_NE(problem.find("quivermark.conf"), std::string::npos) << problem;
@@ -126,7 +126,7 @@ TEST_F(PreferencesTest, AFileNotReadWholeIsToldAndKept) {
         prefs.Set(prefs::kLearn, false);
         EXPECT_NE(prefs.Save().find("書き込まずにそのままにしました"), std::string::npos);
         if (!c.bytes.empty()) {
-            EXPECT_EQ(ReadBytes("quivermark.conf"), c.bytes);
+            EXPECT_EQ(readFile("quivermark.conf"), c.bytes);
         }
     }
 }
