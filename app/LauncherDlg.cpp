@@ -70,6 +70,8 @@ void CLauncherDlg::OnFirstShown() {
     // Copied only now, so that the copying does not hold up the window's start.
     m_pStore->KeepListsInMemory();
     ShowLoadProblems();
+    if (const std::string problem = m_prefs.TakeLoadProblem(); !problem.empty())
+        MessageBox(CString(problem), "メッセージ", MB_ICONWARNING);
     ShowListenError();
     OfferBrowserBookmarks();
 }

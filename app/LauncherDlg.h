@@ -5,6 +5,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/SearchList.h"
 #include "platform/SingleInstance.h"
+#include "prefs/Preferences.h"
 #include "search/BookmarkSearch.h"
 #include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 class CFoundRows;
+class CSettingsDlg;
 
 // The main window: the title box, opening, type-ahead, quick add, and the commands
 // that run the list editor and the settings dialog.
@@ -76,6 +78,7 @@ protected:
     // The list editor (LauncherListEdit.cpp) and the settings (LauncherSettings.cpp)
     void OnListEdit();
     void OnSettings();
+    void SavePreferences(const CSettingsDlg& dlg);
     void SwitchHeldList(const CString& path);
     void SwitchList(const CString& path);
 
@@ -101,6 +104,7 @@ protected:
     int m_nCount = 0; // the count field's number: the store's count, read at each exchange
     HICON m_hIcon;
     std::unique_ptr<CUrlStore> m_pStore;
+    CPreferences m_prefs; // the user's own, for every list
     CFolderWatch m_watch;
     CConflictCopies m_conflictCopies;
 

@@ -5,6 +5,7 @@
 #include "dialogs/SettingsDlg.h"
 #include "os/FileException.h"
 #include "os/VisibleName.h"
+#include "platform/KeyField.h"
 #include "res/Resource.h"
 
 // The home page as an entry's URL is completed; an emptied field means none.
@@ -19,6 +20,9 @@ void CLauncherDlg::OnSettings() {
     dlg.m_strHomePage = m_pStore->GetHomePage();
     if (dlg.m_strBrowser.IsEmpty())
         dlg.m_strBrowser = CSettingsDlg::NO_BROWSER;
+    dlg.m_bStayResident = m_prefs.Get(prefs::kStayResident);
+    dlg.m_strSummonKey = KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey)));
+    dlg.m_bLearn = m_prefs.Get(prefs::kLearn);
 
     if (dlg.DoModal() == IDOK) {
         const CString browser =
@@ -41,8 +45,24 @@ void CLauncherDlg::OnSettings() {
         }
         if (dlg.m_strDataFile != m_pStore->GetListPath())
             SwitchHeldList(dlg.m_strDataFile);
+        SavePreferences(dlg);
     }
     UpdateJumpButton();
+}
+
+// Only what the user changed is written, into the file as it stands: another window on another
+// list shares it. A key the file names in a way the field cannot show counts as none.
+void CLauncherDlg::SavePreferences(const CSettingsDlg& dlg) {
+    if (dlg.m_bStayResident != m_prefs.Get(prefs::kStayResident))
+        m_prefs.Set(prefs::kStayResident, dlg.m_bStayResident);
+    if (dlg.m_strSummonKey != KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey))))
+        m_prefs.Set(prefs::kSummonKey, dlg.m_strSummonKey.str());
+    if (dlg.m_bLearn != m_prefs.Get(prefs::kLearn))
+        m_prefs.Set(prefs::kLearn, dlg.m_bLearn);
+    if (const std::string problem = m_prefs.Save(); !problem.empty())
+        MessageBox(CString("ユーザーごとの設定を保存できませんでした。\n" + problem +
+                           "\n変更した設定は、QUIVERMARK を終了するまで使います。"),
+                   "メッセージ", MB_ICONWARNING);
 }
 
 // The new list's folder is held before anything is written: another program's window there

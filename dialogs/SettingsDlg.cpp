@@ -15,6 +15,9 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_BROWSER, m_strBrowser);
     DDX_Text(pDX, IDC_DATA_FILE, m_strDataFile);
     DDX_Text(pDX, IDC_HOME_PAGE_URL, m_strHomePage);
+    DDX_Check(pDX, IDC_STAY_RESIDENT, m_bStayResident);
+    DDX_Text(pDX, IDC_SUMMON_KEY, m_strSummonKey);
+    DDX_Check(pDX, IDC_LEARN, m_bLearn);
 }
 
 std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {

@@ -3,7 +3,8 @@
 #include "platform/Dialog.h"
 
 // The browser program and the list file, each chosen through its "参照" button, and the home
-// page; applying the result is the caller's step.
+// page; below them the user's own settings, which hold for every list. Applying the result is
+// the caller's step.
 class CSettingsDlg : public CDialog {
 public:
     CSettingsDlg();
@@ -14,6 +15,9 @@ public:
     CString m_strBrowser; // NO_BROWSER while no browser is set
     CString m_strDataFile;
     CString m_strHomePage; // as typed
+    bool m_bStayResident = false;
+    CString m_strSummonKey; // in Qt's portable text; empty for none
+    bool m_bLearn = true;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

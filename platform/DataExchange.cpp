@@ -42,3 +42,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     else
         value = number;
 }
+
+void DDX_Check(CDataExchange* pDX, int nIDC, bool& value) {
+    auto* item = dynamic_cast<CButton*>(Item(pDX, nIDC));
+    if (!item)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = item->GetCheck() == 1;
+    else
+        item->SetCheck(value ? 1 : 0);
+}

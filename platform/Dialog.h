@@ -46,7 +46,8 @@ public:
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value); // written in decimal
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);   // written in decimal
+void DDX_Check(CDataExchange* pDX, int nIDC, bool& value); // a check box ticked or not
 
 // A modal dialog built from a resource template.
 class CDialog : public CWnd {

@@ -3,6 +3,7 @@
 #include "platform/CheckListBox.h"
 #include "platform/DialogFont.h"
 #include "platform/Icon.h"
+#include "platform/KeyField.h"
 #include "platform/ListBox.h"
 #include "platform/ListLines.h"
 #include "res/DialogTemplate.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +157,10 @@ QWidget* MakeControl(const ControlTemplate& row) {
         return MakeListBox(row);
     case ControlKind::CheckListBox:
         return NewCheckListView();
+    case ControlKind::GroupBox:
+        return new QGroupBox(QString::fromUtf8(row.text));
+    case ControlKind::KeyField:
+        return NewKeyField();
     case ControlKind::Label:
     case ControlKind::Icon:
         break;
@@ -177,7 +183,8 @@ QString WithoutAccessMark(const char* text) {
 
 bool IsField(ControlKind kind) {
     return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
-           kind == ControlKind::ListBox || kind == ControlKind::CheckListBox;
+           kind == ControlKind::ListBox || kind == ControlKind::CheckListBox ||
+           kind == ControlKind::KeyField;
 }
 
 void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnits& units,

@@ -4,7 +4,18 @@
 
 // A dialog template as data: the window and its controls, positions in dialog units.
 
-enum class ControlKind { Label, Edit, PushButton, CheckBox, ComboBox, ListBox, Icon, CheckListBox };
+enum class ControlKind {
+    Label,
+    Edit,
+    PushButton,
+    CheckBox,
+    ComboBox,
+    ListBox,
+    Icon,
+    CheckListBox,
+    GroupBox, // a frame with a caption around the controls after it that it covers
+    KeyField, // takes a key press, shown as its name
+};
 
 // Control styles that change how a control is made.
 enum ControlStyle : unsigned {

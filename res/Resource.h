@@ -35,6 +35,9 @@ constexpr int IDC_BROWSE_DATA_FILE = 1055;
 constexpr int IDC_DATA_FILE = 1081;
 constexpr int IDC_NO_BROWSER = 1085;
 constexpr int IDC_HOME_PAGE_URL = 1086;
+constexpr int IDC_STAY_RESIDENT = 1093;
+constexpr int IDC_SUMMON_KEY = 1094;
+constexpr int IDC_LEARN = 1095;
 
 // List editor (132).
 constexpr int IDC_TITLE_LIST = 1029;

@@ -17,6 +17,17 @@ const ControlTemplate kControls[] = {
     {IDC_BROWSE_DATA_FILE, PushButton, "参照(&F)", 190, 44, 50, 14, CS_TABSTOP},
     {IDC_STATIC, Label, "ホームページ", 7, 62, 173, 8},
     {IDC_HOME_PAGE_URL, Edit, nullptr, 7, 72, 233, 12, CS_TABSTOP},
+    // The user's own settings, kept apart from the list's folder, which may be shared.
+    {IDC_STATIC, GroupBox, "ユーザーごとの設定", 7, 90, 287, 58},
+    {IDC_STAY_RESIDENT, CheckBox, "常駐する(&R)", 14, 102, 150, 10, CS_TABSTOP, 0, nullptr,
+     "終了してもウィンドウを隠すだけにして、すぐに呼び出せるようにします。"
+     "終わるときはトレイのメニューの「終了」か quivermark --quit で"},
+    {IDC_STATIC, Label, "呼び出しキー(&K)", 14, 117, 56, 8},
+    {IDC_SUMMON_KEY, KeyField, nullptr, 72, 115, 110, 12, CS_TABSTOP, 0, nullptr,
+     "ここでキーを押すと、どこからでもそのキーでウィンドウを呼び出せます。"
+     "Backspace で消します"},
+    {IDC_LEARN, CheckBox, "選んだものを覚える(&L)", 14, 132, 200, 10, CS_TABSTOP, 0, nullptr,
+     "検索リストで選んだブックマークを覚えて、同じ語を入力したときに先に並べます"},
     {IDOK, PushButton, "OK", 244, 71, 50, 14, CS_TABSTOP},
 };
 
@@ -26,7 +37,7 @@ const DialogTemplate g_settingsTemplate = {
     .nID = IDD_SETTINGS_DIALOG,
     .caption = "設定",
     .cx = 301,
-    .cy = 92,
+    .cy = 154,
     .style = 0,
     .fontFace = "ＭＳ Ｐゴシック",
     .nPointSize = 9,

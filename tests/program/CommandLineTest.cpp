@@ -46,6 +46,7 @@ protected:
         m_env = {{"QT_QPA_PLATFORM", "offscreen"},
                  {"XDG_RUNTIME_DIR", (m_root / "run").string()},
                  {"HOME", (m_root / "home").string()},
+                 {"XDG_CONFIG_HOME", std::nullopt},
                  {"XDG_DATA_HOME", (m_root / "data").string()}};
     }
     // Empty start, home and data folders.

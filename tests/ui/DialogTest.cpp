@@ -23,6 +23,7 @@ namespace {
 const char* ExpectedClass(ControlKind kind) {
     switch (kind) {
     case ControlKind::Edit:
+    case ControlKind::KeyField:
         return "QLineEdit";
     case ControlKind::PushButton:
         return "QPushButton";
@@ -34,6 +35,8 @@ const char* ExpectedClass(ControlKind kind) {
         return "QListView";
     case ControlKind::CheckListBox:
         return "QListWidget";
+    case ControlKind::GroupBox:
+        return "QGroupBox";
     case ControlKind::Label:
     case ControlKind::Icon:
         break;

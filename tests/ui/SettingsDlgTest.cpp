@@ -87,6 +87,7 @@ TEST_P(NoChange, RewritesNothing) {
 
     EXPECT_EQ(readFile(cwd.file("url.ini")), settings);
     EXPECT_EQ(readFile(cwd.file("url.qvl")), list);
+    EXPECT_FALSE(fs::exists(CPreferences::DefaultPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
