@@ -86,31 +86,37 @@ TEST_F(RefusalTest, PipesDevicesFoldersAndLinksNotToFollowAreRefusedOnLoadAndSav
         const char* name;
         std::function<void(const fs::path&)> make;
         CFileException::Cause cause;
+        const char* reason; // what loading tells after the file's name
         bool bRootOnly = false;
     };
+    const char* const kNotAFile =
+        "通常のファイルではない (フォルダー、デバイス、パイプなど) ため、読み書きしません。";
     const Case cases[] = {
         {"pipe as the list", "url.qvl", [](const fs::path& at) { mkfifo(at.c_str(), 0666); },
-         CFileException::notRegularFile},
+         CFileException::notRegularFile, kNotAFile},
         {"pipe as the settings", "url.ini", [](const fs::path& at) { mkfifo(at.c_str(), 0666); },
-         CFileException::notRegularFile},
+         CFileException::notRegularFile, kNotAFile},
         {"link to /dev/zero", "url.qvl",
          [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
-         CFileException::notRegularFile},
+         CFileException::notRegularFile, kNotAFile},
         {"folder as the list", "url.qvl", [](const fs::path& at) { fs::create_directory(at); },
-         CFileException::notRegularFile},
+         CFileException::notRegularFile, kNotAFile},
         {"link to nothing", "url.qvl",
          [](const fs::path& at) {
              fs::create_directory(at.parent_path() / "chosen");
              fs::create_symlink(at.parent_path() / "chosen" / "path.qvl", at);
          },
-         CFileException::danglingLink},
+         CFileException::danglingLink,
+         "シンボリックリンクの指す先にファイルがありません。"
+         "リンクをたどってファイルを作ることはしません。"},
         {"another user's link to our list", "url.qvl",
          [](const fs::path& at) {
              writeFile(at.parent_path() / "victim.qvl", generation::ListBytes(0));
              fs::create_symlink("victim.qvl", at);
              lchown(at.c_str(), 65534, 65534);
          },
-         CFileException::foreignLink, true},
+         CFileException::foreignLink,
+         "ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。", true},
     };
     int refused = 0;
     int tried = 0;
@@ -129,12 +135,14 @@ TEST_F(RefusalTest, PipesDevicesFoldersAndLinksNotToFollowAreRefusedOnLoadAndSav
         const CUrlStore::FileSelector file =
             c.name == std::string("url.qvl") ? CUrlStore::FILE_LIST : CUrlStore::FILE_SETTINGS;
         const std::string expected =
-            CFileException(c.cause, 0, CString((folder / c.name).c_str())).GetErrorMessage().str();
+            "ファイル \"" + (folder / c.name).string() + "\" : " + c.reason;
         const std::string before = SnapshotOf(folder);
 
         CUrlStore store;
         tried += 2;
-        refused += store.TakeLoadProblems().str() == expected;
+        const std::string problems = store.TakeLoadProblems().str();
+        refused += problems == expected;
+        EXPECT_EQ(problems, expected) << c.label;
         try {
             store.Save(file);
         } catch (const CFileException& error) {

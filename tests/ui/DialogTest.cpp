@@ -255,7 +255,7 @@ TEST(DispatcherTest, FileErrorEscapingAHandlerIsShownAndEndsOnlyThatCommand) {
         })
         .then([&](QWidget* box) {
             EXPECT_EQ(windowCaption(box), "メッセージ");
-            EXPECT_EQ(messageText(box).toStdString(), error.GetErrorMessage().str());
+            EXPECT_EQ(messageText(box), "ファイル \"/tmp/url.qvl\" : アクセスが拒否されました。");
             EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Warning);
             answer(box, IDOK);
         })

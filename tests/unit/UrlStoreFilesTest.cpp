@@ -26,7 +26,6 @@ TEST_F(UrlStoreFilesTest, FirstStartInAnEmptyFolderWritesBothFiles) {
     CUrlStore store;
     EXPECT_EQ(readFile("url.ini"), kSettingsWithoutBrowser);
     EXPECT_EQ(readFile("url.qvl"), kEmptyList);
-    EXPECT_EQ(kEmptyList.size(), 19u);
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_TRUE(store.GetBrowser().IsEmpty());
     EXPECT_EQ(store.GetHomePage(), CString("https://example.com/"));

@@ -276,9 +276,10 @@ TEST_F(UrlStoreSafetyTest, AListWithOtherNamesIsToldOnceAndSavedUnderItsOwnName)
     fs::create_hard_link("url.qvl", "backup.qvl");
     CUrlStore store;
     const CString problems = store.TakeLoadProblems();
-    EXPECT_EQ(problems,
-              CFileException(CFileException::otherNames, 0, CString((m_folder / "url.qvl").c_str()))
-                  .GetErrorMessage());
+    EXPECT_EQ(problems.str(), "ファイル \"" + (m_folder / "url.qvl").string() +
+                                  "\" : このファイルにはほかの名前 (ハードリンク) もあります。"
+                                  "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い"
+                                  "内容のまま残ります。");
     store.Reload(CUrlStore::FILE_LIST);
     EXPECT_TRUE(store.TakeLoadProblems().IsEmpty());
 
