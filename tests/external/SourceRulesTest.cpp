@@ -8,10 +8,10 @@
 #include "tests/TempFolder.h"
 #include "tests/external/InChild.h"
 #include "tests/external/PlacesDatabase.h"
+#include "tests/external/ReadGate.h"
 #include "tests/external/ScopedVariable.h"
 
 #include <functional>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,7 +172,7 @@ TEST_F(SourceRulesTest, ASourceIsReadUpToItsLimitAndNoFurther) {
 TEST_F(SourceRulesTest, ACancelStopsEachReaderInsideItsRead) {
     std::string links;
     std::string nodes;
-    for (int i = 0; links.size() < 16 * 1024 * 1024; ++i) {
+    for (int i = 0; links.size() < 2 * 1024 * 1024; ++i) {
         const std::string n = std::to_string(i);
         links += "<DT><A HREF=\"https://" + n + ".example/\">Title " + n + "</A>\n";
         nodes += (i ? "," : "") + std::string("{\"type\": \"url\", \"name\": \"T\", ") +
@@ -184,23 +184,32 @@ TEST_F(SourceRulesTest, ACancelStopsEachReaderInsideItsRead) {
     {
         Db db("profile/places.sqlite", true);
         db.Exec("CREATE TABLE padding (bytes BLOB); "
-                "INSERT INTO padding VALUES (zeroblob(16 * 1024 * 1024));");
+                "INSERT INTO padding VALUES (zeroblob(2 * 1024 * 1024));");
     }
-    const std::pair<const char*, std::function<CBookmarks(CProgress&)>> readers[] = {
-        {"bookmark HTML", [](CProgress& p) { return ReadBookmarkHtml("bookmarks.html", &p); }},
-        {"Chromium Bookmarks", [](CProgress& p) { return ReadChromiumBookmarks("Bookmarks", &p); }},
-        {"Firefox profile", [](CProgress& p) { return ReadFirefoxPlaces("profile", &p); }},
+    struct Reader {
+        const char* name;
+        const char* file;
+        std::function<CBookmarks(CProgress&)> read;
     };
-    for (const auto& [name, read] : readers) {
-        SCOPED_TRACE(name);
+    const Reader readers[] = {
+        {"bookmark HTML", "bookmarks.html",
+         [](CProgress& p) { return ReadBookmarkHtml("bookmarks.html", &p); }},
+        {"Chromium Bookmarks", "Bookmarks",
+         [](CProgress& p) { return ReadChromiumBookmarks("Bookmarks", &p); }},
+        {"Firefox profile", "profile/places.sqlite",
+         [](CProgress& p) { return ReadFirefoxPlaces("profile", &p); }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
         CProgress progress;
-        std::thread user([&] {
-            while (progress.Done() == 0)
-                std::this_thread::yield();
-            progress.Cancel();
+        // The user cancels once the reader has read a piece, before its next piece.
+        const ReadGate gate({reader.file}, [&progress] {
+            if (progress.Done() > 0)
+                progress.Cancel();
         });
-        EXPECT_THROW(read(progress), CProgress::CCancelled);
-        user.join();
+        if (!gate.Unavailable().empty())
+            GTEST_SKIP() << "cannot hold a reader between its reads: " << gate.Unavailable();
+        EXPECT_THROW(reader.read(progress), CProgress::CCancelled);
         EXPECT_LT(progress.Done(), progress.Total());
     }
 }
