@@ -58,30 +58,93 @@ const icu::Normalizer2& CaseFolding() {
     return *normalizer;
 }
 
-// Hiragana become the katakana 0x60 code points above them, three bytes in UTF-8 as well.
-void HiraganaToKatakana(char* text, std::size_t nBytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (std::size_t i = 0; i + 2 < nBytes; ++i) {
-        if (byte(i) != 0xE3 || (byte(i + 1) & 0xC0) != 0x80 || (byte(i + 2) & 0xC0) != 0x80)
+constexpr unsigned kLongVowelMark = 0x30FC; // ー
+
+// The code point of the three-byte character at text[i], or 0 where none begins.
+unsigned ThreeByteAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (i + 2 >= text.size() || (byte(i) & 0xF0) != 0xE0 || (byte(i + 1) & 0xC0) != 0x80 ||
+        (byte(i + 2) & 0xC0) != 0x80)
+        return 0;
+    return (byte(i) & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F);
+}
+
+void PutThreeByte(std::string& text, std::size_t i, unsigned code) {
+    text[i] = static_cast<char>(0xE0 | code >> 12);
+    text[i + 1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    text[i + 2] = static_cast<char>(0x80 | (code & 0x3F));
+}
+
+// Hiragana are the katakana 0x60 code points above them.
+unsigned AsKatakana(unsigned code) {
+    return (code >= 0x3041 && code <= 0x3096) || code == 0x309D || code == 0x309E ? code + 0x60
+                                                                                  : code;
+}
+
+bool IsKatakana(unsigned code) {
+    return code >= 0x30A1 && code <= 0x30FA;
+}
+
+// The vowel a katakana ends in, or '-' for ッ and ン; by code point from ァ on.
+constexpr std::string_view kVowels = "aaiiuueeoo"
+                                     "aaiiuueeoo"
+                                     "aaiiuueeoo"
+                                     "aaii-uueeoo"
+                                     "aiueo"
+                                     "aaaiiiuuueeeooo"
+                                     "aiueo"
+                                     "aauuoo"
+                                     "aiueo"
+                                     "aaieo-uaeaieo";
+static_assert(kVowels.size() == 0x30FA - 0x30A1 + 1);
+
+// ァ to オ: a vowel standing alone.
+bool IsVowel(unsigned code) {
+    return code >= 0x30A1 && code <= 0x30AA;
+}
+
+// A dropped long vowel's bytes are the kana's before it, for the marks.
+void FoldKanaIn(std::string& text, std::size_t from, std::vector<std::uint32_t>* pBegins,
+                std::vector<std::uint32_t>* pEnds) {
+    std::size_t kept = from;
+    char vowel = 0; // of the kana kept last; 0 when the character before is none
+    for (std::size_t i = from; i < text.size();) {
+        const unsigned code = AsKatakana(ThreeByteAt(text, i));
+        const std::size_t nBytes = code != 0 ? 3 : 1;
+        const bool bLong = vowel != 0 && (code == kLongVowelMark ||
+                                          (IsVowel(code) && kVowels[code - 0x30A1] == vowel));
+        if (bLong) {
+            if (pEnds)
+                std::fill(pEnds->begin() + static_cast<std::ptrdiff_t>(kept - 3),
+                          pEnds->begin() + static_cast<std::ptrdiff_t>(kept),
+                          (*pEnds)[i + nBytes - 1]);
+            i += nBytes;
             continue;
-        const unsigned code = 0x3000 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F);
-        if ((code >= 0x3041 && code <= 0x3096) || code == 0x309D || code == 0x309E) {
-            const unsigned katakana = code + 0x60;
-            text[i + 1] = static_cast<char>(0x80 | (katakana >> 6 & 0x3F));
-            text[i + 2] = static_cast<char>(0x80 | (katakana & 0x3F));
         }
-        i += 2;
+        vowel = IsKatakana(code) ? kVowels[code - 0x30A1] : 0;
+        for (std::size_t k = 0; k < nBytes; ++k, ++i, ++kept) {
+            text[kept] = text[i];
+            if (pBegins) {
+                (*pBegins)[kept] = (*pBegins)[i];
+                (*pEnds)[kept] = (*pEnds)[i];
+            }
+        }
+        if (code != 0)
+            PutThreeByte(text, kept - 3, code);
+    }
+    text.resize(kept);
+    if (pBegins) {
+        pBegins->resize(kept);
+        pEnds->resize(kept);
     }
 }
 
-// NFKC with case folded, then the kana; appended to folded.
-void FoldUtf8(std::string_view utf8, std::string& folded, icu::Edits* edits) {
-    const std::size_t nBefore = folded.size();
+// NFKC with case folded, appended to folded.
+void CaseFoldUtf8(std::string_view utf8, std::string& folded, icu::Edits* edits) {
     icu::StringByteSink<std::string> sink(&folded);
     UErrorCode error = U_ZERO_ERROR;
     CaseFolding().normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
                                 sink, edits, error);
-    HiraganaToKatakana(folded.data() + nBefore, folded.size() - nBefore);
 }
 
 struct CConverterClose {
@@ -133,20 +196,35 @@ std::string Cp932ToUtf8(std::string_view text, std::vector<std::uint32_t>* pBegi
 
 } // namespace
 
-void AppendFolded(std::string_view text, std::string& folded) {
-    if (GetCodePage() == CodePage::Cp932 && !IsAscii(text))
-        FoldUtf8(Cp932ToUtf8(text), folded, nullptr);
+void FoldKana(std::string& text, std::size_t from) {
+    FoldKanaIn(text, from, nullptr, nullptr);
+}
+
+void AppendCaseFolded(std::string_view text, std::string& folded) {
+    if (IsAscii(text))
+        AppendLowerAscii(text, folded);
+    else if (GetCodePage() == CodePage::Cp932)
+        CaseFoldUtf8(Cp932ToUtf8(text), folded, nullptr);
     else
-        AppendFoldedUtf8(text, folded);
+        CaseFoldUtf8(text, folded, nullptr);
+}
+
+// Most titles and URLs are ASCII, with no kana to fold.
+void AppendFolded(std::string_view text, std::string& folded) {
+    const std::size_t nBefore = folded.size();
+    AppendCaseFolded(text, folded);
+    if (!IsAscii(text))
+        FoldKana(folded, nBefore);
 }
 
 void AppendFoldedUtf8(std::string_view utf8, std::string& folded) {
-    // Most titles and URLs: the same as NFKC with case folded, many times sooner.
+    const std::size_t nBefore = folded.size();
     if (IsAscii(utf8)) {
         AppendLowerAscii(utf8, folded);
         return;
     }
-    FoldUtf8(utf8, folded, nullptr);
+    CaseFoldUtf8(utf8, folded, nullptr);
+    FoldKana(folded, nBefore);
 }
 
 CFoldedText FoldedWithOrigins(std::string_view text) {
@@ -164,7 +242,7 @@ CFoldedText FoldedWithOrigins(std::string_view text) {
     }
     CFoldedText folded;
     icu::Edits edits;
-    FoldUtf8(utf8, folded.m_text, &edits);
+    CaseFoldUtf8(utf8, folded.m_text, &edits);
     // A changed stretch maps as a whole: "ｶﾞ" became one "ガ".
     UErrorCode error = U_ZERO_ERROR;
     for (icu::Edits::Iterator span = edits.getFineIterator(); span.next(error);) {
@@ -175,5 +253,6 @@ CFoldedText FoldedWithOrigins(std::string_view text) {
             folded.m_ends.push_back(ends[to - 1]);
         }
     }
+    FoldKanaIn(folded.m_text, 0, &folded.m_begins, &folded.m_ends);
     return folded;
 }

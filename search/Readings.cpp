@@ -9,23 +9,65 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 // Debian's cmigemo-common makes it from skkdic's dictionary.
 constexpr char kSystemDictionary[] = "/usr/share/cmigemo/utf-8/migemo-dict";
-// Words shorter than this, and words of one kana ("shi"), are read as kana only.
+// Latin words shorter than this, and words of one kana ("shi"), are read as kana only: the
+// dictionary holds thousands of words for each. A word of kana is read from two kana on, as
+// "ten" is read as てん.
 constexpr std::size_t kDictionaryFrom = 3;
-// Words longer than this are not read: C/Migemo builds its pattern by recursion, a level a
-// letter, and a pasted word of 100,000 letters overflows the stack.
+constexpr std::size_t kKanaDictionaryFrom = 2;
+// Words of more letters or kana than this are not read: C/Migemo builds its pattern by
+// recursion, a level a letter, and a pasted word of 100,000 letters overflows the stack.
 constexpr std::size_t kLongestRead = 64;
 // A word read as more texts than this is read as the first of them only: a guard against a
 // dictionary that reads one syllable as everything.
 constexpr std::size_t kMostReadings = 20'000;
 
-// A folded kana is three bytes of UTF-8.
+// Latin letters, where a hyphen after the first stands for a long vowel ("ra-men").
+bool IsLatinWord(const std::string& word) {
+    const auto isLetter = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+    return !word.empty() && isLetter(word[0]) &&
+           std::all_of(word.begin(), word.end(),
+                       [&](char ch) { return isLetter(ch) || ch == '-'; });
+}
+
+// A word of hiragana, katakana and long vowel marks, in hiragana, as the dictionary is keyed,
+// and its number of characters; an empty text for any other word.
+std::pair<std::string, std::size_t> AsHiragana(const std::string& utf8) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto nBytes = static_cast<int32_t>(utf8.size());
+    std::string hiragana;
+    std::size_t nChars = 0;
+    for (int32_t at = 0; at < nBytes; ++nChars) {
+        UChar32 code;
+        U8_NEXT(bytes, at, nBytes, code);
+        if ((code >= 0x30A1 && code <= 0x30F6) || code == 0x30FD || code == 0x30FE)
+            code -= 0x60;
+        else if (!(code >= 0x3041 && code <= 0x3096) && code != 0x309D && code != 0x309E &&
+                 code != 0x30FC)
+            return {};
+        char text[U8_MAX_LENGTH];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(text, n, code);
+        hiragana.append(text, static_cast<std::size_t>(n));
+    }
+    return {std::move(hiragana), nChars};
+}
+
+// One hiragana or katakana, full-width or half-width, as C/Migemo reads "shi": three bytes of
+// UTF-8.
 bool IsOneKana(const std::string& text) {
-    return text.size() == 3;
+    if (text.size() != 3)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t at = 0;
+    UChar32 code;
+    U8_NEXT(bytes, at, 3, code);
+    return at == 3 && ((code >= 0x3041 && code <= 0x30FF) || (code >= 0xFF66 && code <= 0xFF9D));
 }
 
 // A text with no letter or digit: the dictionary reads "kan" (かんかく) as a full-width blank
@@ -204,31 +246,42 @@ const CReadings& CReadings::System() {
 }
 
 std::vector<std::string> CReadings::Of(const std::string& word) const {
-    if (word.size() > kLongestRead)
+    if (IsLatinWord(word)) {
+        if (word.size() > kLongestRead)
+            return {};
+        const std::vector<std::string> kana = Texts(m_pKana, word);
+        if (word.size() < kDictionaryFrom || std::any_of(kana.begin(), kana.end(), IsOneKana))
+            return Folded(kana, word);
+        m_wordsRead.wait();
+        return Folded(m_pWords ? Texts(m_pWords, word) : kana, word);
+    }
+    const auto [hiragana, nKana] = AsHiragana(word);
+    if (nKana < kKanaDictionaryFrom || nKana > kLongestRead)
         return {};
-    std::vector<std::string> kana = Query(m_pKana, word);
-    if (word.size() < kDictionaryFrom || std::any_of(kana.begin(), kana.end(), IsOneKana))
-        return kana;
     m_wordsRead.wait();
-    return m_pWords ? Query(m_pWords, word) : kana;
+    return m_pWords ? Folded(Texts(m_pWords, hiragana), hiragana) : std::vector<std::string>{};
 }
 
-std::vector<std::string> CReadings::Query(migemo* pMigemo, const std::string& word) const {
-    std::vector<std::string> texts;
-    {
-        const std::lock_guard lock(m_mutex);
-        unsigned char* const pattern =
-            migemo_query(pMigemo, reinterpret_cast<const unsigned char*>(word.c_str()));
-        if (!pattern)
-            return {};
-        texts = CPatternTexts(reinterpret_cast<const char*>(pattern)).All();
-        migemo_release(pMigemo, pattern);
-    }
+std::vector<std::string> CReadings::Texts(migemo* pMigemo, const std::string& word) const {
+    const std::lock_guard lock(m_mutex);
+    unsigned char* const pattern =
+        migemo_query(pMigemo, reinterpret_cast<const unsigned char*>(word.c_str()));
+    if (!pattern)
+        return {};
+    std::vector<std::string> texts = CPatternTexts(reinterpret_cast<const char*>(pattern)).All();
+    migemo_release(pMigemo, pattern);
+    return texts;
+}
+
+std::vector<std::string> CReadings::Folded(const std::vector<std::string>& texts,
+                                           const std::string& word) {
+    std::string foldedWord;
+    AppendFoldedUtf8(word, foldedWord);
     std::vector<std::string> readings;
     for (const std::string& text : texts) {
         std::string folded;
         AppendFoldedUtf8(text, folded);
-        if (folded != word && !HasNoLetterOrDigit(folded))
+        if (folded != foldedWord && !HasNoLetterOrDigit(folded))
             readings.push_back(std::move(folded));
     }
     std::sort(readings.begin(), readings.end());

@@ -4,6 +4,7 @@
 #include "search/Readings.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -12,8 +13,13 @@ bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
-bool IsLatinWord(const std::string& word) {
-    return std::all_of(word.begin(), word.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+// A word's folded text. A long vowel that begins it may end a kana the typist left out.
+std::string FoldedWord(std::string word) {
+    static constexpr std::string_view kLongVowel = "ー";
+    FoldKana(word);
+    while (word.starts_with(kLongVowel) && word.size() > kLongVowel.size())
+        word.erase(0, kLongVowel.size());
+    return word;
 }
 
 // The length in bytes of the first nChars characters of a UTF-8 text, or of all of it.
@@ -29,14 +35,16 @@ std::size_t FirstCharacters(const std::string& utf8, std::size_t nChars) {
 } // namespace
 
 CSearchQuery::CSearchQuery(const CString& typed, const CReadings& readings) {
+    // Case folded, the words still as typed, to be read as they were.
     std::string folded;
-    AppendFolded(typed.str(), folded);
+    AppendCaseFolded(typed.str(), folded);
     if (const std::size_t nBytes = FirstCharacters(folded, kMostCharacters);
         nBytes < folded.size()) {
         folded.resize(nBytes);
         m_leftOut = LeftOut::Characters;
     }
     std::size_t wholeFirst = 0;
+    std::size_t wholeEnd = 0;
     std::size_t at = 0;
     while (true) {
         while (at < folded.size() && IsBlank(folded[at]))
@@ -46,7 +54,8 @@ CSearchQuery::CSearchQuery(const CString& typed, const CReadings& readings) {
         const std::size_t first = at;
         while (at < folded.size() && !IsBlank(folded[at]))
             ++at;
-        std::string word = folded.substr(first, at - first);
+        const std::string typedWord = folded.substr(first, at - first);
+        std::string word = FoldedWord(typedWord);
         // A word typed again finds nothing more.
         const bool bAgain =
             std::any_of(m_words.begin(), m_words.end(),
@@ -58,14 +67,12 @@ CSearchQuery::CSearchQuery(const CString& typed, const CReadings& readings) {
         }
         if (m_words.empty())
             wholeFirst = first;
-        m_whole = folded.substr(wholeFirst, at - wholeFirst);
-        if (bAgain)
-            continue;
-        std::vector<std::string> wordReadings;
-        if (IsLatinWord(word))
-            wordReadings = readings.Of(word);
-        m_words.emplace_back(std::move(word), std::move(wordReadings));
+        wholeEnd = at;
+        if (!bAgain)
+            m_words.emplace_back(std::move(word), readings.Of(typedWord));
     }
+    m_whole = folded.substr(wholeFirst, wholeEnd - wholeFirst);
+    FoldKana(m_whole);
 }
 
 // Each word before is implied by one of the words now: typing on narrows.

@@ -10,7 +10,7 @@
 class CReadings;
 
 // What was typed, as the search looks for it: the whole text and its words folded, the words
-// split at blanks (full-width ones too), and what each word of Latin letters may be read as.
+// split at blanks (full-width ones too), and what each word may be read as (Readings.h).
 // A text longer than anyone types, as a paste brings it, is searched in part: its first
 // kMostCharacters characters, and of them its first kMostWords different words.
 class CSearchQuery {

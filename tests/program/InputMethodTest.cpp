@@ -75,52 +75,79 @@ protected:
         }
     }
 
+    // The program on list, with ibus and mozc, run as an ordinary user (root runs it as nobody),
+    // its main window focused; skipped where they are missing.
+    void startOn(const XServer& x, const std::string& list) {
+        if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("ibus-daemon") ||
+            !haveProgram("dbus-run-session") || !fs::exists("/usr/lib/ibus-mozc/ibus-engine-mozc"))
+            GTEST_SKIP() << "needs Xvfb, xdotool, ibus, dbus and mozc (Debian packages xvfb, "
+                            "xdotool, ibus, dbus-daemon and ibus-mozc)";
+        const passwd* user = geteuid() == 0 ? getpwnam("nobody") : getpwuid(geteuid());
+        if (!user || (geteuid() == 0 && !haveProgram("setpriv")))
+            GTEST_SKIP() << "needs the user nobody and setpriv to run the input method as nobody";
+        ASSERT_FALSE(x.display().empty());
+        useStandInBrowser(m_dir);
+        writeFile(m_dir / "url.qvl", kListFileHeader + "\r\n" + list);
+        startWithInputMethod(x, user);
+        // The session starts ibus and mozc first: slower than a start alone on a busy machine.
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < until &&
+             x.firstLine("xdotool search --onlyvisible --name '^QUIVERMARK$'").empty();
+             std::this_thread::sleep_for(100ms)) {
+        }
+        ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    }
+
+    static bool listShown(const XServer& x) { return !x.findWindow("--name '^検索結果$'").empty(); }
+
     pid_t m_group = -1;
 };
 
 // Composing "てんき" after "東京" while the list shows 東京's bookmarks: the composition ends as
 // typed, "東京　天気", and the list then shows the one bookmark with both words, which Down
 // highlights and Return opens. Had the list taken the keys, "tenki" read as romaji would find
-// "東京の転機" too, on the second row; unconverted "てんき" finds nothing, and with the list closed
-// the second Down picks the title box's own second item, "東京の転機" again.
+// "東京の転機" too, on the second row; so would "てんき" left unconverted, which the dictionary
+// reads as 転機 as well; and with the list closed the second Down picks the title box's own
+// second item, "東京の転機" again.
 TEST_F(InputMethod, ComposingWhileTheListIsOpenEndsAsTyped) {
-    if (!haveProgram("Xvfb") || !haveProgram("xdotool") || !haveProgram("ibus-daemon") ||
-        !haveProgram("dbus-run-session") || !fs::exists("/usr/lib/ibus-mozc/ibus-engine-mozc"))
-        GTEST_SKIP() << "needs Xvfb, xdotool, ibus, dbus and mozc (Debian packages xvfb, "
-                        "xdotool, ibus, dbus-daemon and ibus-mozc)";
-    // The input method runs as an ordinary user; root runs it as nobody.
-    const passwd* user = geteuid() == 0 ? getpwnam("nobody") : getpwuid(geteuid());
-    if (!user || (geteuid() == 0 && !haveProgram("setpriv")))
-        GTEST_SKIP() << "needs the user nobody and setpriv to run the input method as nobody";
     const XServer x;
-    ASSERT_FALSE(x.display().empty());
-    useStandInBrowser(m_dir);
-    writeFile(m_dir / "url.qvl",
-              kListFileHeader + "\r\n【公式】天気予報 | 東京\r\n"
-                                "http://tenki.example/\r\n東京の転機\r\nhttp://turn.example/\r\n"
-                                "東京タワー\r\nhttp://tower.example/\r\n");
-    startWithInputMethod(x, user);
-    // The session starts ibus and mozc first: slower than a start alone on a busy machine.
-    for (auto until = std::chrono::steady_clock::now() + 30s;
-         std::chrono::steady_clock::now() < until &&
-         x.firstLine("xdotool search --onlyvisible --name '^QUIVERMARK$'").empty();
-         std::this_thread::sleep_for(100ms)) {
-    }
-    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
-
-    const auto listShown = [&x] { return !x.findWindow("--name '^検索結果$'").empty(); };
+    ASSERT_NO_FATAL_FAILURE(startOn(x, "【公式】天気予報 | 東京\r\nhttp://tenki.example/\r\n"
+                                       "東京の転機\r\nhttp://turn.example/\r\n"
+                                       "東京タワー\r\nhttp://tower.example/\r\n"));
+    if (IsSkipped())
+        return;
     x.xdotool("type toukyou");
     x.xdotool("key space Return"); // 東京, committed
-    EXPECT_TRUE(listShown()) << "the list did not open";
+    EXPECT_TRUE(listShown(x)) << "the list did not open";
     x.xdotool("key space"); // a blank between the words
     x.xdotool("type tenki");
     std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(listShown()) << "the list closed while composing";
+    EXPECT_TRUE(listShown(x)) << "the list closed while composing";
     x.xdotool("key space");
     std::this_thread::sleep_for(300ms);
     x.xdotool("key Return"); // 天気, committed
     std::this_thread::sleep_for(300ms);
     x.xdotool("key Down Down Return");
+
+    EXPECT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://tenki.example/"});
+}
+
+// "てんき" committed as it was composed, unconverted, is read as the words it is the reading
+// of: the list shows 天気予報, which no title begins with, and Down then Return opens it.
+TEST_F(InputMethod, HiraganaCommittedUnconvertedFindsItsWords) {
+    const XServer x;
+    ASSERT_NO_FATAL_FAILURE(startOn(x, "東京タワー\r\nhttp://tower.example/\r\n"
+                                       "【公式】天気予報 | 東京\r\nhttp://tenki.example/\r\n"));
+    if (IsSkipped())
+        return;
+    x.xdotool("type tenki");
+    x.xdotool("key Return"); // てんき, committed unconverted
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < until && !listShown(x);
+         std::this_thread::sleep_for(50ms)) {
+    }
+    ASSERT_TRUE(listShown(x)) << "unconverted てんき found nothing";
+    x.xdotool("key Down Return");
 
     EXPECT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://tenki.example/"});
 }

@@ -198,6 +198,9 @@ TEST_F(BookmarkSearchTest, MarksWhereEachWordWasFoundInTheOriginalBytes) {
         {"【公式】天気予報 | 東京", "https://x.example/", "toukyou", {{27, 33}}, {}},
         // Found as it is somewhere: only there, not where it may be read.
         {"天気", "https://tenki.example/", "tenki", {}, {{8, 13}}},
+        // A long vowel left out is marked with the kana before it.
+        {"ラーメン横丁", "https://x.example/", "ramen", {{0, 12}}, {}},
+        {"らあめん", "https://x.example/", "ラー", {{0, 6}}, {}},
     };
     for (const MarkCase& c : cases) {
         WriteList({{c.title, c.url}});
@@ -220,6 +223,7 @@ TEST_F(BookmarkSearchTest, Cp932ListsAreFoundAndMarkedTheSame) {
     EXPECT_EQ(Found(search, "ＧＩＴ"), (std::vector<int>{1, 5, 8}));
     EXPECT_EQ(Found(search, "toukyou"), (std::vector<int>{2}));
     EXPECT_EQ(Found(search, "english　ex"), (std::vector<int>{3}));
+    EXPECT_EQ(Found(search, "てんき"), (std::vector<int>{9, 2}));
     const CSearchResult guide = search.Find(CString(Local("ガイドブ")), 10);
     ASSERT_EQ(guide.m_hits.size(), 1u);
     EXPECT_EQ(guide.m_hits[0].m_titleMarks, (std::vector<CSearchMark>{{0, 7}}));
@@ -241,6 +245,49 @@ TEST_F(BookmarkSearchTest, ReadingsFromThreeLettersAndNoneOfBlanksOrSigns) {
     });
     const QueryCase cases[] = {
         {"eki", {1}}, {"kan", {3}}, {"kuu", {4}}, {"tou", {1}}, {"space", {}},
+    };
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
+}
+
+// A word of kana is read as the dictionary's words, as romaji is, from two kana on; a long
+// vowel matches however it was typed or written: "ー", a repeated vowel, a hyphen in romaji, or
+// not at all.
+TEST_F(BookmarkSearchTest, KanaReadAsWordsAndLongVowelsHoweverTyped) {
+    WriteList({
+        {"【公式】天気予報 | 東京", "https://tenki.test/"}, // 1
+        {"東京タワー", "https://tower.test/"},              // 2
+        {"ラーメン横丁", "https://noodles.test/"},          // 3
+        {"トーキョー散歩", "https://walk.test/"},           // 4
+        {"らあめん日記", "https://diary.test/"},            // 5
+        {"空白の話", "https://blank.test/"},                // 6
+    });
+    const QueryCase cases[] = {
+        // Hiragana, katakana, half-width katakana: read as the words they are keyed by.
+        {"てんき", {1}},
+        {"テンキ", {1}},
+        {"ﾃﾝｷ", {1}},
+        {"とうきょう", {1, 2}},
+        {"toukyou", {1, 2}},
+        // One kana is not read: the dictionary holds thousands of words for it.
+        {"て", {}},
+        // A reading of blanks is none, for kana too: くうはく reads as a full-width blank.
+        {"くうはく", {6}},
+        // ラーメン and らあめん, however the long vowel is typed.
+        {"ramen", {3, 5}},
+        {"raamen", {3, 5}},
+        {"ra-men", {3, 5}},
+        {"らーめん", {3, 5}},
+        {"ラアメン", {3, 5}},
+        {"ﾗｰﾒﾝ", {3, 5}},
+        {"ーめん", {3, 5}},
+        {"to-kyo-", {4}},
+        {"とうきょう たわー", {2}},
+        // A vowel that is not the kana's own is no long vowel.
+        {"らいめん", {}},
+        {"to-kyo- 天気", {}},
     };
     CUrlStore store;
     const CBookmarkSearch search(store);
@@ -452,19 +499,29 @@ TEST_F(BookmarkSearchTest, FollowsEveryKindOfChangeOfTheList) {
 // next one would look at alone ("199": an entry put first moves every other one down).
 TEST_F(BookmarkSearchTest, TypingOnAnswersAsAFreshSearch) {
     Entries entries = kList;
+    entries.emplace_back("ラーメン 東京", "https://noodles.example/");
     for (int i = 0; i < 2000; ++i)
         entries.emplace_back((i % 2 ? "Page " : "ページ ") + std::to_string(i),
                              "https://example.org/" + std::to_string(i));
     WriteList(entries);
     CUrlStore store;
     const CBookmarkSearch search(store);
-    const std::vector<std::string> typing = {
-        "t",           "to",           "tou",           "touk",      "touky",      "toukyo",
-        "toukyou",     "toukyo",       "toukyou",       "toukyou ",  "toukyou t",  "toukyou te",
-        "toukyou ten", "toukyou tenk", "toukyou tenki", "g",         "gi",         "git",
-        "git ",        "git h",        "git hu",        "git hub",   "git hub o",  "ぺ",
-        "ぺー",        "ぺーじ",       "ぺーじ 1",      "ぺーじ 12", "ぺーじ 123", "ぺーじ 12",
-        "1",           "19",           "199",           "1999"};
+    const std::vector<std::string> typing = {"t",           "to",           "tou",
+                                             "touk",        "touky",        "toukyo",
+                                             "toukyou",     "toukyo",       "toukyou",
+                                             "toukyou ",    "toukyou t",    "toukyou te",
+                                             "toukyou ten", "toukyou tenk", "toukyou tenki",
+                                             "g",           "gi",           "git",
+                                             "git ",        "git h",        "git hu",
+                                             "git hub",     "git hub o",    "ぺ",
+                                             "ぺー",        "ぺーじ",       "ぺーじ 1",
+                                             "ぺーじ 12",   "ぺーじ 123",   "ぺーじ 12",
+                                             "1",           "19",           "199",
+                                             "1999",        "ら",           "らー",
+                                             "らーめ",      "らーめん",     "r",
+                                             "ra",          "ra-",          "ra-m",
+                                             "ra-men",      "ra-me",        "て",
+                                             "てん",        "てんき"};
     for (const std::string& typed : typing) {
         if (typed == "git")
             store.Append("git later", "https://later.example/");
