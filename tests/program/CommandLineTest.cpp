@@ -393,8 +393,10 @@ TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     const Outcome outcome = run({"--data-dir=taken/list"},
                                 [](const Outcome& sofar) { return sofar.err.ends_with("\n"); });
     EXPECT_EQ(outcome.status, std::nullopt); // its message box waits for the user
-    EXPECT_EQ(outcome.err, "quivermark: フォルダー「taken/list」を作れません: "
-                           "パスの途中にフォルダーではないものがあります。\n");
+    // The line alone: as the box shows, the offscreen platform may warn on the same stream.
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
+              "quivermark: フォルダー「taken/list」を作れません: "
+              "パスの途中にフォルダーではないものがあります。\n");
     EXPECT_EQ(files(), std::vector<std::string>{"cwd/taken"});
 }
 
