@@ -1,9 +1,15 @@
 #include "res/Resource.h"
 #include "tests/external/PlacesDatabase.h"
+#include "tests/external/ReadGate.h"
 #include "tests/ui/ListEditFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +295,17 @@ TEST_F(ListEditExternalTest, ASlowImportShowsItsProgressAndCancelLeavesTheListAs
     writeFile(cwd.file("slow.html"), bytes);
     load(numbered(2));
     const std::string before = listBytes();
+    // However fast this machine reads the file, the import's reads after its first wait until
+    // its progress has been seen and cancelled; the file chooser's own reads before go on. At
+    // most a minute, so that a read on the window's thread fails the test rather than hangs it.
+    std::atomic<bool> bChosen = false, bCancelled = false;
+    int nReads = 0; // on the gate's thread
+    const ReadGate gate({cwd.file("slow.html")}, [&] {
+        if (!bChosen || nReads++ == 0)
+            return;
+        for (int i = 0; i < 6000 && !bCancelled; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
     UiScript script;
     QWidget* editor = nullptr;
     script
@@ -302,12 +319,18 @@ TEST_F(ListEditExternalTest, ASlowImportShowsItsProgressAndCancelLeavesTheListAs
         .then([&](QWidget* menu) { chooseMenuItem(menu, kImportHtml); })
         .then([&](QWidget* chooser) {
             chooseFile(chooser, QString::fromStdString(cwd.file("slow.html").string()));
+            bChosen = true;
         })
         .then([&](QWidget* progress) {
             EXPECT_EQ(windowCaption(progress), "ブックマークの取り込み");
+            QElapsedTimer waited;
+            waited.start();
+            while (progressShown(progress) <= 0 && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             EXPECT_GT(progressShown(progress), 0);
             EXPECT_TRUE(repaints(editor));
             click(control(progress, IDCANCEL));
+            bCancelled = true;
         });
     EXPECT_EQ(run(script), IDCANCEL);
     EXPECT_EQ(listBytes(), before);
