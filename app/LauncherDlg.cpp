@@ -5,9 +5,6 @@
 #include "os/VisibleName.h"
 #include "res/Resource.h"
 
-CLauncherDlg::CLauncherDlg(CWnd* /*pParent*/)
-    : CLauncherDlg(static_cast<CListReadAhead*>(nullptr)) {}
-
 CLauncherDlg::CLauncherDlg(CListReadAhead* pReadAhead)
     : CDialog(IDD_LAUNCHER_DIALOG), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)),
       m_pStore(std::make_unique<CUrlStore>(pReadAhead)), m_search(*m_pStore) {}

@@ -19,17 +19,11 @@ class CSettingsDlg;
 // that run the list editor and the settings dialog.
 class CLauncherDlg : public CDialog {
 public:
-    explicit CLauncherDlg(CWnd* pParent = nullptr);
     // The store takes its list from pReadAhead when that read the file as it stands.
-    explicit CLauncherDlg(CListReadAhead* pReadAhead);
+    explicit CLauncherDlg(CListReadAhead* pReadAhead = nullptr);
     ~CLauncherDlg() override;
 
     void FillTitleBox();
-
-    // Type-ahead's search: the text of the first entry, in list order, whose title (whose
-    // URL when typed is an address) is typed, else of the first that begins with typed; empty
-    // when none does. Kept apart from the handler so that its cost can be measured.
-    static CString FindCompletion(const CUrlStore& store, const CString& typed);
 
     // The program's hold on its folders, which the window answers later starts on and the
     // settings take for a list in another folder; none when the window runs alone (tests).

@@ -51,10 +51,6 @@ void CLauncherDlg::OnTitleEditUpdate() {
     ShowSearchList();
 }
 
-CString CLauncherDlg::FindCompletion(const CUrlStore& store, const CString& typed) {
-    return CompletionOf(store, typed, CompletionEntry(store, typed));
-}
-
 void CLauncherDlg::OnTitleSelChange() {
     int nSel = m_cbTitle.GetCurSel();
     m_btnJump.EnableWindow(nSel != -1);

@@ -1,4 +1,5 @@
-#include "app/LauncherDlg.h"
+#include "address/AddressRules.h"
+#include "store/UrlStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +32,14 @@ CUrlStore& BigStore(int n) {
     return *pStore;
 }
 
-// One keystroke that grows the text and matches nothing: the whole list is walked. The
-// typed text shares each entry's first bytes, so every comparison goes past the first one.
+// What the title box asks the store for a keystroke that grows the text and matches
+// nothing: the first entry whose title (URL, for an address) begins with it. The typed text
+// shares each entry's first bytes, so every comparison goes past the first one.
 void TypeAheadNoMatch(benchmark::State& state, const char* typed) {
     CUrlStore& store = BigStore(static_cast<int>(state.range(0)));
     CString text(typed);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CLauncherDlg::FindCompletion(store, text));
+        benchmark::DoNotOptimize(store.FindPrefix(CAddressRules().IsAddress(text), text));
 }
 
 BENCHMARK_CAPTURE(TypeAheadNoMatch, titles, "ブックマーク x")

@@ -16,7 +16,6 @@ public:
     CFoundBookmarks(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
                     int nLeftOut = 0);
 
-    std::size_t GetMatches() const { return m_nMatches; } // the one left out among them
     CString CountText() const; // the matches, "1,234件", and what of the text was not searched
     int GetCount() const;      // rows, without the one left out
     CSearchRow RowAt(int i);

@@ -43,7 +43,7 @@ CFolderLock& CFolderLock::operator=(CFolderLock&& other) noexcept {
 // before it lets go, and a file locked after that is no longer the folder's lock.
 bool CFolderLock::TryLock() {
     if (m_lock >= 0 || !IsOpen())
-        return IsHeld();
+        return m_lock >= 0;
     const std::string name = NameOf(".lock");
     for (;;) {
         const int fd = ::openat(m_private.Fd(), name.c_str(),

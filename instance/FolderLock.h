@@ -28,7 +28,6 @@ public:
     const CFileIdentity& Identity() const { return m_identity; }
     // Takes the lock unless another program holds it; true when this one holds it now.
     bool TryLock();
-    bool IsHeld() const { return m_lock >= 0; }
     // The folder's socket, as an address names it.
     std::string SocketPath() const;
 

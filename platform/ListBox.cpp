@@ -166,10 +166,6 @@ void CListBox::SetCurSel(int nIndex) {
     list->SetAnchor(line);
 }
 
-int CListBox::GetSelCount() const {
-    return static_cast<int>(GetSelItems().size());
-}
-
 // Read from the selection's stretches: a million lines selected are not a million indexes.
 std::vector<int> CListBox::GetSelItems() const {
     std::vector<int> lines;

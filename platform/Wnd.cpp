@@ -12,14 +12,6 @@ void CWnd::EnableWindow(bool bEnable) {
         m_pWidget->setEnabled(bEnable);
 }
 
-bool CWnd::IsWindowEnabled() const {
-    return m_pWidget && m_pWidget->isEnabled();
-}
-
-bool CWnd::IsWindowVisible() const {
-    return m_pWidget && m_pWidget->isVisible();
-}
-
 void CWnd::SetWindowText(const CString& text) {
     if (m_pWidget)
         SetControlText(m_pWidget, text);

@@ -25,8 +25,6 @@ public:
     virtual ~CWnd() = default;
 
     void EnableWindow(bool bEnable = true);
-    bool IsWindowEnabled() const;
-    bool IsWindowVisible() const;
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     void SetToolTip(const CString& text); // plain text, shown while the pointer rests on it
@@ -78,10 +76,9 @@ public:
 class CListBox : public CWnd {
 public:
     int GetCount() const;
-    int GetCurSel() const;      // the selected line; -1 when none is, or several are
-    void SetCurSel(int nIndex); // that line alone; none for -1
-    int GetSelCount() const;
-    std::vector<int> GetSelItems() const;         // ascending
+    int GetCurSel() const;                // the selected line; -1 when none is, or several are
+    void SetCurSel(int nIndex);           // that line alone; none for -1
+    std::vector<int> GetSelItems() const; // ascending
     void SetSelItems(std::span<const int> lines); // those alone (ascending), the first shown
     void GetText(int nIndex, CString& text) const;
     void SetText(int nIndex,

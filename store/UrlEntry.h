@@ -26,8 +26,6 @@ public:
     // goes, whatever happens to the other entries.
     std::string_view Title() const { return m_title; }
     std::string_view Url() const { return m_url; }
-    bool HasTitle(const CString& title) const { return m_title == title.str(); }
-    bool HasUrl(const CString& url) const { return m_url == url.str(); }
 
 private:
     friend class CUrlEntries;

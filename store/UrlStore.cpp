@@ -392,15 +392,6 @@ bool CUrlStore::IsOwnFile(const CFileIdentity& file) const {
            });
 }
 
-// The store has read nothing of the new file: no version of it is known, and the unsaved
-// entries belong to the old one.
-void CUrlStore::SetListPath(CString path) {
-    m_strListPath = std::move(path);
-    m_bRefused[FILE_LIST] = false;
-    m_signatures[FILE_LIST] = {};
-    m_unsaved.clear();
-}
-
 bool CUrlStore::HasUnsavedEntries() const {
     return m_bListChanged;
 }

@@ -102,16 +102,15 @@ public:
     // TakeLoadProblems and returns false.
     bool SwitchList(CString path);
 
-    // Whether another program changed the file since the store last read or wrote it. A
-    // missing file is waited for up to a second, as sync tools delete the old file before
-    // they rename the new one into place; one still missing holds nothing to lose.
-    bool ChangedOnDisk(FileSelector file) const;
-    // The version of the file on disk now, a missing file waited for as above; its bytes
+    // The version of the file on disk now: a missing file is waited for up to a second, as
+    // sync tools delete the old file before they rename the new one into place. Its bytes
     // are not read, and a save over it compares the rest.
     CFileSignature VersionOnDisk(FileSelector file) const;
-    // Reads the file again when another program changed it, and says whether it did. A file
-    // that can no longer be read, or is not ours, leaves the store as it was and is recorded
-    // for TakeLoadProblems, once for each version of it; nothing is written to it.
+    // Reads the file again when another program changed it since the store last read or
+    // wrote it, and says whether it did. A missing file is waited for as above; one still
+    // missing holds nothing to lose. A file that can no longer be read, or is not ours,
+    // leaves the store as it was and is recorded for TakeLoadProblems, once for each version
+    // of it; nothing is written to it.
     bool ReloadIfChanged(FileSelector file);
 
     CString GetBrowser() const;
@@ -123,7 +122,6 @@ public:
     // Whether file, by device and inode, is one of the program's own: the list in use, the
     // settings file or the list file beside it. No one but the store writes them.
     bool IsOwnFile(const CFileIdentity& file) const;
-    void SetListPath(CString path);
 
     // What went wrong with the files while loading (a file that could not be opened or
     // written, a file that is not ours), in Japanese; empty when nothing did. Cleared by

@@ -305,11 +305,6 @@ void CUrlStore::ReadAgain(FileSelector file, bool bMayWriteDefaults) {
         PutBackUnsaved();
 }
 
-bool CUrlStore::ChangedOnDisk(FileSelector file) const {
-    const CFileSignature now = LookAgain(file);
-    return now.Exists() && now != m_signatures[file];
-}
-
 CFileSignature CUrlStore::LookAgain(FileSelector file) const {
     return WaitingForMissing(
         [&] { return CFileSignature::OfPath(PathOf(file), m_signatures[file]); });

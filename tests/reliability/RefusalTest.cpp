@@ -20,6 +20,12 @@ constexpr fs::perms kReadOnly =
 constexpr fs::perms kReadAndEnter =
     kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
+// Points the store at another list, a new one, with the entries it held.
+void SwitchKeeping(CUrlStore& store, const char* path) {
+    ASSERT_TRUE(store.SwitchList(path)) << store.TakeLoadProblems().str();
+    generation::Fill(store, 1);
+}
+
 TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
     struct Case {
         const char* label;
@@ -32,16 +38,19 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
          CUrlStore::FILE_LIST, CFileException::readOnly},
         {"read-only settings file", [](CUrlStore&) { fs::permissions("url.ini", kReadOnly); },
          CUrlStore::FILE_SETTINGS, CFileException::readOnly},
-        {"list file in a folder that is a regular file",
+        {"list file in a folder that became a regular file",
          [](CUrlStore& store) {
+             fs::create_directory("plain");
+             SwitchKeeping(store, "plain/url.qvl");
+             fs::remove_all("plain");
              writeFile("plain", "a file");
-             store.SetListPath("plain/url.qvl");
          },
          CUrlStore::FILE_LIST, CFileException::badPath},
-        {"list path that is a folder",
+        {"list file that became a folder",
          [](CUrlStore& store) {
+             SwitchKeeping(store, "folder.qvl");
+             fs::remove("folder.qvl");
              fs::create_directory("folder.qvl");
-             store.SetListPath("folder.qvl");
          },
          CUrlStore::FILE_LIST, CFileException::notRegularFile},
     };
@@ -67,7 +76,7 @@ TEST_F(RefusalTest, ARefusedSaveChangesNothingAndTheStoreWorksOn) {
         EXPECT_EQ(SnapshotOf(folder), before) << c.label;
         EXPECT_TRUE(generation::Holds(store, 1)) << c.label;
 
-        store.SetListPath("elsewhere.qvl");
+        SwitchKeeping(store, "elsewhere.qvl");
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_TRUE(readFile("elsewhere.qvl") == generation::ListBytes(1)) << c.label;
     }

@@ -31,7 +31,7 @@ protected:
             problems.replace(at, folder.string().size(), "<folder>");
         seen += "\nproblems: " + problems;
         seen += store.RefusesSave(CUrlStore::FILE_LIST) ? "\nrefuses saves" : "";
-        seen += store.ChangedOnDisk(CUrlStore::FILE_LIST) ? "\nchanged on disk" : "";
+        seen += store.ReloadIfChanged(CUrlStore::FILE_LIST) ? "\nchanged on disk" : "";
         return seen + "\nfile: " + readFile("url.qvl");
     }
 };

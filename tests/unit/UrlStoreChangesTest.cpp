@@ -70,10 +70,9 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
         SCOPED_TRACE(std::string(change.name) + (bSettled ? ", settled" : ", just written"));
         CUrlStore store;
         const int nOpens = OpensDuring(
-            "url.qvl", [&] { EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST)); });
+            "url.qvl", [&] { EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST)); });
         EXPECT_EQ(nOpens, bSettled ? 0 : 1);
         change.make();
-        EXPECT_TRUE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
         const std::string changed = readFile("url.qvl");
         try {
             store.Save(CUrlStore::FILE_LIST);
@@ -82,9 +81,9 @@ TEST_F(UrlStoreChangesTest, EveryKindOfChangeCountsAndTheStoresOwnSaveDoesNot) {
             EXPECT_EQ(refusal.m_reason, CStoreRefusal::otherVersion);
         }
         EXPECT_EQ(readFile("url.qvl"), changed);
-        store.Reload(CUrlStore::FILE_LIST);
+        EXPECT_TRUE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
         store.Save(CUrlStore::FILE_LIST);
-        EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+        EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
     };
     for (const Change& change : changes) {
         writeFile("url.qvl", kList);
@@ -116,7 +115,7 @@ TEST_F(UrlStoreChangesTest, WhatALoadReadIsNoChange) {
         CUrlStore store;
         store.Reload(CUrlStore::FILE_LIST);
         for (const auto file : {CUrlStore::FILE_LIST, CUrlStore::FILE_SETTINGS})
-            EXPECT_FALSE(store.ChangedOnDisk(file)) << list.size() << " " << file;
+            EXPECT_FALSE(store.ReloadIfChanged(file)) << list.size() << " " << file;
     }
 }
 
@@ -132,7 +131,7 @@ TEST_F(UrlStoreChangesTest, ALongListIsSavedWholeAndItsOwnSaveIsNoChange) {
     }
     store.Save(CUrlStore::FILE_LIST);
     EXPECT_TRUE(readFile("url.qvl") == bytes);
-    EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+    EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
 }
 
 TEST_F(UrlStoreChangesTest, AListMissingDuringADeleteThenRenameIsWaitedFor) {

@@ -209,10 +209,8 @@ TEST_F(UrlStoreFilesTest, LoadMakesPathsAbsoluteSoLaterSavesGoToTheSameFiles) {
               "[Browser]\r\n/usr/bin/b\r\n\r\n[HOME PAGE]\r\nhttps://example.com/\r\n");
     EXPECT_EQ(readFile(m_folder / "url.qvl"), kEmptyList + "t\r\nu\r\n");
 
-    // A new list path stays as given until the reload, which creates the file.
-    store.SetListPath("other.qvl");
-    EXPECT_EQ(store.GetListPath(), CString("other.qvl"));
-    store.Reload(CUrlStore::FILE_LIST);
+    // A new list, which the switch creates.
+    EXPECT_TRUE(store.SwitchList("other.qvl"));
     EXPECT_EQ(store.GetListPath(), CString((m_folder / "elsewhere" / "other.qvl").c_str()));
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_EQ(readFile("other.qvl"), kEmptyList);

@@ -111,7 +111,7 @@ TEST_F(UrlStoreMergeTest, ASaveOverAVersionWritesOverThatVersionOnly) {
     EXPECT_EQ(readFile("url.qvl"), kHeader + kB + kA);
     store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
     EXPECT_EQ(readFile("url.qvl"), kHeader + kA + kC);
-    EXPECT_FALSE(store.ChangedOnDisk(CUrlStore::FILE_LIST));
+    EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
 }
 
 // A sync tool deletes the old file before it renames the new one into place: the save waits

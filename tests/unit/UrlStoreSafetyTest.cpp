@@ -140,8 +140,7 @@ TEST_F(UrlStoreSafetyTest, AFileLoadingDidNotTakeSurvivesSaveUntilTheStoreMovesT
         EXPECT_EQ(readFile("url.qvl"), c.list);
         EXPECT_EQ(readFile("url.ini"), c.settings);
 
-        store.SetListPath("mine.qvl");
-        store.Reload(CUrlStore::FILE_LIST);
+        EXPECT_TRUE(store.SwitchList("mine.qvl"));
         store.Append("t", "u");
         store.Save(CUrlStore::FILE_LIST);
         EXPECT_EQ(readFile("mine.qvl"), kListFileHeader + "\r\nt\r\nu\r\n");
@@ -186,8 +185,7 @@ TEST_F(UrlStoreSafetyTest, AReloadThatCannotTakeTheFileKeepsTheEntries) {
         fs::create_directory("list");
         writeFile("list/url.qvl", kListFileHeader + "\r\nA\r\nhttp://a/\r\nB\r\nhttp://b/\r\n");
         CUrlStore store;
-        store.SetListPath("list/url.qvl");
-        store.Reload(CUrlStore::FILE_LIST);
+        EXPECT_TRUE(store.SwitchList("list/url.qvl"));
         store.SwapEntries(1, 2);
         c.spoil();
         if (c.bRaises)
