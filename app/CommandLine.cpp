@@ -85,10 +85,9 @@ void PrintUsage(std::FILE* out) {
         "そこのものを、なければユーザーのデータフォルダー ($XDG_DATA_HOME/quivermark) の\n"
         "ものを使います。ウィンドウでも、取り込みと書き出しでも同じです。\n",
         out);
-    const std::string folder = StartFolder();
-    const CString list(folder.empty() ? CUrlStore::kListName : folder + "/" + CUrlStore::kListName);
+    const CString list = CFolderEntry::AbsolutePath(CUrlStore::ListFileIn(StartFolder()));
     std::fprintf(out, "ここでオプションなしに起動すると使う一覧: %s\n\n",
-                 VisibleName(CFolderEntry::AbsolutePath(list).str()).c_str());
+                 VisibleName(list.str()).c_str());
     for (const Option& option : kOptions) {
         std::fprintf(out, "  %s\n", option.usage);
         for (std::string_view help = option.help; !help.empty();) {

@@ -25,9 +25,8 @@ std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
     if (const std::optional<int> nStatus = m_commandLine.Parse(argc, argv))
         return nStatus;
     if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty()) {
-        const std::string& folder = m_commandLine.m_strFolder;
-        m_pReadAhead = std::make_unique<CListReadAhead>(
-            CString(folder.empty() ? CUrlStore::kListName : folder + "/" + CUrlStore::kListName));
+        m_pReadAhead =
+            std::make_unique<CListReadAhead>(CUrlStore::ListFileIn(m_commandLine.m_strFolder));
         return std::nullopt;
     }
     return RunBookmarkJob(m_commandLine);

@@ -34,7 +34,8 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
     std::error_code error;
     const std::filesystem::path list =
         std::filesystem::absolute(m_pStore->GetListPath().str(), error);
-    if (list.filename() != kJobList ||
+    // A job adds to the list file of the folder it runs in.
+    if (list.filename() != CUrlStore::kListName ||
         CFolderLock::IdentityOf(list.parent_path().string()) != *folder) {
         answer(RefusalReply("このフォルダーで動いている QUIVERMARK は、別のデータファイル「" +
                             QuoteInMessage(m_pStore->GetListPath()) +

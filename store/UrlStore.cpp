@@ -374,6 +374,10 @@ void CUrlStore::SetHomePage(CString homePage) {
     m_strHomePage = OneLine(std::move(homePage));
 }
 
+CString CUrlStore::ListFileIn(const std::string& folder) {
+    return CString((std::filesystem::path(folder) / kListName).string());
+}
+
 CString CUrlStore::GetListPath() const {
     return m_strListPath;
 }
@@ -385,8 +389,7 @@ CString CUrlStore::GetSettingsPath() const {
 bool CUrlStore::IsOwnFile(const CFileIdentity& file) const {
     const CString own[] = {
         m_strListPath, m_strSettingsPath,
-        CString(
-            std::filesystem::path(m_strSettingsPath.str()).replace_filename(kListName).string())};
+        ListFileIn(std::filesystem::path(m_strSettingsPath.str()).parent_path().string())};
     return file.m_inode != 0 && std::ranges::any_of(own, [&](const CString& path) {
                return CFileSignature::OfPathUnread(path).m_identity == file;
            });

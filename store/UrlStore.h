@@ -10,7 +10,9 @@
 #include "store/UrlEntry.h"
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
     // The two files' names in the folder that holds them.
     static constexpr const char* kListName = "url.qvl";
     static constexpr const char* kSettingsName = "url.ini";
+    // The list file of the folder; the current folder's for an empty one.
+    static CString ListFileIn(const std::string& folder);
 
     // Loads "url.ini", then "url.qvl", from the current folder, giving a missing or empty
     // file its default content. Files that fail are recorded for TakeLoadProblems.
