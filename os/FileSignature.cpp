@@ -30,11 +30,6 @@ CFileSignature Unhashed(const struct stat& status) {
             0};
 }
 
-bool SameStamps(const CFileSignature& a, const CFileSignature& b) {
-    return std::tie(a.m_identity, a.m_size, a.m_mtimeNs) ==
-           std::tie(b.m_identity, b.m_size, b.m_mtimeNs);
-}
-
 // Reads at most nMaxBytes and one more: a file that holds more is another version.
 CFileSignature Hashed(int fd, std::uint64_t nMaxBytes) {
     const std::int64_t readFromNs = CFileSignature::ClockNs();
@@ -58,7 +53,7 @@ CFileSignature Hashed(int fd, std::uint64_t nMaxBytes) {
 CFileSignature OfFound(int folder, const char* name, const struct stat& status,
                        const CFileSignature& known) {
     const CFileSignature found = Unhashed(status);
-    if (!S_ISREG(status.st_mode) || !SameStamps(found, known))
+    if (!S_ISREG(status.st_mode) || !found.SameStamps(known))
         return found;
     if (found.m_ctimeNs == known.m_ctimeNs && known.ProvenByChangeTime())
         return known;
@@ -129,8 +124,13 @@ std::uint64_t CContentHash::Value() const {
     return XXH3_64bits(hashes.data(), hashes.size() * sizeof(XXH64_hash_t));
 }
 
+bool CFileSignature::SameStamps(const CFileSignature& other) const {
+    return std::tie(m_identity, m_size, m_mtimeNs) ==
+           std::tie(other.m_identity, other.m_size, other.m_mtimeNs);
+}
+
 bool CFileSignature::operator==(const CFileSignature& other) const {
-    return SameStamps(*this, other) && m_hash == other.m_hash;
+    return SameStamps(other) && m_hash == other.m_hash;
 }
 
 // A change time after the clock's (another machine's clock, or ours set back) proves nothing.
@@ -201,7 +201,7 @@ bool CFileSignature::IsVersionOf(int fd) const {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    if (!SameStamps(Unhashed(status), *this))
+    if (!Unhashed(status).SameStamps(*this))
         return false;
     return m_hash == 0 || Hashed(fd, m_size) == *this;
 }

@@ -42,6 +42,9 @@ struct CFileSignature {
 
     // The same version: identity, size, time and bytes.
     bool operator==(const CFileSignature& other) const;
+    // The same identity, size and time: the same version as far as a look that reads no
+    // byte can tell.
+    bool SameStamps(const CFileSignature& other) const;
     bool Exists() const { return m_identity.m_inode != 0; }
     // A file with this change time now is this version: its last change came well before its
     // bytes were read, and any later write stamps a later change time.

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -296,10 +295,9 @@ bool CStdioFile::WaitUntilSettled(const CFileSignature& version) const {
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     for (;;) {
         const CFileSignature now = CFileSignature::OfUnreadFile(m_fd);
-        if (std::tie(now.m_identity, now.m_size, now.m_mtimeNs) !=
-            std::tie(version.m_identity, version.m_size, version.m_mtimeNs))
+        if (!now.SameStamps(version))
             return false;
-        if (now.m_ctimeNs + CFileSignature::kStampSlackNs < CFileSignature::ClockNs())
+        if (now.ProvenByChangeTime())
             return true;
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <utility>
 
+bool IsListHeader(const CString& line) {
+    return line == kListHeader;
+}
+
 CListRead ReadListEntries(CStdioFile& file) {
     if (file.HasHoles())
         CStoreRefusal::Throw(CStoreRefusal::notOurFileRead, file.GetFilePath());

@@ -12,6 +12,8 @@ class CStdioFile;
 // The list file: the header line, then each entry's title on a line of its own and its URL
 // on the next, in list order.
 inline const CString kListHeader("[QUIVERMARK LIST]");
+// Whether a file that begins with line is a list file.
+bool IsListHeader(const CString& line);
 // A list of 10,000,000 entries is some 800 MB; a larger one would take the program gigabytes
 // of memory to load.
 constexpr std::uint64_t kListFileLimit = std::uint64_t(1) << 30;

@@ -4,7 +4,6 @@
 #include "os/StdioFile.h"
 #include "store/ListFormat.h"
 
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -16,7 +15,7 @@ std::optional<CListReadAhead::Read> ReadIfOurs(const CString& path) {
     input.LimitSize(kListFileLimit);
     try {
         CString firstLine;
-        if (!input.ReadString(firstLine) || firstLine != kListHeader)
+        if (!input.ReadString(firstLine) || !IsListHeader(firstLine))
             return std::nullopt;
         CListRead read = ReadListEntries(input);
         return CListReadAhead::Read{input.GetFilePath(), std::move(read.m_entries),
@@ -39,10 +38,7 @@ std::optional<CListReadAhead::Read> CListReadAhead::Take(const CString& path) {
         m_reader.join();
     if (!m_read || m_read->m_strPath != CFolderEntry::AbsolutePath(path))
         return std::nullopt;
-    const CFileSignature now = CFileSignature::OfPathUnread(path);
-    const CFileSignature& read = m_read->m_signature;
-    if (std::tie(now.m_identity, now.m_size, now.m_mtimeNs) !=
-        std::tie(read.m_identity, read.m_size, read.m_mtimeNs))
+    if (!CFileSignature::OfPathUnread(path).SameStamps(m_read->m_signature))
         return std::nullopt;
     return std::exchange(m_read, std::nullopt);
 }

@@ -28,7 +28,7 @@ std::uint64_t SizeLimitOf(CUrlStore::FileSelector file) {
 bool BeginsOurFile(CUrlStore::FileSelector file, const CString& firstLine) {
     if (file == CUrlStore::FILE_SETTINGS)
         return IsSettingsHeader(firstLine);
-    return firstLine == kListHeader;
+    return IsListHeader(firstLine);
 }
 
 // Text mode reads nothing from a file that begins with 0x1A, yet it holds bytes: it is
