@@ -38,12 +38,6 @@ void CLauncherDlg::OnHomePage() {
         OpenUrl(homePage);
 }
 
-// A browser or handler would read "-..." as an option, not an address: a stored URL such
-// as "--gpu-launcher=..." would run a command.
-static bool ReadsAsOption(CString url) {
-    return url.TrimLeft().Left(1) == "-";
-}
-
 void CLauncherDlg::OpenUrl(CString url) {
     if (ReadsAsOption(url)) {
         MessageBox("このＵＲＬは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);

@@ -70,9 +70,6 @@ std::intptr_t StartProgram(const QString& program, const QString& parameters,
 // The desktop's handler for the URL's scheme. While GIO runs the windows keep painting; the
 // user's input waits until the start is settled, so that no command runs inside another.
 std::intptr_t OpenWithHandler(const QString& url) {
-    // The tool would take a leading "-" for an option, and it knows no "--".
-    if (url.startsWith(u'-'))
-        return kNoAssociation;
     // Owned by the application, so that a GIO still running when the wait ends can finish.
     auto* gio = new QProcess(QCoreApplication::instance());
     gio->start(QStringLiteral("gio"), {QStringLiteral("open"), url});
@@ -94,6 +91,10 @@ std::intptr_t OpenWithHandler(const QString& url) {
 
 } // namespace
 
+bool ReadsAsOption(CString text) {
+    return text.TrimLeft().Left(1) == "-";
+}
+
 std::intptr_t ShellExecute(CWnd*, const char* pszVerb, const char* pszFile,
                            const char* pszParameters, const char* pszDirectory, int) {
     if (pszVerb && std::strcmp(pszVerb, "open") != 0)
@@ -101,8 +102,10 @@ std::intptr_t ShellExecute(CWnd*, const char* pszVerb, const char* pszFile,
     if (!pszFile || !*pszFile)
         return kFileNotFound;
     const QString file = ToQString(CString(pszFile));
-    if (!pszParameters)
-        return OpenWithHandler(file);
+    if (!pszParameters) {
+        // GIO knows no "--" that would end its options.
+        return ReadsAsOption(pszFile) ? kNoAssociation : OpenWithHandler(file);
+    }
     return StartProgram(file, ToQString(CString(pszParameters)),
                         pszDirectory ? ToQString(CString(pszDirectory)) : QString());
 }
