@@ -91,8 +91,13 @@ public:
     // tools delete the old file before they rename the new one into place) holds nothing to
     // lose.
     void Save(FileSelector file);
-    // As Save, over the version given: one the user agreed to write over.
-    void SaveOver(FileSelector file, CFileSignature version);
+    // Saves the file, and after each write conflict again, over the version resolve gives:
+    // one the user agreed to write over, or the one read again. resolve is shown the version
+    // on disk then (no file when it went and is not back within a second: it held nothing to
+    // lose); it gives nothing to give up, and then the save returns false with nothing
+    // written.
+    using Resolve = std::function<std::optional<CFileSignature>(const CFileSignature& onDisk)>;
+    bool SaveResolving(FileSelector file, const Resolve& resolve);
     // Saves the file; when another program wrote it meanwhile, reads it again, has mergeAgain
     // put the change once more into what it holds now, and saves again. False, with nothing
     // written, when mergeAgain returns false; CStoreRefusal (keptChanging) once every try met
@@ -106,12 +111,9 @@ public:
     // TakeLoadProblems and returns false.
     bool SwitchList(CString path);
 
-    // The version of the file on disk now: a missing file is waited for up to a second, as
-    // sync tools delete the old file before they rename the new one into place. Its bytes
-    // are not read, and a save over it compares the rest.
-    CFileSignature VersionOnDisk(FileSelector file) const;
     // Reads the file again when another program changed it since the store last read or
-    // wrote it, and says whether it did. A missing file is waited for as above; one still
+    // wrote it, and says whether it did. A missing file is waited for up to a second, as
+    // sync tools delete the old file before they rename the new one into place; one still
     // missing holds nothing to lose. A file that can no longer be read, or is not ours,
     // leaves the store as it was and is recorded for TakeLoadProblems, once for each version
     // of it; nothing is written to it.
@@ -151,11 +153,16 @@ private:
     bool TakeFile(FileSelector file, CStdioFile& input, const CString& firstLine, CString& problem);
     bool WriteDefaults(FileSelector file, CString& problem);
     void ReadAgain(FileSelector file, bool bMayWriteDefaults);
+    // As Save, over the version given.
+    void SaveOver(FileSelector file, CFileSignature version);
     void PutBackUnsaved();
     void RequireVersion(FileSelector file, const CStdioFile* existing,
                         const CFileSignature& version) const;
     // The file on disk now, read only when its times cannot tell it is the version known.
     CFileSignature LookAgain(FileSelector file) const;
+    // The file on disk now, a missing file waited for as ReloadIfChanged waits; its bytes
+    // are not read, and a save over it compares the rest.
+    CFileSignature VersionOnDisk(FileSelector file) const;
     void Refuse(FileSelector file, const CString& problem);
     bool TakeReadAhead(CListReadAhead& readAhead);
     void TellOtherNames(const CFileStatus& status, const CString& path);

@@ -230,25 +230,37 @@ void CUrlStore::SaveOver(FileSelector file, CFileSignature version) {
     }
 }
 
-bool CUrlStore::SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain) {
-    for (int tries = 1;; ++tries) {
+bool CUrlStore::SaveResolving(FileSelector file, const Resolve& resolve) {
+    CFileSignature over = m_signatures[file];
+    for (;;) {
         try {
-            Save(file);
+            SaveOver(file, over);
             return true;
         } catch (const CFileException& error) {
             if (!error.IsWriteConflict())
                 throw;
-            if (tries == kSaveTries)
-                CStoreRefusal::Throw(CStoreRefusal::keptChanging, PathOf(file));
         }
+        const std::optional<CFileSignature> next = resolve(VersionOnDisk(file));
+        if (!next)
+            return false;
+        over = *next;
+    }
+}
+
+bool CUrlStore::SaveMerged(FileSelector file, const std::function<bool()>& mergeAgain) {
+    int nConflicts = 0;
+    return SaveResolving(file, [&](const CFileSignature& onDisk) -> std::optional<CFileSignature> {
+        if (++nConflicts == kSaveTries)
+            CStoreRefusal::Throw(CStoreRefusal::keptChanging, PathOf(file));
         // A sync tool deletes the old file before it renames the new one into place; a file
         // gone for good held nothing to lose, and the next try writes the store as it stands.
-        if (!VersionOnDisk(file).Exists())
-            continue;
-        ReadAgain(file, false);
-        if (!mergeAgain())
-            return false;
-    }
+        if (onDisk.Exists()) {
+            ReadAgain(file, false);
+            if (!mergeAgain())
+                return std::nullopt;
+        }
+        return m_signatures[file];
+    });
 }
 
 void CUrlStore::WriteEmptyList() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,12 +105,14 @@ TEST_F(UrlStoreMergeTest, ASaveOverAVersionWritesOverThatVersionOnly) {
     CUrlStore store;
     store.Append("C", "http://c.example/");
     replaceByRename("url.qvl", kHeader + kB);
-    const CFileSignature asked = store.VersionOnDisk(CUrlStore::FILE_LIST);
-    replaceByRename("url.qvl", kHeader + kB + kA);
-    EXPECT_EQ(RefusalOf([&] { store.SaveOver(CUrlStore::FILE_LIST, asked); }),
-              CStoreRefusal::otherVersion);
-    EXPECT_EQ(readFile("url.qvl"), kHeader + kB + kA);
-    store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
+    std::vector<std::string> asked;
+    EXPECT_TRUE(store.SaveResolving(CUrlStore::FILE_LIST, [&](const CFileSignature& onDisk) {
+        asked.push_back(readFile("url.qvl"));
+        if (asked.size() == 1) // changed again while the user was asked
+            replaceByRename("url.qvl", kHeader + kB + kA);
+        return std::optional(onDisk);
+    }));
+    EXPECT_EQ(asked, (std::vector<std::string>{kHeader + kB, kHeader + kB + kA}));
     EXPECT_EQ(readFile("url.qvl"), kHeader + kA + kC);
     EXPECT_FALSE(store.ReloadIfChanged(CUrlStore::FILE_LIST));
 }

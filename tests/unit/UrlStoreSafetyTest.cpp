@@ -259,7 +259,9 @@ TEST_F(UrlStoreSafetyTest, ALongListCutBeforeItIsKeptInMemoryIsNotSaved) {
     fs::resize_file("url.qvl", 19);
     EXPECT_EQ(RefusalOf([&] { store.Save(CUrlStore::FILE_LIST); }), CStoreRefusal::otherVersion);
     EXPECT_EQ(RefusalOf([&] {
-                  store.SaveOver(CUrlStore::FILE_LIST, store.VersionOnDisk(CUrlStore::FILE_LIST));
+                  store.SaveResolving(CUrlStore::FILE_LIST, [](const CFileSignature& onDisk) {
+                      return std::optional(onDisk);
+                  });
               }),
               CStoreRefusal::notReadWhole);
     EXPECT_EQ(fs::file_size("url.qvl"), 19);
