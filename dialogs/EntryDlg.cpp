@@ -54,13 +54,12 @@ bool CEntryDlg::IsComplete() const {
 }
 
 CString CEntryDlg::DuplicateMessage() const {
-    const bool bTitleFound = m_pStore->FindTitle(m_strTitle) != 0;
-    const bool bUrlFound = m_pStore->FindUrl(m_strUrl) != 0;
+    const CUrlStore::Duplicates duplicates = m_pStore->FindDuplicates(m_strTitle, m_strUrl);
     CString taken;
-    if (bTitleFound)
+    if (duplicates.nTitle != 0)
         taken = "タイトル";
-    if (bUrlFound)
-        taken += bTitleFound ? "とＵＲＬ" : "ＵＲＬ";
+    if (duplicates.nUrl != 0)
+        taken += duplicates.nTitle != 0 ? "とＵＲＬ" : "ＵＲＬ";
     return taken.IsEmpty() ? taken : "その" + taken + "は存在します。\n入力しなおしてください。";
 }
 

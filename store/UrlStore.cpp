@@ -66,6 +66,10 @@ int CUrlStore::FindUrl(CString url) const {
     return Walk(true, [&](std::string_view text) { return text == url.str(); });
 }
 
+CUrlStore::Duplicates CUrlStore::FindDuplicates(const CString& title, const CString& url) const {
+    return {FindTitle(title), FindUrl(url)};
+}
+
 int CUrlStore::FindPrefix(bool bUrl, const CString& prefix) const {
     const CPrefixIndex& index = bUrl ? m_urlIndex : m_titleIndex;
     if (index.Ready())
@@ -421,10 +425,10 @@ std::vector<CUrlEntry> CUrlStore::TakeBlocked() {
 void CUrlStore::PutBackUnsaved() {
     for (Unsaved& unsaved : std::exchange(m_unsaved, {})) {
         const CUrlEntry& entry = unsaved.entry;
-        const int nTitle = FindTitle(entry.GetTitle());
-        if (nTitle != 0 && UrlAt(nTitle) == entry.Url())
+        const Duplicates duplicates = FindDuplicates(entry.GetTitle(), entry.GetUrl());
+        if (duplicates.nTitle != 0 && UrlAt(duplicates.nTitle) == entry.Url())
             continue;
-        if (nTitle != 0 || FindUrl(entry.GetUrl()) != 0) {
+        if (duplicates.Any()) {
             m_blocked.push_back(entry);
             continue;
         }

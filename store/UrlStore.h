@@ -47,6 +47,14 @@ public:
     std::string_view UrlAt(int i) const { return m_entries[i - 1].Url(); }
     int FindTitle(CString title) const;
     int FindUrl(CString url) const;
+    // The first entries with the title and with the URL; 0 for none. The list keeps each
+    // title and each URL once: an entry that would repeat either is a duplicate.
+    struct Duplicates {
+        int nTitle = 0;
+        int nUrl = 0;
+        bool Any() const { return nTitle != 0 || nUrl != 0; }
+    };
+    Duplicates FindDuplicates(const CString& title, const CString& url) const;
     // The position of the first entry, in list order, whose URL (bUrl) or title is not empty
     // and begins with prefix; 0 when none does.
     int FindPrefix(bool bUrl, const CString& prefix) const;
