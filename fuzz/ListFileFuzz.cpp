@@ -5,13 +5,16 @@
 
 #include "os/FileException.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile("url.qvl", input);
-    CUrlStore store;
+    // No other program writes this folder: a list that may be half written needs no wait
+    // for its writer before the save.
+    CUrlStore store(nullptr, std::chrono::nanoseconds::zero());
     // The only problem loading may report is a file that is not ours or not read whole.
     const bool bProblems = !store.TakeLoadProblems().IsEmpty();
     const auto entries = fuzz::EntriesOf(store);

@@ -290,14 +290,15 @@ bool CStdioFile::HasHoles() const {
     return hole >= 0 && static_cast<std::uint64_t>(hole) < GetStatus().m_size;
 }
 
-bool CStdioFile::WaitUntilSettled(const CFileSignature& version) const {
+bool CStdioFile::WaitUntilSettled(const CFileSignature& version,
+                                  std::chrono::nanoseconds quiet) const {
     using namespace std::chrono_literals;
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     for (;;) {
         const CFileSignature now = CFileSignature::OfUnreadFile(m_fd);
         if (!now.SameStamps(version))
             return false;
-        if (now.ProvenByChangeTime())
+        if (now.m_ctimeNs + quiet.count() < now.m_readFromNs)
             return true;
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

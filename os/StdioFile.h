@@ -6,6 +6,7 @@
 #include "os/ParallelLines.h"
 #include "os/String.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,10 +57,10 @@ public:
     // Whether the last line read ended with neither a line feed nor a 0x1A, as the last line
     // of a file that another program has not finished writing does.
     bool LastLineUnended() const { return m_bLastLineUnended; }
-    // Waits until the open file has not changed for a while (CFileSignature::kStampSlackNs
-    // since its last change, by the clock), keeping the identity, size and time of version:
-    // false as soon as it no longer does, or when it never settles within ten seconds.
-    bool WaitUntilSettled(const CFileSignature& version) const;
+    // Waits until the open file has not changed for quiet (since its last change, by the
+    // clock), keeping the identity, size and time of version: false as soon as it no longer
+    // does, or when it never settles within ten seconds.
+    bool WaitUntilSettled(const CFileSignature& version, std::chrono::nanoseconds quiet) const;
     // Whether the file system keeps no blocks for some stretch of the file before its end (a
     // hole, which reads as NUL bytes), without reading it.
     bool HasHoles() const;

@@ -26,8 +26,9 @@ constexpr size_t kChangedOneByOne = 1000;
 
 CUrlStore::CUrlStore() : CUrlStore(nullptr) {}
 
-CUrlStore::CUrlStore(CListReadAhead* pReadAhead)
-    : m_strListPath(kListName), m_strHomePage(kDefaultHomePage), m_strSettingsPath(kSettingsName) {
+CUrlStore::CUrlStore(CListReadAhead* pReadAhead, std::chrono::nanoseconds listSettleTime)
+    : m_strListPath(kListName), m_strHomePage(kDefaultHomePage), m_strSettingsPath(kSettingsName),
+      m_listSettleTime(listSettleTime) {
     // No command is running yet to report a failed file: keep it for the main window.
     for (const FileSelector file : {FILE_SETTINGS, FILE_LIST}) {
         try {

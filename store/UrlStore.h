@@ -9,6 +9,7 @@
 #include "store/UrlEntries.h"
 #include "store/UrlEntry.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -32,8 +33,14 @@ public:
     // Loads "url.ini", then "url.qvl", from the current folder, giving a missing or empty
     // file its default content. Files that fail are recorded for TakeLoadProblems.
     CUrlStore();
-    // The same, taking the list from pReadAhead when it read the file as it stands.
-    explicit CUrlStore(CListReadAhead* pReadAhead);
+    // How long a list that another program may still have been writing must stay unchanged
+    // before a save writes over it: the change time's slack, which a writer's pause between
+    // two writes stays within.
+    static constexpr std::chrono::nanoseconds kListSettleTime{CFileSignature::kStampSlackNs};
+    // The same, taking the list from pReadAhead when it read the file as it stands, and
+    // waiting listSettleTime for a list that may be half written before saving over it.
+    explicit CUrlStore(CListReadAhead* pReadAhead,
+                       std::chrono::nanoseconds listSettleTime = kListSettleTime);
     virtual ~CUrlStore();
     CUrlStore(const CUrlStore&) = delete;
     CUrlStore& operator=(const CUrlStore&) = delete;
@@ -206,6 +213,7 @@ private:
     bool m_bListChanged = false;
     bool m_bListsInMemory = false;
     bool m_bListMaybeCut = false; // as CListRead's, of the version last read
+    std::chrono::nanoseconds m_listSettleTime;
 
     struct Unsaved {
         CUrlEntry entry;

@@ -278,7 +278,8 @@ void CUrlStore::WriteFile(FileSelector file, std::span<const CUrlEntry> entries,
         RequireVersion(file, existing, over);
         // Read while another program may still have been writing it: written over only once
         // that program is done, else read again.
-        if (file == FILE_LIST && m_bListMaybeCut && existing && !existing->WaitUntilSettled(over))
+        if (file == FILE_LIST && m_bListMaybeCut && existing &&
+            !existing->WaitUntilSettled(over, m_listSettleTime))
             CStoreRefusal::Throw(CStoreRefusal::otherVersion, path);
     });
     output.LimitSize(SizeLimitOf(file));
