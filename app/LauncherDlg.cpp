@@ -71,6 +71,7 @@ void CLauncherDlg::OnFirstShown() {
         MessageBox(CString(problem), "メッセージ", MB_ICONWARNING);
     ShowListenError();
     OfferBrowserBookmarks();
+    HoldSummonKey(false);
 }
 
 // Files the store could not open or will not overwrite: each told once.

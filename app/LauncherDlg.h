@@ -5,6 +5,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/SearchList.h"
 #include "platform/SingleInstance.h"
+#include "platform/SummonKey.h"
 #include "prefs/Preferences.h"
 #include "search/BookmarkSearch.h"
 #include "store/ConflictCopies.h"
@@ -89,6 +90,14 @@ protected:
     // The first start (LauncherFirstStart.cpp)
     void OfferBrowserBookmarks();
 
+    // The key that calls the window from anywhere (LauncherSummon.cpp)
+    CSummonKey& SummonKey();
+    void HoldSummonKey(bool bChosen);
+    void OnSummonKey(const std::string& activationToken);
+    void ShowSummonOutcome(CSummonKey::Outcome outcome);
+    CString DesktopKeyHelp();
+    void BindInDesktop(const CKeyChord& chord);
+
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();
 
@@ -107,4 +116,8 @@ protected:
     CBookmarkSearch m_search;
     CSearchList m_searchList;
     std::unique_ptr<CFoundRows> m_pFound; // the search list's rows
+
+    std::unique_ptr<CSummonKey> m_pSummonKey; // once the settings name a key
+    std::string m_strSummonKey;               // its text, for messages
+    bool m_bSummonKeyChosen = false;          // by the user in the settings, just now
 };

@@ -22,6 +22,7 @@ void CLauncherDlg::OnSettings() {
         dlg.m_strBrowser = CSettingsDlg::NO_BROWSER;
     dlg.m_bStayResident = m_prefs.Get(prefs::kStayResident);
     dlg.m_strSummonKey = KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey)));
+    dlg.m_strDesktopKeyHelp = DesktopKeyHelp();
     dlg.m_bLearn = m_prefs.Get(prefs::kLearn);
 
     if (dlg.DoModal() == IDOK) {
@@ -45,7 +46,11 @@ void CLauncherDlg::OnSettings() {
         }
         if (dlg.m_strDataFile != m_pStore->GetListPath())
             SwitchHeldList(dlg.m_strDataFile);
+        const bool bKeyChanged =
+            dlg.m_strSummonKey != KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey)));
         SavePreferences(dlg);
+        if (bKeyChanged)
+            HoldSummonKey(true);
     }
     UpdateJumpButton();
 }

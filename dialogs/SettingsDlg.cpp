@@ -29,6 +29,17 @@ std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {
     return map;
 }
 
+bool CSettingsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_strDesktopKeyHelp.IsEmpty()) {
+        CWnd* help = GetDlgItem(IDC_SUMMON_KEY_HELP);
+        help->SetWindowText("デスクトップで設定");
+        help->SetToolTip(m_strDesktopKeyHelp);
+        GetDlgItem(IDC_SUMMON_KEY)->SetToolTip(m_strDesktopKeyHelp);
+    }
+    return true;
+}
+
 // Each handler reads the fields first: writing the members back keeps the home page typed.
 void CSettingsDlg::OnBrowseBrowser() {
     UpdateData(true);

@@ -17,11 +17,15 @@ public:
     CString m_strHomePage; // as typed
     bool m_bStayResident = false;
     CString m_strSummonKey; // in Qt's portable text; empty for none
+    // How to bind the key in the desktop's own settings, where the program cannot hold one;
+    // empty where it can.
+    CString m_strDesktopKeyHelp;
     bool m_bLearn = true;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     std::span<const MessageEntry> GetMessageMap() const override;
+    bool OnInitDialog() override;
     void OnBrowseBrowser();
     void OnNoBrowser();
     void OnBrowseDataFile();

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-constexpr int SW_SHOW = 5;
-
 // The longest parameter, in bytes, that can be handed to a program: Linux holds one argument
 // in 32 pages of 4 KiB, its terminating NUL included.
 constexpr int MAX_SHELL_PARAMETER = 128 * 1024 - 1;

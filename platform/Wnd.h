@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -15,6 +16,10 @@ struct CRect {
     int right = 0;
     int bottom = 0;
 };
+
+// How ShowWindow shows a window.
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
 
 // A window or control the program talks to by id; a thin handle on a Qt widget.
 class CWnd {
@@ -30,8 +35,13 @@ public:
     void SetToolTip(const CString& text); // plain text, shown while the pointer rests on it
     void SetFocus();
     void GetWindowRect(CRect* pRect) const; // on the screen
-    // Shows the window in front of others, with the dialog open over it, if any, on top.
-    void SetForegroundWindow();
+    // Shows the window in front of others, with the dialog open over it, if any, on top. A
+    // Wayland desktop lets it come to the front with the activation token it gave for the
+    // request (xdg-activation), if any.
+    void SetForegroundWindow(const std::string& activationToken = {});
+    // The window is the desktop's active one, or the dialog open over it is.
+    bool IsActiveWindow() const;
+    void ShowWindow(int nCmdShow);
 
     // For the platform layer: the widget behind the handle (none until bound).
     QWidget* GetWidget() const { return m_pWidget; }

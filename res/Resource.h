@@ -38,6 +38,7 @@ constexpr int IDC_HOME_PAGE_URL = 1086;
 constexpr int IDC_STAY_RESIDENT = 1093;
 constexpr int IDC_SUMMON_KEY = 1094;
 constexpr int IDC_LEARN = 1095;
+constexpr int IDC_SUMMON_KEY_HELP = 1096;
 
 // List editor (132).
 constexpr int IDC_TITLE_LIST = 1029;

@@ -26,6 +26,8 @@ const ControlTemplate kControls[] = {
     {IDC_SUMMON_KEY, KeyField, nullptr, 72, 115, 110, 12, CS_TABSTOP, 0, nullptr,
      "ここでキーを押すと、どこからでもそのキーでウィンドウを呼び出せます。"
      "Backspace で消します"},
+    // Where the desktop keeps its keys to itself: said here, the how in its tooltip.
+    {IDC_SUMMON_KEY_HELP, Label, "", 186, 117, 104, 8},
     {IDC_LEARN, CheckBox, "選んだものを覚える(&L)", 14, 132, 200, 10, CS_TABSTOP, 0, nullptr,
      "検索リストで選んだブックマークを覚えて、同じ語を入力したときに先に並べます"},
     {IDOK, PushButton, "OK", 244, 71, 50, 14, CS_TABSTOP},

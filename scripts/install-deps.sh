@@ -7,14 +7,16 @@ set -euo pipefail
 
 # Building, with SQLite, nlohmann-json and libxml2, which read the browsers' bookmarks and
 # bookmark files, xxhash, which fingerprints the files the program has read and written, libacl,
-# which reads who else may write to a data folder, and ICU and C/Migemo, with which the search
-# folds texts and reads romaji as Japanese; and what the program loads while it runs: Qt's
-# platform plugins and Japanese texts, the Japanese fonts, gio and xdg-open, which open URLs
-# with the desktop's default handlers, and C/Migemo's tables and the dictionary it makes from
-# skkdic's; and what the package recommends: the Wayland plugin, GNOME's colours for Qt, and
+# which reads who else may write to a data folder, ICU and C/Migemo, with which the search
+# folds texts and reads romaji as Japanese, and xcb's key symbols and xkbcommon, with which the
+# summon key is taken from the X display or named to the desktop; and what the program loads
+# while it runs: Qt's platform plugins and Japanese texts, the Japanese fonts, gio and
+# xdg-open, which open URLs with the desktop's default handlers, and C/Migemo's tables and the
+# dictionary it makes from skkdic's; and what the package recommends: the Wayland plugin, GNOME's colours for Qt, and
 # colour emoji.
 run=(cmake ninja-build g++ make qt6-base-dev libsqlite3-dev nlohmann-json3-dev libxml2-dev
-     libxxhash-dev libacl1-dev libicu-dev libmigemo-dev qt6-qpa-plugins qt6-translations-l10n
+     libxxhash-dev libacl1-dev libicu-dev libmigemo-dev libxcb1-dev libxcb-keysyms1-dev
+     libxkbcommon-dev pkg-config qt6-qpa-plugins qt6-translations-l10n
      fonts-ipafont-gothic xdg-utils libglib2.0-bin cmigemo-common skkdic
      qt6-wayland qt6-gtk-platformtheme fonts-noto-color-emoji)
 # CPack's Debian generator: dpkg-shlibdeps and file.
@@ -26,10 +28,12 @@ package=("${run[@]}" dpkg-dev file)
 # through; weston's headless backend is a Wayland compositor to show the window in; the windows
 # are read as a screen reader reads them through AT-SPI, from Python; FUSE 3 runs the test file
 # system that cuts the power in the middle of a save; LLVM's tools report the fuzz targets'
-# coverage.
+# coverage; a stand-in desktop portal, in Python, answers on a session bus of the test's own, and
+# GNOME's key binding settings are written to a file of the test's own.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       strace xvfb xdotool x11-utils desktop-file-utils appstream lintian man-db acl
-      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev llvm)
+      ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev llvm
+      python3-dbus gnome-settings-daemon-common)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;
