@@ -70,6 +70,13 @@ constexpr Option kOptions[] = {
              TellOnTerminal("Firefox と Chromium 系ブラウザのプロファイルは見つかりませんでした。");
          return problems.empty() ? 0 : 1;
      }},
+    {"--quit", Value::None, "--quit",
+     "この一覧で動いている QUIVERMARK を、その「終了」と同じように終了させます。\n"
+     "保存されていない登録があれば、ウィンドウで確かめます。",
+     [](CCommandLine& options, const char*) -> std::optional<int> {
+         options.m_bQuit = true;
+         return std::nullopt;
+     }},
     {"--version", Value::None, "--version", "バージョンを表示して終了します。",
      [](CCommandLine&, const char*) -> std::optional<int> {
          std::printf("quivermark %s\n", QM_VERSION);
@@ -150,6 +157,8 @@ std::optional<int> CCommandLine::Parse(int argc, char* argv[]) {
     }
     if (m_bHere && !m_strFolder.empty())
         return Wrong("--here と --data-dir は一緒に使えません。");
+    if (m_bQuit && (!m_imports.empty() || !m_strExport.empty()))
+        return Wrong("--quit は --import、--export と一緒に使えません。");
     if (!m_bHere && m_strFolder.empty())
         m_strFolder = StartFolder();
     return std::nullopt;

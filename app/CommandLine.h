@@ -22,6 +22,8 @@ public:
     // either the program does that and ends without a window.
     std::vector<std::string> m_imports;
     std::string m_strExport;
+    // Ends the window that runs on the folder's list, as its "終了" does (--quit).
+    bool m_bQuit = false;
 };
 
 // A line of the program's own on standard error: what stopped it, or what it waits for.

@@ -68,16 +68,28 @@ bool CLauncherDlg::SaveAddedEntries() {
     return bSaved;
 }
 
-// Quick adds that no save could write are only in this window: ending it loses them, which
-// the user says yes to first.
+// Staying resident, the window only hides: nothing is lost, and nothing is asked.
 void CLauncherDlg::OnCancel() {
+    if (StaysResident()) {
+        HideInBackground();
+        return;
+    }
+    EndAsking();
+}
+
+// Quick adds that no save could write are only in this window: ending it loses them, which
+// the user says yes to first, over the window. True when the window ends.
+bool CLauncherDlg::EndAsking() {
     const int nUnsaved = m_pStore->CountUnsaved();
+    if (nUnsaved > 0 && !IsWindowVisible())
+        ShowInFront(true);
     if (nUnsaved > 0 &&
         MessageBox("どのファイルにも保存されていない登録が " + CString(std::to_string(nUnsaved)) +
                        " 件あります。終了すると、これらの登録は失われます。終了しますか？",
                    "確認", MB_YESNO | MB_ICONWARNING) != IDYES)
-        return;
+        return false;
     CDialog::OnCancel();
+    return true;
 }
 
 // An added entry whose title or URL the list read again holds is checked again as the entry

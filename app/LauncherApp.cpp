@@ -3,6 +3,7 @@
 #include "app/BookmarkJob.h"
 #include "app/DataFolder.h"
 #include "app/LauncherDlg.h"
+#include "app/QuitWindow.h"
 #include "instance/PrivateFolder.h"
 #include "platform/SingleInstance.h"
 #include "res/Resource.h"
@@ -24,6 +25,8 @@ void TellWhyNot(const std::string& problem) {
 std::optional<int> CLauncherApp::ParseCommandLine(int argc, char* argv[]) {
     if (const std::optional<int> nStatus = m_commandLine.Parse(argc, argv))
         return nStatus;
+    if (m_commandLine.m_bQuit)
+        return QuitWindow(m_commandLine.m_strFolder);
     if (m_commandLine.m_imports.empty() && m_commandLine.m_strExport.empty()) {
         m_pReadAhead =
             std::make_unique<CListReadAhead>(CUrlStore::ListFileIn(m_commandLine.m_strFolder));

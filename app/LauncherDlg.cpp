@@ -54,6 +54,7 @@ bool CLauncherDlg::OnInitDialog() {
     AttachSearchList();
     WatchFiles();
     AnswerLaterStarts();
+    FollowResidence();
     // What the first key typed needs is made beside the widgets: the search's texts and
     // type-ahead's indexes. The window shows once they are ready, so that no key waits for
     // them or walks the list.

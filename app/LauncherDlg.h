@@ -6,6 +6,7 @@
 #include "platform/SearchList.h"
 #include "platform/SingleInstance.h"
 #include "platform/SummonKey.h"
+#include "platform/TrayIcon.h"
 #include "prefs/Preferences.h"
 #include "search/BookmarkSearch.h"
 #include "store/ConflictCopies.h"
@@ -42,8 +43,9 @@ protected:
 
     // Opening (LauncherOpen.cpp)
     void OnJump();
+    bool OpenChosen(); // true when a page was handed on
     void OnHomePage();
-    void OpenUrl(CString url);
+    bool OpenUrl(CString url); // true when it was handed on
     void ShowBrowserHelp();
 
     // Type-ahead (LauncherTypeAhead.cpp)
@@ -80,12 +82,25 @@ protected:
     // Other programs' changes to the files (LauncherReload.cpp)
     void WatchFiles();
     void OnFilesChanged();
+    void TellFileChanges();
     void ShowConflictCopies();
 
     // Later starts on the same folders (LauncherHandOver.cpp)
     void AnswerLaterStarts();
     bool OnHandedOver(const CHandOverMessage& request, const CSingleInstance::Answer& answer);
     void ShowListenError();
+
+    // Staying resident (LauncherResident.cpp)
+    bool StaysResident() const { return m_pTray != nullptr; }
+    void FollowResidence();
+    void OnTrayOpen();
+    void OnTraySettings();
+    void OnTrayExit();
+    void HideInBackground();
+    // bTakeKeys: the title box takes them, its text selected, unless a dialog is open.
+    void ShowInFront(bool bTakeKeys, const std::string& activationToken = {});
+    bool OnQuitRequest(const CSingleInstance::Answer& answer);
+    bool EndAsking();
 
     // The first start (LauncherFirstStart.cpp)
     void OfferBrowserBookmarks();
@@ -108,6 +123,11 @@ protected:
     HICON m_hIcon;
     std::unique_ptr<CUrlStore> m_pStore;
     CPreferences m_prefs; // the user's own, for every list
+    // While the window stays resident: ending it hides it, and the tray brings it back.
+    std::unique_ptr<CTrayIcon> m_pTray;
+    // The list was read again while the window was hidden: what that means for quick adds
+    // no save could write waits until it shows.
+    bool m_bListReread = false;
     CFolderWatch m_watch;
     CConflictCopies m_conflictCopies;
 

@@ -12,7 +12,7 @@
 void CLauncherDlg::AnswerLaterStarts() {
     if (!m_pInstance)
         return;
-    m_pInstance->OnCalled([this] { SetForegroundWindow(); });
+    m_pInstance->OnCalled([this] { RunHandler([this] { ShowInFront(StaysResident()); }); });
     m_pInstance->OnRequest(
         [this](const CHandOverMessage& request, const CSingleInstance::Answer& answer) {
             return OnHandedOver(request, answer);
@@ -26,6 +26,8 @@ void CLauncherDlg::AnswerLaterStarts() {
 // cancel refuses them all.
 bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
                                 const CSingleInstance::Answer& answer) {
+    if (request == CHandOverMessage{CSingleInstance::kQuit})
+        return OnQuitRequest(answer);
     const std::optional<CFileIdentity> folder = ImportFolderOf(request);
     if (!folder)
         return true;

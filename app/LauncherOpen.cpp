@@ -5,31 +5,31 @@
 #include "platform/Shell.h"
 #include "platform/WaitCursor.h"
 
+// Staying resident, the window goes once the page is on its way.
 void CLauncherDlg::OnJump() {
+    if (OpenChosen() && StaysResident())
+        HideInBackground();
+}
+
+bool CLauncherDlg::OpenChosen() {
     UpdateData(true);
     CString text = m_cbTitle.GetWindowText();
     const int nChosen = ChosenEntry(text);
     m_searchList.Close();
-    if (nChosen != 0) {
-        OpenUrl(m_pStore->GetUrl(nChosen));
-        return;
-    }
+    if (nChosen != 0)
+        return OpenUrl(m_pStore->GetUrl(nChosen));
 
     CAddressRules rules;
-    if (rules.IsAddress(text)) {
-        OpenUrl(rules.Complete(text));
-        return;
-    }
+    if (rules.IsAddress(text))
+        return OpenUrl(rules.Complete(text));
     int i = m_pStore->FindTitle(text);
     if (i == 0) {
-        if (const CSearchKeyword keyword(*m_pStore, text); keyword.IsSearch()) {
-            OpenUrl(keyword.GetUrl());
-            return;
-        }
+        if (const CSearchKeyword keyword(*m_pStore, text); keyword.IsSearch())
+            return OpenUrl(keyword.GetUrl());
         MessageBox("タイトルを正確に入力してください。", "メッセージ", MB_OK);
-        return;
+        return false;
     }
-    OpenUrl(m_pStore->GetUrl(i));
+    return OpenUrl(m_pStore->GetUrl(i));
 }
 
 void CLauncherDlg::OnHomePage() {
@@ -38,15 +38,15 @@ void CLauncherDlg::OnHomePage() {
         OpenUrl(homePage);
 }
 
-void CLauncherDlg::OpenUrl(CString url) {
+bool CLauncherDlg::OpenUrl(CString url) {
     if (ReadsAsOption(url)) {
         MessageBox("このＵＲＬは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
-        return;
+        return false;
     }
     // No browser setting would help: the start itself cannot take it.
     if (url.GetLength() > MAX_SHELL_PARAMETER) {
         MessageBox("このＵＲＬは長すぎるため開けません。", "メッセージ", MB_ICONWARNING);
-        return;
+        return false;
     }
 
     CString browser = m_pStore->GetBrowser();
@@ -60,6 +60,7 @@ void CLauncherDlg::OpenUrl(CString url) {
         ShowBrowserHelp();
     }
     EndWaitCursor();
+    return result > 32;
 }
 
 void CLauncherDlg::ShowBrowserHelp() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 // The watch looks once as soon as the window waits: conflict copies already there are named
 // over the window.
@@ -11,9 +12,10 @@ void CLauncherDlg::WatchFiles() {
     m_watch.Watch({m_pStore->GetSettingsPath(), m_pStore->GetListPath()});
 }
 
-// Another program changed a file: while the window waits for the user, it shows what the
-// files hold now. A dialog that is open checks the files itself before it saves; what it
-// leaves is taken in once it has closed.
+// Another program changed a file: while the window waits for the user, shown or hidden, it
+// takes in what the files hold now, and tells what that means over the window once it shows.
+// A dialog that is open checks the files itself before it saves; what it leaves is taken in
+// once it has closed.
 void CLauncherDlg::OnFilesChanged() {
     if (!IsIdle()) {
         m_watch.CallAgainLater();
@@ -24,8 +26,18 @@ void CLauncherDlg::OnFilesChanged() {
         // What the user is typing stays; the field below follows it into the new list.
         const CString typed = m_cbTitle.GetWindowText();
         FillTitleBox();
-        // Quick adds that a save could not write are in the list read again, and saved with it.
-        if (m_pStore->CountUnsaved() > 0 && SaveAddedEntries())
+        ShowTypedAgain(typed);
+        m_bListReread = true;
+    }
+    if (IsWindowVisible())
+        TellFileChanges();
+}
+
+void CLauncherDlg::TellFileChanges() {
+    // Quick adds that a save could not write are in the list read again, and saved with it.
+    if (std::exchange(m_bListReread, false) && m_pStore->CountUnsaved() > 0) {
+        const CString typed = m_cbTitle.GetWindowText();
+        if (SaveAddedEntries())
             MessageBox("保存できなかった登録を、ほかのプログラムが書き換えたリストに加えて"
                        "保存しました。",
                        "メッセージ", MB_ICONINFORMATION);

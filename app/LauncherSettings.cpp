@@ -68,6 +68,7 @@ void CLauncherDlg::SavePreferences(const CSettingsDlg& dlg) {
         MessageBox(CString("ユーザーごとの設定を保存できませんでした。\n" + problem +
                            "\n変更した設定は、QUIVERMARK を終了するまで使います。"),
                    "メッセージ", MB_ICONWARNING);
+    FollowResidence();
 }
 
 // The new list's folder is held before anything is written: another program's window there

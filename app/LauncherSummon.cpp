@@ -68,17 +68,17 @@ void CLauncherDlg::HoldSummonKey(bool bChosen) {
 }
 
 // The key shows the window from wherever the user is, in front with the title box's text
-// selected, so that typing replaces it; pressed in the window, it puts the window away.
+// selected, so that typing replaces it; pressed in the window, it puts the window away:
+// hidden while it stays resident, else minimised.
 void CLauncherDlg::OnSummonKey(const std::string& activationToken) {
     if (IsIdle() && IsActiveWindow()) {
-        ShowWindow(SW_MINIMIZE);
+        if (StaysResident())
+            HideInBackground();
+        else
+            ShowWindow(SW_MINIMIZE);
         return;
     }
-    SetForegroundWindow(activationToken);
-    if (IsIdle()) {
-        m_cbTitle.SetFocus();
-        m_cbTitle.SetEditSel(0, -1);
-    }
+    ShowInFront(true, activationToken);
 }
 
 // A key another program holds, or that the keyboard lacks, is told each time; a portal that

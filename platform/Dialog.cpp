@@ -10,11 +10,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
+#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 #include <functional>
@@ -101,6 +104,8 @@ struct CDialog::Impl {
     std::set<CWnd*> m_bound; // members bound by DDX_Control
     bool m_bExchanging = false;
     bool m_bEnded = false;
+    bool m_bHidden = false;
+    QEventLoop* m_pHiddenLoop = nullptr; // while the run waits hidden
     int m_nResult = IDCANCEL;
 
     QWidget* Control(int nID) const {
@@ -252,15 +257,61 @@ int CDialog::DoModal() {
     d.Run([this, &bFocusFirst] { bFocusFirst = OnInitDialog(); });
     if (bFocusFirst)
         d.FocusFirstTabStop();
-    if (!d.m_bEnded)
+    // Hiding the window ends the dialog's own loop: the run goes on in one of its own until
+    // the window is shown again, and in the dialog's once more. A window hidden and shown
+    // again before its loop got back to it only runs that loop again.
+    while (!d.m_bEnded) {
         window.exec();
+        if (d.m_bEnded)
+            break;
+        if (d.m_bHidden) {
+            QEventLoop hidden;
+            d.m_pHiddenLoop = &hidden;
+            hidden.exec();
+            d.m_pHiddenLoop = nullptr;
+        } else if (!window.isVisible()) {
+            break;
+        }
+    }
     d.Finish();
     return d.m_nResult;
 }
 
 bool CDialog::IsIdle() const {
     const QWidget* window = m_pImpl->m_pWindow;
-    return window && QApplication::activeModalWidget() == window && !CProgressDialog::IsRunning();
+    if (!window || CProgressDialog::IsRunning())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == window || (m_pImpl->m_bHidden && !modal);
+}
+
+void CDialog::ShowWindow(int nCmdShow) {
+    Impl& d = *m_pImpl;
+    QWidget* window = d.m_pWindow;
+    if (!window)
+        return;
+    if (nCmdShow == SW_HIDE) {
+        d.m_bHidden = true;
+        window->hide();
+        return;
+    }
+    if (nCmdShow != SW_SHOW || !d.m_bHidden) {
+        CWnd::ShowWindow(nCmdShow);
+        return;
+    }
+    d.m_bHidden = false;
+    // A window moves to the screen the user works on, where the window system lets it.
+    const QScreen* here = QGuiApplication::screenAt(QCursor::pos());
+    if (here && here != window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(here->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    // Modal as the dialog's loop shows it, which then finds it shown.
+    window->setAttribute(Qt::WA_ShowModal, true);
+    window->show();
+    if (d.m_pHiddenLoop)
+        d.m_pHiddenLoop->quit();
 }
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {
@@ -281,6 +332,8 @@ void CDialog::EndDialog(int nResult) {
     d.m_bEnded = true;
     if (d.m_pWindow)
         d.m_pWindow->done(nResult);
+    if (d.m_pHiddenLoop)
+        d.m_pHiddenLoop->quit();
 }
 
 CWnd* CDialog::GetDlgItem(int nID) {

@@ -65,8 +65,11 @@ public:
     int MessageBox(const CString& text, const CString& caption, unsigned nType = MB_OK);
     void SetIcon(HICON hIcon, bool bBigIcon);
     // Running, with no dialog or message box open over it and no job that the windows wait
-    // for: waiting for the user.
+    // for: waiting for the user, shown or hidden.
     bool IsIdle() const;
+    // SW_HIDE takes the running window off the screen without ending its run; SW_SHOW puts
+    // it back, on the screen the pointer is on, before it returns.
+    void ShowWindow(int nCmdShow) override;
 
 protected:
     using Handler = void (CDialog::*)();

@@ -46,6 +46,9 @@ public:
     // The first message of a start that only wants the window, and of the caller's wait.
     static constexpr const char* kRaise = "raise";
     static constexpr const char* kWait = "wait";
+    // A start that ends the window, and the window's answer: it ends, or the user kept it.
+    static constexpr const char* kQuit = "quit";
+    static constexpr const char* kKept = "kept";
 
 private:
     struct Impl;

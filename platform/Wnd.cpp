@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTextDocument>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -15,6 +16,10 @@
 void CWnd::EnableWindow(bool bEnable) {
     if (m_pWidget)
         m_pWidget->setEnabled(bEnable);
+}
+
+bool CWnd::IsWindowVisible() const {
+    return m_pWidget && m_pWidget->isVisible();
 }
 
 void CWnd::SetWindowText(const CString& text) {
@@ -59,6 +64,11 @@ void CWnd::SetForegroundWindow(const std::string& activationToken) {
     top->activateWindow();
     if (bToken)
         qunsetenv("XDG_ACTIVATION_TOKEN");
+    // A window system that never said a hidden window lost the focus (Qt's offscreen one)
+    // gives it none again, as it has it still: the widgets are told so.
+    if (QGuiApplication::focusWindow() == top->windowHandle() &&
+        QApplication::activeWindow() != top)
+        QApplication::setActiveWindow(top);
 }
 
 // Qt takes a window for active until 0.4 s after X11 told it that the focus left, in case the

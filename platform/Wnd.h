@@ -18,6 +18,7 @@ struct CRect {
 };
 
 // How ShowWindow shows a window.
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 
@@ -30,6 +31,7 @@ public:
     virtual ~CWnd() = default;
 
     void EnableWindow(bool bEnable = true);
+    bool IsWindowVisible() const;
     void SetWindowText(const CString& text);
     CString GetWindowText() const;
     void SetToolTip(const CString& text); // plain text, shown while the pointer rests on it
@@ -41,7 +43,7 @@ public:
     void SetForegroundWindow(const std::string& activationToken = {});
     // The window is the desktop's active one, or the dialog open over it is.
     bool IsActiveWindow() const;
-    void ShowWindow(int nCmdShow);
+    virtual void ShowWindow(int nCmdShow); // SW_SHOW, SW_MINIMIZE
 
     // For the platform layer: the widget behind the handle (none until bound).
     QWidget* GetWidget() const { return m_pWidget; }

@@ -42,7 +42,13 @@ TEST_F(UserSettings, ShownFromTheFileAndOnlyTheChangesWritten) {
     const std::string list = readFile(cwd.file("url.qvl"));
     CLauncherDlg dlg;
     UiScript()
-        .then(openSettings)
+        .then([](QWidget* w) {
+            click(control(w, IDC_SETTINGS));
+            // Staying resident from now on: Escape hides the window, the tray ends it.
+            pressKey(w, Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+            chooseTrayItem("終了(&X)");
+        })
         .then([](QWidget* settings) {
             EXPECT_FALSE(isTicked(control(settings, IDC_STAY_RESIDENT)));
             EXPECT_EQ(textOf(control(settings, IDC_SUMMON_KEY)), "Ctrl+Alt+K");

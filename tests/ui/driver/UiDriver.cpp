@@ -583,6 +583,25 @@ QStringList menuItems(QWidget* menu) {
     return texts;
 }
 
+QWidget* trayMenu() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->title() == "QUIVERMARK")
+            return menu;
+    }
+    return nullptr;
+}
+
+void chooseTrayItem(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(trayMenu());
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "No tray item \"" << text.toStdString() << "\"";
+}
+
 void chooseMenuItem(QWidget* menu, const QString& text) {
     auto* popup = qobject_cast<QMenu*>(menu);
     QAction* chosen = nullptr;

@@ -127,6 +127,11 @@ bool repaints(QWidget* window);
 // Popup menus: the items' texts (a separator's is empty), and a click on the item of text.
 QStringList menuItems(QWidget* menu);
 void chooseMenuItem(QWidget* menu, const QString& text);
+// The tray icon's menu, titled "QUIVERMARK", while the program has one (whether or not the
+// desktop shows a tray); null when it has none. An item of it chosen, as the tray's menu
+// chooses it: its action triggered, which returns once what it opened has closed.
+QWidget* trayMenu();
+void chooseTrayItem(const QString& text);
 
 // Message boxes.
 QString messageText(QWidget* box);
