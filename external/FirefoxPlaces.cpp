@@ -1,90 +1,20 @@
 #include "external/FirefoxPlaces.h"
 
 #include "external/CharsetDecoder.h"
-#include "external/ExternalError.h"
 #include "external/PlacesCopy.h"
-#include "os/SystemError.h"
-#include "os/VisibleName.h"
+#include "external/SqliteDatabase.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kTypeBookmark = 1;
-// About a millisecond of SQLite's work between looks at the cancel.
-constexpr int kStepsPerCancelCheck = 10000;
-
 // The roots whose bookmarks are taken, in export order; the tags root is left out.
 const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____", "mobile______"};
-
-[[noreturn]] void FailReading(const std::string& what, const std::string& reason) {
-    throw CExternalError("Firefoxのブックマーク（" + VisibleName(what) + "）を読み込めません。\n" +
-                         reason);
-}
-
-// Why SQLite failed, in Japanese; what it says of a cause not named here goes in brackets.
-std::string DatabaseErrorText(sqlite3* db) {
-    switch (sqlite3_errcode(db)) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "データベースがほかのプログラムに使われています。";
-    case SQLITE_NOTADB:
-        return "データベースのファイルではありません。";
-    case SQLITE_CORRUPT:
-        return "データベースが壊れています。";
-    case SQLITE_NOMEM:
-        return SystemErrorText(ENOMEM);
-    case SQLITE_FULL:
-        return SystemErrorText(ENOSPC);
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-        return SystemErrorText(EACCES);
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-        if (const int osError = sqlite3_system_errno(db); osError != 0)
-            return SystemErrorText(osError);
-        return "データベースを読めません。";
-    default:
-        return std::string("データベースのエラーが発生しました (") + sqlite3_errmsg(db) + ")。";
-    }
-}
-
-class CDatabase {
-public:
-    CDatabase(const fs::path& path, CProgress* pProgress) : m_pProgress(pProgress) {
-        const int result = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        if (result != SQLITE_OK)
-            Fail();
-        if (pProgress)
-            sqlite3_progress_handler(m_db, kStepsPerCancelCheck, IsCancelled, pProgress);
-    }
-    ~CDatabase() { sqlite3_close(m_db); }
-    CDatabase(const CDatabase&) = delete;
-    CDatabase& operator=(const CDatabase&) = delete;
-    sqlite3* Handle() const { return m_db; }
-    [[noreturn]] void Fail() const {
-        if (m_pProgress)
-            m_pProgress->ThrowIfCancelled();
-        FailReading("places.sqlite", m_db ? DatabaseErrorText(m_db) : SystemErrorText(ENOMEM));
-    }
-
-private:
-    // Non-zero stops the statement.
-    static int IsCancelled(void* pProgress) {
-        return static_cast<CProgress*>(pProgress)->IsCancelled();
-    }
-
-    sqlite3* m_db = nullptr;
-    CProgress* m_pProgress;
-};
 
 struct CPlace {
     long long m_id;
@@ -106,7 +36,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column, CCharsetDecoder& utf
         utf8.Decode(std::string_view(text, sqlite3_column_bytes(statement, column)), true));
 }
 
-std::vector<CPlace> ReadPlaces(const CDatabase& db) {
+std::vector<CPlace> ReadPlaces(const CSqliteDatabase& db) {
     const char* const kQuery = "SELECT b.id, b.parent, b.position, b.type, b.title, p.url, b.guid "
                                "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk";
     sqlite3_stmt* statement = nullptr;
@@ -178,7 +108,8 @@ CBookmarks ReadFirefoxPlaces(const std::string& profileFolder, CProgress* pProgr
     std::vector<CPlace> places;
     {
         const CPlacesCopy copy(profileFolder, pProgress);
-        const CDatabase db(copy.Database(), pProgress);
+        const CSqliteDatabase db(
+            copy.Database(), "Firefoxのブックマーク（places.sqlite）を読み込めません。", pProgress);
         places = ReadPlaces(db);
     }
     return WalkInExportOrder(places);

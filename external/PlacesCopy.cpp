@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -90,10 +91,12 @@ void Copy(CSourceFile& source, const fs::path& to) {
 
 } // namespace
 
-CPlacesCopy::CPlacesCopy(const fs::path& profileFolder, CProgress* pProgress) {
+CPlacesCopy::CPlacesCopy(const fs::path& profileFolder, CProgress* pProgress,
+                         std::string strDatabase)
+    : m_strDatabase(std::move(strDatabase)) {
     MakeFolder();
     try {
-        CopyWhole(profileFolder / "places.sqlite", pProgress);
+        CopyWhole(profileFolder / m_strDatabase, pProgress);
     } catch (...) {
         RemoveFolder();
         throw;
@@ -172,7 +175,7 @@ void CPlacesCopy::CopyOnce(const fs::path& database, const fs::path& log,
         pProgress->SetTotal(source.Size() + (sourceLog ? sourceLog->Size() : 0));
     Copy(source, Database());
     // Without a log beside it, everything is in the database itself.
-    const fs::path copiedLog = m_folder / "places.sqlite-wal";
+    const fs::path copiedLog = m_folder / (m_strDatabase + "-wal");
     if (sourceLog) {
         Copy(*sourceLog, copiedLog);
     } else {

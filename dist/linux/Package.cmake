@@ -16,12 +16,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The libraries it links, from dpkg-shlibdeps, and what Qt and the program load only while
-# running: the Japanese fonts, the platform plugins, Qt's Japanese texts, gio, which opens
-# addresses with the desktop's default browser, and C/Migemo's tables, with which the search
-# reads romaji as kana. The dictionary that reads it as words too is made from skkdic's.
+# running: the Japanese fonts, the platform plugins, the SVG plugin (the sites' icons), Qt's
+# Japanese texts, gio, which opens addresses with the desktop's default browser, and
+# C/Migemo's tables, with which the search reads romaji as kana. The dictionary that reads it as words too is made from skkdic's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, qt6-qpa-plugins, qt6-translations-l10n, libglib2.0-bin, cmigemo-common")
+    "fonts-ipafont-gothic, qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, libglib2.0-bin, cmigemo-common")
 # What a desktop of today brings out: the Wayland plugin, GNOME's colours and file
 # chooser for Qt, and colour emoji in titles; and skkdic, from which C/Migemo's dictionary is made.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
