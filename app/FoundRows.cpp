@@ -20,6 +20,7 @@ CSearchRow CFoundRows::RowAt(int i) {
                     "」を検索",
                 m_keyword.GetUrl(),
                 {},
+                {},
                 {}};
     return m_found.RowAt(i - FirstRows());
 }

@@ -73,6 +73,7 @@ void CLauncherDlg::OnFirstShown() {
     ShowListenError();
     OfferBrowserBookmarks();
     HoldSummonKey(false);
+    ShowIcons();
 }
 
 // Files the store could not open or will not overwrite: each told once.
@@ -91,6 +92,7 @@ void CLauncherDlg::FillTitleBox() {
     m_cbTitle.SetCount(m_pStore->GetCount(), [this](int i) {
         return i < m_pStore->GetCount() ? m_pStore->TitleAt(i + 1) : std::string_view();
     });
+    m_icons.ListChanged();
     // The count says which list it counts: wherever the program was started, the user sees
     // which file this is.
     if (CWnd* count = GetDlgItem(IDC_COUNT))

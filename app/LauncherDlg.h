@@ -9,6 +9,7 @@
 #include "platform/TrayIcon.h"
 #include "prefs/Preferences.h"
 #include "search/BookmarkSearch.h"
+#include "siteicons/SiteIconsLoader.h"
 #include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
 
@@ -26,6 +27,9 @@ public:
     ~CLauncherDlg() override;
 
     void FillTitleBox();
+
+    // The sites' icons the window shows: as current as they will be once it is idle.
+    const CSiteIconsLoader& Icons() const { return m_icons; }
 
     // The program's hold on its folders, which the window answers later starts on and the
     // settings take for a list in another folder; none when the window runs alone (tests).
@@ -85,6 +89,11 @@ protected:
     void TellFileChanges();
     void ShowConflictCopies();
 
+    // The sites' icons before the titles (LauncherIcons.cpp)
+    void ShowIcons();
+    void OnIconsChanged();
+    PicturePtr IconOf(int nEntry) const;
+
     // Later starts on the same folders (LauncherHandOver.cpp)
     void AnswerLaterStarts();
     bool OnHandedOver(const CHandOverMessage& request, const CSingleInstance::Answer& answer);
@@ -140,4 +149,6 @@ protected:
     std::unique_ptr<CSummonKey> m_pSummonKey; // once the settings name a key
     std::string m_strSummonKey;               // its text, for messages
     bool m_bSummonKeyChosen = false;          // by the user in the settings, just now
+    CSiteIconsLoader m_icons; // while the settings show them
+    bool m_bIcons = false;    // shown: the settings ask for them and a browser keeps some
 };

@@ -7,6 +7,8 @@ void CLauncherDlg::OnListEdit() {
     CListEditDlg dlg;
     dlg.m_pStore = m_pStore.get();
     dlg.m_pSearch = &m_search;
+    if (m_bIcons)
+        dlg.m_iconOf = [this](std::string_view url) { return m_icons.Find(url); };
     dlg.DoModal();
 
     m_strDisplay.Empty();

@@ -29,7 +29,15 @@ void CLauncherDlg::FillSearchList(const CString& typed, const CString& text) {
         CAddressRules().IsAddress(text) ? m_pStore->FindUrl(text) : m_pStore->FindTitle(text);
     m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);
     m_searchList.Show(
-        m_pFound->GetCount(), [pFound = m_pFound.get()](int i) { return pFound->RowAt(i); },
+        m_pFound->GetCount(),
+        [this, pFound = m_pFound.get()](int i) {
+            CSearchRow row = pFound->RowAt(i);
+            if (const int nEntry = pFound->EntryAt(i); nEntry != 0)
+                row.m_pPicture = IconOf(nEntry);
+            else
+                row.m_pPicture = m_icons.Find(pFound->Keyword().GetUrl().str());
+            return row;
+        },
         m_pFound->FirstHighlight(), m_pFound->CountText());
     if (!m_pFound->HasAnswer() && m_searchList.GetHighlight() == 0)
         ShowRowUrl(0);

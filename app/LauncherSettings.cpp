@@ -24,6 +24,7 @@ void CLauncherDlg::OnSettings() {
     dlg.m_strSummonKey = KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey)));
     dlg.m_strDesktopKeyHelp = DesktopKeyHelp();
     dlg.m_bLearn = m_prefs.Get(prefs::kLearn);
+    dlg.m_bIcons = m_prefs.Get(prefs::kIcons);
 
     if (dlg.DoModal() == IDOK) {
         const CString browser =
@@ -64,11 +65,16 @@ void CLauncherDlg::SavePreferences(const CSettingsDlg& dlg) {
         m_prefs.Set(prefs::kSummonKey, dlg.m_strSummonKey.str());
     if (dlg.m_bLearn != m_prefs.Get(prefs::kLearn))
         m_prefs.Set(prefs::kLearn, dlg.m_bLearn);
+    const bool bIcons = dlg.m_bIcons != m_prefs.Get(prefs::kIcons);
+    if (bIcons)
+        m_prefs.Set(prefs::kIcons, dlg.m_bIcons);
     if (const std::string problem = m_prefs.Save(); !problem.empty())
         MessageBox(CString("ユーザーごとの設定を保存できませんでした。\n" + problem +
                            "\n変更した設定は、QUIVERMARK を終了するまで使います。"),
                    "メッセージ", MB_ICONWARNING);
     FollowResidence();
+    if (bIcons)
+        ShowIcons();
 }
 
 // The new list's folder is held before anything is written: another program's window there
@@ -111,6 +117,7 @@ void CLauncherDlg::SwitchList(const CString& path) {
     if (m_pStore->SwitchList(path)) {
         FillTitleBox();
         WatchFiles();
+        ShowIcons(); // the new list's own
     }
     ShowLoadProblems();
 }

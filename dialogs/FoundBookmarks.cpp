@@ -12,7 +12,7 @@ constexpr std::size_t kFirstHits = 10;
 
 // A bookmark as a row: its title over its URL, what the search found in each in bold.
 CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
-    CSearchRow row{CString(store.TitleAt(nEntry)), CString(store.UrlAt(nEntry)), {}, {}};
+    CSearchRow row{CString(store.TitleAt(nEntry)), CString(store.UrlAt(nEntry)), {}, {}, {}};
     if (hit) {
         for (const CSearchMark& mark : hit->m_titleMarks)
             row.m_firstLineMarks.push_back({mark.m_nBegin, mark.m_nEnd});

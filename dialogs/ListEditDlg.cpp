@@ -98,6 +98,9 @@ bool CListEditDlg::OnInitDialog() {
 void CListEditDlg::FillList() {
     m_listTitles.SetCount(m_pStore->GetCount(),
                           [pStore = m_pStore](int i) { return pStore->TitleAt(i + 1); });
+    if (m_iconOf)
+        m_listTitles.SetPictures([this](int i) { return m_iconOf(m_pStore->UrlAt(i + 1)); },
+                                 AfxLoadIcon(IDI_PAGE));
     m_nCount = m_listTitles.GetCount();
     UpdateData(false);
 }

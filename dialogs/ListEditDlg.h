@@ -22,6 +22,8 @@ public:
 
     CUrlStore* m_pStore = nullptr;              // the main window's store; set by the caller
     const CBookmarkSearch* m_pSearch = nullptr; // over that store, for Ctrl+F; set by the caller
+    // The icon of a URL's site, shown before each title; none shown without it.
+    std::function<PicturePtr(std::string_view url)> m_iconOf;
     CButton m_btnModify;
     CButton m_btnDelete;
     CButton m_btnUp;

@@ -18,6 +18,7 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_STAY_RESIDENT, m_bStayResident);
     DDX_Text(pDX, IDC_SUMMON_KEY, m_strSummonKey);
     DDX_Check(pDX, IDC_LEARN, m_bLearn);
+    DDX_Check(pDX, IDC_ICONS, m_bIcons);
 }
 
 std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {

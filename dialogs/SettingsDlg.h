@@ -21,6 +21,7 @@ public:
     // empty where it can.
     CString m_strDesktopKeyHelp;
     bool m_bLearn = true;
+    bool m_bIcons = true;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

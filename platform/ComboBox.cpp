@@ -3,6 +3,7 @@
 #include "platform/TextConvert.h"
 #include "platform/Wnd.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -76,6 +77,19 @@ int CComboBox::InsertString(int nIndex, const CString& text) {
 void CComboBox::SetCount(int nCount, TextSource textAt) {
     if (auto* combo = Combo(m_pWidget))
         KeepingTheField(combo, [&] { ShowOwnersLines(combo->model(), nCount, std::move(textAt)); });
+}
+
+void CComboBox::SetPictures(PictureSource pictureAt, HICON hNone) {
+    if (auto* combo = Combo(m_pWidget)) {
+        const bool bShownBefore = combo->model()->index(0, 0).data(Qt::DecorationRole).isValid();
+        const bool bShown = static_cast<bool>(pictureAt);
+        ShowLinePictures(combo->model(), std::move(pictureAt), hNone);
+        // A picture makes a line taller: laid out again when pictures come or go.
+        if (bShown != bShownBefore)
+            combo->view()->doItemsLayout();
+        combo->view()->viewport()->update();
+        combo->update();
+    }
 }
 
 void CComboBox::ResetContent() {

@@ -59,7 +59,8 @@ void CFolderWatch::Watch(const std::vector<CString>& files) {
         folders << info.absolutePath();
     }
     folders.removeDuplicates();
-    d.watcher.addPaths(folders);
+    if (!folders.isEmpty())
+        d.watcher.addPaths(folders);
     // And one look at once, for a change made since the files were read.
     d.Changed();
 }

@@ -252,6 +252,13 @@ void CListBox::SetCount(int nCount, TextSource textAt) {
     }
 }
 
+void CListBox::SetPictures(PictureSource pictureAt, HICON hNone) {
+    if (auto* list = List(m_pWidget)) {
+        ShowLinePictures(list->model(), std::move(pictureAt), hNone);
+        list->viewport()->update();
+    }
+}
+
 void CListBox::LinesChanged(int nFirst, int nLast) {
     auto* list = List(m_pWidget);
     if (!IsLine(list, nFirst) || !IsLine(list, nLast) || nFirst > nLast)

@@ -1,8 +1,10 @@
 #include "platform/ListLines.h"
 #include "platform/ControlText.h"
+#include "platform/Icon.h"
 #include "platform/TextConvert.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 
 #include <utility>
 #include <vector>
@@ -37,6 +39,8 @@ public:
             return ToQString(text);
         if (role == kItemBytesRole)
             return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        if (role == Qt::DecorationRole && m_pictureAt)
+            return ToQIcon(m_pictureAt(index.row()), m_hNone);
         return {};
     }
 
@@ -93,11 +97,18 @@ public:
 
     std::string_view Text(int row) const { return m_textAt(row); }
 
+    void ShowPictures(PictureSource pictureAt, HICON hNone) {
+        m_pictureAt = std::move(pictureAt);
+        m_hNone = hNone;
+    }
+
 private:
     std::vector<CString> m_own; // the texts, while the lines are the box's own
     bool m_bOwnTexts = true;
     TextSource m_textAt;
     int m_nCount = 0;
+    PictureSource m_pictureAt;
+    HICON m_hNone = nullptr;
 };
 
 LineModel* Model(QAbstractItemModel* lines) {
@@ -132,4 +143,8 @@ void OwnersLinesInserted(QAbstractItemModel* lines, int row, int nCount) {
 
 std::string_view LineText(const QAbstractItemModel* lines, int row) {
     return static_cast<const LineModel*>(lines)->Text(row);
+}
+
+void ShowLinePictures(QAbstractItemModel* lines, PictureSource pictureAt, HICON hNone) {
+    Model(lines)->ShowPictures(std::move(pictureAt), hNone);
 }

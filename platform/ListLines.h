@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/Wnd.h"
+#include "platform/Dialog.h"
+#include "platform/Picture.h"
 
 class QAbstractItemModel;
 class QObject;
@@ -19,3 +20,7 @@ void ShowOwnersLines(QAbstractItemModel* lines, int nCount, TextSource textAt);
 void OwnersLinesChanged(QAbstractItemModel* lines, int first, int last);
 void OwnersLinesInserted(QAbstractItemModel* lines, int row, int nCount);
 std::string_view LineText(const QAbstractItemModel* lines, int row);
+// Each line's picture before its text, read from pictureAt as the line comes into view, hNone's
+// for a line without one; none at all for an empty source. Told to no view: a combo box told
+// of a change to its current item would put that item's text back into its field.
+void ShowLinePictures(QAbstractItemModel* lines, PictureSource pictureAt, HICON hNone);

@@ -50,6 +50,7 @@ struct CSearchList::Impl {
 
     int nRows = 0;
     SearchRowSource rowAt;
+    CRowPictures pictures;
     int nHighlight = -1;
     int nFirst = 0; // the first row in view
     bool bNoneAllowed = true;
@@ -202,7 +203,7 @@ struct CSearchList::Impl {
         std::vector<CSearchRow> shown;
         for (int i = nFirst; i < std::min(nRows, nFirst + kPage); ++i)
             shown.push_back(rowAt(i));
-        const int width = ShowSearchRows(rows, shown, nHighlight - nFirst);
+        const int width = ShowSearchRows(rows, shown, nHighlight - nFirst, pictures);
         rows->setFixedHeight(static_cast<int>(shown.size()) * SearchRowHeight(rows));
         Place(width + 2);
     }
@@ -257,6 +258,15 @@ void CSearchList::Show(int nRows, SearchRowSource rowAt, int nHighlight, const C
     d.count->setText(ToQString(count));
     d.Fill();
     d.window->show();
+}
+
+void CSearchList::ShowPictures(HICON hNone) {
+    m_pImpl->pictures = {hNone != nullptr, hNone};
+}
+
+void CSearchList::ShowAgain() {
+    if (IsOpen())
+        m_pImpl->Fill();
 }
 
 void CSearchList::ShowSoon(std::function<void()> fill) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/Wnd.h"
+#include "platform/Dialog.h"
+#include "platform/Picture.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,12 +14,14 @@ struct CTextMark {
     std::size_t m_nEnd = 0;
 };
 
-// A row of a search list: a line of text, and under it, smaller and greyed, a second line.
+// A row of a search list: a line of text, and under it, smaller and greyed, a second line;
+// before them, while the list shows pictures, the row's.
 struct CSearchRow {
     CString m_strFirstLine;
     CString m_strSecondLine;
     std::vector<CTextMark> m_firstLineMarks;
     std::vector<CTextMark> m_secondLineMarks;
+    PicturePtr m_pPicture; // null: the list's own
 };
 
 // Rows are asked for only as they come into view, row i counted from 0.
@@ -48,6 +51,11 @@ public:
     // nHighlight highlighted (-1: none), and a count under them. Up from the first row goes
     // back to none only when the rows came with none highlighted.
     void Show(int nRows, SearchRowSource rowAt, int nHighlight, const CString& count);
+    // Rows show their pictures from the next Show on, hNone's for a row without one; none at
+    // all for null.
+    void ShowPictures(HICON hNone);
+    // Asks again for the rows in view, whose pictures changed; nothing while it is closed.
+    void ShowAgain();
     // Runs fill once the field has painted, so that it shows what a key changed before the
     // rows are looked for; keys typed meanwhile leave one fill, the latest. A key the list
     // takes runs the waiting fill first; Close drops it.

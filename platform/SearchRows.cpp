@@ -1,7 +1,9 @@
 #include "platform/SearchRows.h"
+#include "platform/Icon.h"
 #include "platform/TextConvert.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kPadX = 6;
 constexpr int kPadY = 2;
+constexpr int kPicture = 16; // pixels square, drawn from its 32 on a screen of twice as many
 
 struct ShownText {
     QString text;
@@ -23,6 +26,7 @@ struct ShownText {
 struct ShownRow {
     ShownText first;
     ShownText second;
+    PicturePtr picture;
 };
 
 ShownText Shown(const CString& text, const std::vector<CTextMark>& marks) {
@@ -65,9 +69,9 @@ int LayOut(QTextLayout& layout, const ShownText& text, const QFont& font) {
     return line.isValid() ? static_cast<int>(std::ceil(line.naturalTextWidth())) : 0;
 }
 
-// Where a row's texts may stand.
-int TextWidth(const QListView* view) {
-    return view->viewport()->width() - 2 * kPadX;
+// Where a row's texts begin, after its picture where pictures are shown.
+int TextLeft(const CRowPictures& pictures) {
+    return kPadX + (pictures.bShown ? kPicture + kPadX : 0);
 }
 
 // Only what fits in width: a text too wide is cut in its middle, an ellipsis in place of what
@@ -127,10 +131,13 @@ public:
             return row.first.text;
         case Qt::AccessibleDescriptionRole:
             return row.second.text;
+        case Qt::DecorationRole:
+            return m_pictures.bShown ? QVariant(ToQIcon(row.picture, m_pictures.hNone))
+                                     : QVariant();
         case kShownFirstLineRole:
-            return Fitted(row.first, View()->font(), TextWidth(View())).text;
+            return Fitted(row.first, View()->font(), TextWidth()).text;
         case kShownSecondLineRole:
-            return Fitted(row.second, SecondLineFont(View()->font()), TextWidth(View())).text;
+            return Fitted(row.second, SecondLineFont(View()->font()), TextWidth()).text;
         case kMarkedTextsRole: {
             QStringList parts;
             for (const auto& mark : row.first.marks)
@@ -142,18 +149,23 @@ public:
         }
     }
 
-    void SetRows(std::vector<ShownRow> rows) {
+    void SetRows(std::vector<ShownRow> rows, CRowPictures pictures) {
         beginResetModel();
         m_rows = std::move(rows);
+        m_pictures = pictures;
         endResetModel();
     }
 
     const ShownRow& Row(int i) const { return m_rows[i]; }
+    const CRowPictures& Pictures() const { return m_pictures; }
+    // Where a row's texts may stand.
+    int TextWidth() const { return View()->viewport()->width() - TextLeft(m_pictures) - kPadX; }
 
 private:
     const QListView* View() const { return static_cast<const QListView*>(QObject::parent()); }
 
     std::vector<ShownRow> m_rows;
+    CRowPictures m_pictures;
 };
 
 RowModel* Model(const QListView* view) {
@@ -174,17 +186,25 @@ public:
 
         const bool bSelected = item.state & QStyle::State_Selected;
         const auto* list = static_cast<const QListView*>(view);
-        const ShownRow& row = Model(list)->Row(index.row());
+        const RowModel* model = Model(list);
+        const ShownRow& row = model->Row(index.row());
         painter->save();
         painter->setClipRect(item.rect);
+        if (model->Pictures().bShown) {
+            const QRect picture(item.rect.left() + kPadX,
+                                item.rect.top() + (item.rect.height() - kPicture) / 2, kPicture,
+                                kPicture);
+            ToQIcon(row.picture, model->Pictures().hNone).paint(painter, picture);
+        }
         const QFont secondFont = SecondLineFont(item.font);
-        const QPoint at = item.rect.topLeft() + QPoint(kPadX, kPadY);
+        const QPoint at = item.rect.topLeft() + QPoint(TextLeft(model->Pictures()), kPadY);
+        const int width = model->TextWidth();
         QTextLayout first;
-        LayOut(first, Fitted(row.first, item.font, TextWidth(list)), item.font);
+        LayOut(first, Fitted(row.first, item.font, width), item.font);
         painter->setPen(item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
         first.draw(painter, at);
         QTextLayout second;
-        LayOut(second, Fitted(row.second, secondFont, TextWidth(list)), secondFont);
+        LayOut(second, Fitted(row.second, secondFont, width), secondFont);
         painter->setPen(
             item.palette.color(bSelected ? QPalette::HighlightedText : QPalette::PlaceholderText));
         second.draw(painter, at + QPoint(0, QFontMetrics(item.font).height()));
@@ -212,25 +232,26 @@ QListView* NewSearchRowsView() {
     return view;
 }
 
-int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCurrent) {
+int ShowSearchRows(QListView* view, const std::vector<CSearchRow>& rows, int nCurrent,
+                   CRowPictures pictures) {
     std::vector<ShownRow> shown;
     shown.reserve(rows.size());
     int width = 0;
     const QFont secondFont = SecondLineFont(view->font());
     for (const CSearchRow& row : rows) {
-        ShownRow& added =
-            shown.emplace_back(ShownRow{Shown(row.m_strFirstLine, row.m_firstLineMarks),
-                                        Shown(row.m_strSecondLine, row.m_secondLineMarks)});
+        ShownRow& added = shown.emplace_back(
+            ShownRow{Shown(row.m_strFirstLine, row.m_firstLineMarks),
+                     Shown(row.m_strSecondLine, row.m_secondLineMarks), row.m_pPicture});
         QTextLayout first;
         QTextLayout second;
         width = std::max({width, LayOut(first, added.first, view->font()),
                           LayOut(second, added.second, secondFont)});
     }
-    Model(view)->SetRows(std::move(shown));
+    Model(view)->SetRows(std::move(shown), pictures);
     if (nCurrent >= 0 && nCurrent < static_cast<int>(rows.size()))
         view->selectionModel()->setCurrentIndex(view->model()->index(nCurrent, 0),
                                                 QItemSelectionModel::ClearAndSelect);
-    return width + 2 * kPadX;
+    return width + TextLeft(pictures) + kPadX;
 }
 
 int SearchRowHeight(const QListView* view) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/String.h"
+#include "platform/Picture.h"
 
 #include <functional>
 #include <span>
@@ -80,6 +81,9 @@ public:
     // selected. textAt answers every i below nCount until the owner, after a change to its
     // texts, gives them to the box again.
     void SetCount(int nCount, TextSource textAt);
+    // Item i's picture before its text in the open list, read as pictureAt(i) while it shows,
+    // the icon hNone's for an item without one; no pictures for an empty source.
+    void SetPictures(PictureSource pictureAt, const struct IconResource* hNone);
 };
 
 // List box; several lines may be selected when its template says so. Indices count from 0;
@@ -106,6 +110,8 @@ public:
     void LinesChanged(int nFirst, int nLast); // their texts are read again
     void LinesInserted(int nIndex, int nCount);
     void DeleteLines(int nIndex, int nCount); // as DeleteString of each
+    // Line i's picture before its text, as CComboBox::SetPictures gives them.
+    void SetPictures(PictureSource pictureAt, const struct IconResource* hNone);
 };
 
 // A list whose lines each carry a tick, which Space or a click on it turns on or off.

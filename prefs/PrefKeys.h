@@ -24,5 +24,7 @@ inline constexpr CBoolPref kStayResident{"Launcher", "StayResident", false};
 inline constexpr CTextPref kSummonKey{"Launcher", "SummonKey", ""};
 // The search list puts first what was chosen before for the same text.
 inline constexpr CBoolPref kLearn{"Launcher", "Learn", true};
+// Each bookmark shows its site's icon, as the browsers keep it.
+inline constexpr CBoolPref kIcons{"Launcher", "Icons", true};
 
 } // namespace prefs

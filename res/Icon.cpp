@@ -104,6 +104,12 @@ const IconResource kMainIcon = {IDR_MAINFRAME, kImages};
 
 } // namespace
 
+extern const IconResource kPageIcon;
+
 const IconResource* FindIconResource(int nID) {
-    return nID == kMainIcon.nID ? &kMainIcon : nullptr;
+    for (const IconResource* icon : {&kMainIcon, &kPageIcon}) {
+        if (icon->nID == nID)
+            return icon;
+    }
+    return nullptr;
 }

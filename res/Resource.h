@@ -2,8 +2,9 @@
 
 #include "res/StandardIds.h"
 
-// Dialog templates and the icon.
+// Dialog templates and the icons.
 constexpr int IDR_MAINFRAME = 128;
+constexpr int IDI_PAGE = 140; // a bookmark without its site's icon
 constexpr int IDD_LAUNCHER_DIALOG = 102;
 constexpr int IDD_ENTRY_DIALOG = 129;
 constexpr int IDD_SETTINGS_DIALOG = 130;
@@ -39,6 +40,7 @@ constexpr int IDC_STAY_RESIDENT = 1093;
 constexpr int IDC_SUMMON_KEY = 1094;
 constexpr int IDC_LEARN = 1095;
 constexpr int IDC_SUMMON_KEY_HELP = 1096;
+constexpr int IDC_ICONS = 1097;
 
 // List editor (132).
 constexpr int IDC_TITLE_LIST = 1029;

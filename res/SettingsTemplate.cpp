@@ -18,7 +18,7 @@ const ControlTemplate kControls[] = {
     {IDC_STATIC, Label, "ホームページ", 7, 62, 173, 8},
     {IDC_HOME_PAGE_URL, Edit, nullptr, 7, 72, 233, 12, CS_TABSTOP},
     // The user's own settings, kept apart from the list's folder, which may be shared.
-    {IDC_STATIC, GroupBox, "ユーザーごとの設定", 7, 90, 287, 58},
+    {IDC_STATIC, GroupBox, "ユーザーごとの設定", 7, 90, 287, 72},
     {IDC_STAY_RESIDENT, CheckBox, "常駐する(&R)", 14, 102, 150, 10, CS_TABSTOP, 0, nullptr,
      "終了してもウィンドウを隠すだけにして、すぐに呼び出せるようにします。"
      "終わるときはトレイのメニューの「終了」か quivermark --quit で"},
@@ -30,6 +30,8 @@ const ControlTemplate kControls[] = {
     {IDC_SUMMON_KEY_HELP, Label, "", 186, 117, 104, 8},
     {IDC_LEARN, CheckBox, "選んだものを覚える(&L)", 14, 132, 200, 10, CS_TABSTOP, 0, nullptr,
      "検索リストで選んだブックマークを覚えて、同じ語を入力したときに先に並べます"},
+    {IDC_ICONS, CheckBox, "サイトのアイコンを表示する(&I)", 14, 146, 200, 10, CS_TABSTOP, 0,
+     nullptr, "ブラウザが覚えているサイトのアイコンを、ブックマークのタイトルの前に表示します"},
     {IDOK, PushButton, "OK", 244, 71, 50, 14, CS_TABSTOP},
 };
 
@@ -39,7 +41,7 @@ const DialogTemplate g_settingsTemplate = {
     .nID = IDD_SETTINGS_DIALOG,
     .caption = "設定",
     .cx = 301,
-    .cy = 154,
+    .cy = 168,
     .style = 0,
     .fontFace = "ＭＳ Ｐゴシック",
     .nPointSize = 9,

@@ -4,10 +4,26 @@
 // Firefox's favicons.sqlite and Chromium's Favicons, each in the shapes its releases made.
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// Bytes packed as gzip packs them, as browsers once kept some icons.
+inline std::string Gzipped(const std::string& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
 
 class CFaviconsDatabase {
 public:
@@ -18,9 +34,16 @@ public:
         CHROMIUM_BITMAPLESS // before favicon_bitmaps: one picture in favicons
     };
 
+    // Opens the database at path, making its tables when it has none.
     CFaviconsDatabase(const std::string& path, Schema schema) : m_schema(schema) {
         EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
-        Exec(kSchemas[schema]);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+        sqlite3_step(statement);
+        const bool bEmpty = sqlite3_column_int(statement, 0) == 0;
+        sqlite3_finalize(statement);
+        if (bEmpty)
+            Exec(kSchemas[schema]);
     }
     ~CFaviconsDatabase() { sqlite3_close(m_db); }
     CFaviconsDatabase(const CFaviconsDatabase&) = delete;

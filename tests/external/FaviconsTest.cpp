@@ -4,28 +4,12 @@
 #include "tests/FaviconsDatabase.h"
 #include "tests/TempFolder.h"
 
-#include <zlib.h>
-
 #include <filesystem>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Db = CFaviconsDatabase;
-
-std::string Gzipped(const std::string& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return packed;
-}
 
 std::string Text(const std::shared_ptr<const std::string>& bytes) {
     return bytes ? *bytes : "(none)";

@@ -1,0 +1,174 @@
+#include "siteicons/SiteIconsLoader.h"
+
+#include "external/Favicons.h"
+#include "platform/WindowThread.h"
+#include "siteicons/IconCacheFile.h"
+#include "siteicons/SiteIconRefresh.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A browser writes its icon database as pages are visited: one look after another at most this
+// often, however often it writes.
+constexpr auto kLeastBetweenRefreshes = std::chrono::seconds(5);
+
+} // namespace
+
+struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
+    std::optional<CIconCacheFile> cache;
+    std::vector<CBrowserProfile> profiles;
+    std::vector<std::string> stamps; // each profile's, as last looked at
+    PagesSource pagesOf;
+    std::shared_ptr<const CSiteIcons> icons = CSiteIcons::FromBytes({});
+    std::function<void()> onChanged;
+    CFolderWatch watch;
+
+    bool bCacheRead = false;
+    bool bRunning = false;
+    bool bAgain = false;
+    std::thread worker;
+    std::shared_ptr<CProgress> progress;
+    std::chrono::steady_clock::time_point lastEnd;
+
+    void Launch() {
+        if (!cache)
+            return;
+        if (bRunning) {
+            bAgain = true;
+            return;
+        }
+        if (worker.joinable())
+            worker.join();
+        bRunning = true;
+        bAgain = false;
+        progress = std::make_shared<CProgress>();
+        const bool bReadCache = !std::exchange(bCacheRead, true);
+        const auto notBefore = lastEnd + kLeastBetweenRefreshes;
+        worker =
+            std::thread([weak = weak_from_this(), cacheFile = *cache, profiles = profiles,
+                         pages = profiles.empty() ? std::vector<std::string>() : pagesOf(),
+                         current = icons, bReadCache, notBefore, progress = progress]() mutable {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+                std::shared_ptr<const CSiteIcons> made;
+                try {
+                    if (bReadCache) {
+                        current = cacheFile.Read();
+                        PostToWindowThread([weak, current] {
+                            if (const auto self = weak.lock())
+                                self->Take(current);
+                        });
+                    }
+                    while (std::chrono::steady_clock::now() < notBefore) {
+                        progress->ThrowIfCancelled();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                    made = RefreshSiteIcons(profiles, pages, *current, progress.get());
+                    if (made)
+                        cacheFile.Write(*made); // a cache not written is made again next time
+                } catch (const CProgress::CCancelled&) {
+                    return;
+                }
+                PostToWindowThread([weak, made] {
+                    if (const auto self = weak.lock())
+                        self->Done(made);
+                });
+            });
+    }
+
+    void Take(std::shared_ptr<const CSiteIcons> taken) {
+        icons = std::move(taken);
+        if (onChanged)
+            onChanged();
+    }
+
+    void Done(std::shared_ptr<const CSiteIcons> made) {
+        bRunning = false;
+        lastEnd = std::chrono::steady_clock::now();
+        if (made)
+            Take(std::move(made));
+        if (bAgain)
+            Launch();
+    }
+
+    void Stop() {
+        if (progress)
+            progress->Cancel();
+        if (worker.joinable())
+            worker.join();
+        bRunning = bAgain = bCacheRead = false;
+        watch.Watch({});
+    }
+
+    // A look at each profile's icon database, from its folder's watch: another stamp is a change.
+    void ProfilesChanged() {
+        std::vector<std::string> now;
+        for (const CBrowserProfile& profile : profiles)
+            now.push_back(IconsStamp(profile));
+        if (now != stamps) {
+            stamps = std::move(now);
+            Launch();
+        }
+    }
+};
+
+CSiteIconsLoader::CSiteIconsLoader() : m_pImpl(std::make_shared<Impl>()) {
+    m_pImpl->watch.OnChanged([pImpl = m_pImpl.get()] { pImpl->ProfilesChanged(); });
+}
+
+CSiteIconsLoader::~CSiteIconsLoader() {
+    m_pImpl->Stop();
+}
+
+void CSiteIconsLoader::Start(const std::string& listPath,
+                             const std::vector<CBrowserProfile>& profiles, PagesSource pagesOf) {
+    Impl& d = *m_pImpl;
+    d.Stop();
+    d.cache.emplace(listPath);
+    d.profiles = profiles;
+    d.pagesOf = std::move(pagesOf);
+    d.stamps.clear();
+    std::vector<CString> files;
+    for (const CBrowserProfile& profile : profiles) {
+        d.stamps.push_back(IconsStamp(profile));
+        const std::string database = profile.m_strFolder + "/" + FaviconsFileName(profile.m_kind);
+        files.emplace_back(database);
+        files.emplace_back(database + "-wal");
+    }
+    d.Launch();
+    d.watch.Watch(files);
+}
+
+void CSiteIconsLoader::Stop() {
+    m_pImpl->Stop();
+    m_pImpl->cache.reset();
+    m_pImpl->Take(CSiteIcons::FromBytes({}));
+}
+
+void CSiteIconsLoader::ListChanged() {
+    if (m_pImpl->cache)
+        m_pImpl->Launch();
+}
+
+void CSiteIconsLoader::OnChanged(std::function<void()> onChanged) {
+    m_pImpl->onChanged = std::move(onChanged);
+}
+
+bool CSiteIconsLoader::IsIdle() const {
+    return !m_pImpl->bRunning;
+}
+
+PicturePtr CSiteIconsLoader::Find(std::string_view url) const {
+    return m_pImpl->icons->Find(url);
+}
+
+std::size_t CSiteIconsLoader::GetCount() const {
+    return m_pImpl->icons->GetCount();
+}
