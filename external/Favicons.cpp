@@ -152,8 +152,12 @@ std::vector<CFavicon> ReadFaviconsDatabase(const fs::path& database, CBrowserPro
             if (!choices)
                 choices = Find(byRootIcon, root);
         }
-        if (choices)
-            icons[i] = {bytes.Of(choices->small), bytes.Of(choices->large)};
+        if (choices) {
+            // A picture that does not read gives way to the other size.
+            const auto small = bytes.Of(choices->small);
+            const auto large = bytes.Of(choices->large);
+            icons[i] = {small ? small : large, large ? large : small};
+        }
     }
     return icons;
 }

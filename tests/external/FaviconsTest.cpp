@@ -118,6 +118,22 @@ TEST_F(TempFolderTest, ProfilesAreReadFromACopyWithTheLog) {
     }
 }
 
+// A picture that cannot be unpacked is left out: the page shows its other size in both
+// places, or no icon when neither reads.
+TEST_F(TempFolderTest, AnUnreadablePictureGivesWayToTheOtherSize) {
+    const std::string cut = Gzipped("lost").substr(0, 12);
+    {
+        Db db("icons.sqlite", Db::FIREFOX);
+        db.Icon("https://small-cut.example/", 16, cut, "https://small-cut.example/16.ico");
+        db.Icon("https://small-cut.example/", 32, "large-32", "https://small-cut.example/32.ico");
+        db.Icon("https://both-cut.example/", 16, cut);
+    }
+    EXPECT_EQ(
+        Shown(ReadFaviconsDatabase("icons.sqlite", CBrowserProfile::FIREFOX,
+                                   {"https://small-cut.example/", "https://both-cut.example/"})),
+        (std::vector<std::string>{"large-32 / large-32", "(none) / (none)"}));
+}
+
 TEST(GzipDataTest, PackedBytesAreUnpackedWithinTheLimit) {
     const std::string packed = Gzipped(std::string(1000, 'x'));
     EXPECT_EQ(UnpackedGzip("plain bytes", 100), "plain bytes");
