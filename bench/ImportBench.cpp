@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,22 +141,34 @@ const Sources& SharedSources(int n) {
     return *made;
 }
 
-// Peak resident memory, in KiB, of the built program importing source into a fresh folder.
+// Peak resident memory, in KiB, of the built program importing source into a fresh folder,
+// started by a small program of its own (QM_PEAK_OF) rather than forked from this one.
 long ProgramImportPeakKiB(const fs::path& source, const fs::path& folder) {
     fs::remove_all(folder);
     const std::string dataDir = "--data-dir=" + folder.string();
     const std::string import = "--import=" + source.string();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execl(QM_PROGRAM, QM_PROGRAM, dataDir.c_str(), import.c_str(), static_cast<char*>(nullptr));
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl(QM_PEAK_OF, QM_PEAK_OF, QM_PROGRAM, dataDir.c_str(), import.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(fds[1]);
+    FILE* const output = fdopen(fds[0], "r");
+    long peak = -1;
+    if (!output || std::fscanf(output, "%ld", &peak) != 1)
+        peak = -1;
+    if (output)
+        std::fclose(output);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : -1;
 }
 
 void BM_Import(benchmark::State& state, Source source) {
