@@ -40,21 +40,25 @@ std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
 
 } // namespace
 
-CImportCounts ImportIntoFolder(const CBookmarks& bookmarks) {
-    // Made before a window is asked: it waits only a moment for a request after its greeting.
-    const CHandOverMessage request = ImportRequest(CFolderLock::IdentityOf("."), bookmarks);
+CImportCounts ImportIntoFolder(CBookmarks bookmarks) {
+    // Made only for a window, from the bookmarks' own texts: quick, as the window waits only
+    // a moment for a request after its greeting, and no second copy when none holds the list.
+    std::optional<CHandOverMessage> request;
     for (int round = 0; round < kRounds; ++round) {
         CFolderClaim claim =
             ClaimFolder(".", [] { TellOnTerminal("ほかの取り込みが終わるのを待っています。"); });
         if (claim.m_outcome == CFolderClaim::CLAIMED)
-            return ImportHere(bookmarks, claim.m_lock);
+            return ImportHere(request ? ImportedBookmarks(*request) : std::move(bookmarks),
+                              claim.m_lock);
         if (claim.m_outcome != CFolderClaim::WINDOW)
             throw CExternalError(claim.Problem());
-        if (CHandOverLink::BytesOf(request) > CHandOverLink::kMaxMessageBytes)
+        if (!request)
+            request = ImportRequest(CFolderLock::IdentityOf("."), std::move(bookmarks));
+        if (CHandOverLink::BytesOf(*request) > CHandOverLink::kMaxMessageBytes)
             throw CExternalError("取り込むブックマークが多すぎて、このフォルダーで動いている "
                                  "QUIVERMARK に渡せません (一度に渡せるのは 1 GiB までです)。"
                                  "そのウィンドウを閉じてから、もう一度実行してください。");
-        if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, request))
+        if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, *request))
             return *counts;
     }
     throw CExternalError("このフォルダーで動いている QUIVERMARK が、取り込みに答えないまま"

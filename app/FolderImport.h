@@ -6,4 +6,4 @@
 // that runs on that list, or, when none does, holding the folder while the job loads,
 // appends and saves, so that other jobs and a window started meanwhile wait for it. The
 // counts of what was added; raises CExternalError or CFileException.
-CImportCounts ImportIntoFolder(const CBookmarks& bookmarks);
+CImportCounts ImportIntoFolder(CBookmarks bookmarks);

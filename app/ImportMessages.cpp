@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,13 +23,13 @@ template <typename Number> std::optional<Number> NumberOf(const std::string& fie
 
 } // namespace
 
-CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bookmarks) {
+CHandOverMessage ImportRequest(const CFileIdentity& folder, CBookmarks bookmarks) {
     CHandOverMessage message = {kImport, std::to_string(folder.m_device),
                                 std::to_string(folder.m_inode)};
     message.reserve(message.size() + 2 * bookmarks.size());
-    for (const CBookmark& bookmark : bookmarks) {
-        message.push_back(bookmark.m_strTitle);
-        message.push_back(bookmark.m_strUrl);
+    for (CBookmark& bookmark : bookmarks) {
+        message.push_back(std::move(bookmark.m_strTitle));
+        message.push_back(std::move(bookmark.m_strUrl));
     }
     return message;
 }

@@ -9,7 +9,8 @@
 // What a command-line job and the window on its list say over the hand-over: the job's
 // bookmarks for the list of a folder, and the window's counts or refusal.
 
-CHandOverMessage ImportRequest(const CFileIdentity& folder, const CBookmarks& bookmarks);
+// The bookmarks' texts move into the request.
+CHandOverMessage ImportRequest(const CFileIdentity& folder, CBookmarks bookmarks);
 // The folder whose list an import request is for; none when the message is no import
 // request. Its bookmarks are read apart, as they may be many, each text as a bookmark file's
 // in UTF-8.

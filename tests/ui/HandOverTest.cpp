@@ -4,6 +4,7 @@
 
 #include "app/ImportMessages.h"
 #include "app/LauncherDlg.h"
+#include "instance/HandOverServer.h"
 #include "res/Resource.h"
 #include "tests/ui/ListTitles.h"
 #include "tests/ui/driver/UiDriver.h"
@@ -36,6 +37,15 @@ const char* const REPORT = "bookmarks.html: 1件のブックマークを追加�
                            "1件は取り込みませんでした：\n"
                            "　同じＵＲＬが既にある：1件\n"
                            "　　「One again」\n";
+
+// The list with ENTRIES and bookmarks.html, whose import gives ADDED and REPORT.
+void WriteListAndSource(const TempCwd& cwd) {
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    writeFile(cwd.file("bookmarks.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                          "<DT><A HREF=\"https://new.example/\">New</A>\n"
+                                          "<DT><A HREF=\"http://one.example/\">One again</A>\n"
+                                          "</DL>\n");
+}
 
 // `quivermark --import=bookmarks.html` in the folder, while this thread goes on running the
 // window's events: the window answers the job here.
@@ -74,11 +84,7 @@ private:
 class JobHandOver : public testing::Test {
 protected:
     void SetUp() override {
-        writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
-        writeFile(cwd.file("bookmarks.html"),
-                  "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                  "<DT><A HREF=\"https://new.example/\">New</A>\n"
-                  "<DT><A HREF=\"http://one.example/\">One again</A>\n</DL>\n");
+        WriteListAndSource(cwd);
         ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
         dlg = std::make_unique<CLauncherDlg>();
         dlg->m_pInstance = &instance;
@@ -230,6 +236,26 @@ TEST_F(JobHandOver, ALongImportShowsItsProgressAndACancelRefusesIt) {
     EXPECT_EQ(reply, RefusalReply("このフォルダーで動いている QUIVERMARK のウィンドウで、取り込みが"
                                   "キャンセルされました。"));
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ENTRIES));
+}
+
+// A window that takes the job's bookmarks and closes before it answers has let go of the
+// folder: the job holds it itself and adds them there.
+TEST(JobAlone, AJobWhoseWindowClosesUnansweredAddsItsBookmarksItself) {
+    TempCwd cwd;
+    WriteListAndSource(cwd);
+    std::optional<CFolderLock> held(std::in_place, ".");
+    ASSERT_TRUE(held->TryLock());
+    std::atomic<bool> bHandedOver = false;
+    CHandOverServer window(CHandOverServer::kWindow, [&](CHandOverMessage request, CHandOverLink) {
+        bHandedOver = ImportedBookmarks(request).size() == 2;
+        held.reset();
+    });
+    ASSERT_TRUE(window.Listen(*held));
+    Job job(cwd.path());
+    EXPECT_EQ(job.Finish(), 0) << job.Err();
+    EXPECT_TRUE(bHandedOver);
+    EXPECT_EQ(job.Out(), REPORT);
+    EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ADDED));
 }
 
 // The socket later starts call the folder on cannot be made (here a folder stands in its
