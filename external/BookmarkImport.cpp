@@ -4,6 +4,7 @@
 #include "os/VisibleName.h"
 
 #include <algorithm>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,7 +50,9 @@ std::string HostOf(std::string_view url) {
 // and the taken entries never move until the end.
 class CTakenTitles {
 public:
-    explicit CTakenTitles(size_t nTitles) { m_titles.reserve(nTitles); }
+    CTakenTitles(size_t nTitles, std::pmr::memory_resource* pMemory) : m_titles(pMemory) {
+        m_titles.reserve(nTitles);
+    }
     void Insert(std::string_view title) { m_titles.insert(title); }
 
     // The title when no other bookmark has it, else the title with the host, then with a
@@ -71,7 +74,7 @@ public:
     }
 
 private:
-    std::unordered_set<std::string_view> m_titles;
+    std::pmr::unordered_set<std::string_view> m_titles;
     std::unordered_map<std::string, int> m_nNext;
 };
 
@@ -91,18 +94,22 @@ const char* const kCauses[] = {
 } // namespace
 
 CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store) {
-    return AppendChosen(ChooseBookmarks(std::move(bookmarks), store), store);
+    return AppendChosen(ChooseBookmarks(bookmarks, store), store);
 }
 
-CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store, CProgress* pProgress) {
+CImportChoice ChooseBookmarks(const CBookmarks& bookmarks, const CUrlStore& store,
+                              CProgress* pProgress) {
     // Looked at in steps of this many between two looks at the progress.
     constexpr size_t kStep = 4096;
     if (pProgress)
         pProgress->SetTotal(bookmarks.size());
     CImportChoice choice;
     CImportCounts& counts = choice.m_counts;
-    CTakenTitles titles(store.GetCount() + bookmarks.size());
-    std::unordered_set<std::string_view> urls;
+    // The finds' sets in blocks of their own, given back whole at the end: their nodes
+    // among the taken entries would leave the memory in holes between them.
+    std::pmr::monotonic_buffer_resource memory;
+    CTakenTitles titles(store.GetCount() + bookmarks.size(), &memory);
+    std::pmr::unordered_set<std::string_view> urls(&memory);
     urls.reserve(store.GetCount() + bookmarks.size());
     for (int i = 1; i <= store.GetCount(); ++i) {
         titles.Insert(store.TitleAt(i));
@@ -126,7 +133,7 @@ CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store, CPro
             pProgress->ThrowIfCancelled();
             pProgress->Advance(std::min(kStep, bookmarks.size() - i));
         }
-        CBookmark& bookmark = bookmarks[i];
+        const CBookmark& bookmark = bookmarks[i];
         const std::string_view source = Trimmed(bookmark.m_strUrl);
         CString title;
         CString url;
@@ -154,7 +161,6 @@ CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store, CPro
                 urls.insert(entry.Url());
             }
         }
-        bookmark = {}; // its memory back at once: the taken copy is all that is needed
     }
 
     counts.m_nAdded = static_cast<int>(taken.size());
@@ -162,7 +168,7 @@ CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store, CPro
 }
 
 CImportCounts AppendChosen(CImportChoice choice, CUrlStore& store) {
-    store.InsertEntries(choice.m_entries);
+    store.InsertEntries(std::move(choice.m_entries));
     return std::move(choice.m_counts);
 }
 

@@ -45,7 +45,7 @@ CImportCounts AppendBookmarks(CBookmarks bookmarks, CUrlStore& store);
 // The two halves of that. The choice only reads the store: it may run on another thread
 // while the list does not change. It advances pProgress by the bookmarks looked at, and
 // raises CProgress::CCancelled once that is cancelled.
-CImportChoice ChooseBookmarks(CBookmarks bookmarks, const CUrlStore& store,
+CImportChoice ChooseBookmarks(const CBookmarks& bookmarks, const CUrlStore& store,
                               CProgress* pProgress = nullptr);
 // The entries chosen appended in one change of the list; the counts.
 CImportCounts AppendChosen(CImportChoice choice, CUrlStore& store);

@@ -236,7 +236,7 @@ void CUrlStore::DeleteEntries(std::span<const int> positions) {
     EndChangeOf(bOneByOne, CListChange::Removed, positions);
 }
 
-void CUrlStore::InsertEntries(std::span<const std::pair<int, CUrlEntry>> entries) {
+void CUrlStore::InsertEntries(std::vector<std::pair<int, CUrlEntry>> entries) {
     if (entries.empty())
         return;
     std::vector<int> positions;
@@ -265,7 +265,7 @@ void CUrlStore::InsertEntries(std::span<const std::pair<int, CUrlEntry>> entries
     size_t from = nOld;
     for (size_t left = entries.size(), q = nNew; left > 0; --q) {
         if (q == static_cast<size_t>(entries[left - 1].first))
-            m_entries[q - 1] = entries[--left].second;
+            m_entries[q - 1] = std::move(entries[--left].second);
         else
             m_entries[q - 1] = std::move(m_entries[--from]);
     }

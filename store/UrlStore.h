@@ -73,8 +73,9 @@ public:
     // Several entries in one change, each entry moved once however many change. Positions
     // are ascending. The entries at positions go:
     void DeleteEntries(std::span<const int> positions);
-    // each entry comes in at the position it has once all are in:
-    void InsertEntries(std::span<const std::pair<int, CUrlEntry>> entries);
+    // each entry comes in at the position it has once all are in (moved, not copied: an
+    // import's are as many as the list's):
+    void InsertEntries(std::vector<std::pair<int, CUrlEntry>> entries);
     // the entries at positions move delta places together, every one of them staying in the
     // list, and the others keep their order in the places left:
     void MoveEntries(std::span<const int> positions, int delta);

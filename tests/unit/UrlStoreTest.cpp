@@ -128,7 +128,7 @@ TEST_F(UrlStoreTest, SeveralEntriesChangeInOneStep) {
         std::function<void(CUrlStore&)> change;
         const char* after; // the titles, one letter each
     };
-    const std::pair<int, CUrlEntry> inserted[] = {
+    const std::vector<std::pair<int, CUrlEntry>> inserted = {
         {1, CUrlEntry("X", "uX")}, {3, CUrlEntry("Y", "uY")}, {10, CUrlEntry("Z", "uZ")}};
     const int some[] = {2, 3, 5};
     const Case cases[] = {
