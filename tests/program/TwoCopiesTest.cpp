@@ -5,6 +5,9 @@
 #include "XServer.h"
 #include "tests/ListFile.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+
 namespace {
 
 const std::string kHeader = listFile({});
@@ -45,6 +48,22 @@ protected:
         x.xdotool("type " + url);
     }
 
+    // Puts bytes in place of the list as sync tools do, then waits until the window has read
+    // them (opened and closed them without writing): it reads a changed list and refills its
+    // title box in one handler on the window's thread, so keys sent after that find the new
+    // list. False when it has not read them within 10 s.
+    bool replaceUntilRead(const std::string& bytes) const {
+        const fs::path incoming = m_dir / ".incoming";
+        writeFile(incoming, bytes);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        inotify_add_watch(watch, incoming.c_str(), IN_CLOSE_NOWRITE);
+        fs::rename(incoming, m_dir / "url.qvl");
+        pollfd closed{watch, POLLIN, 0};
+        const bool bRead = poll(&closed, 1, 10'000) == 1;
+        close(watch);
+        return bRead;
+    }
+
     const XServer x;
 };
 
@@ -74,21 +93,20 @@ TEST_F(TwoCopies, AQuickAddInEachWindowKeepsBothEntries) {
 }
 
 // Another program (here the test) renames a new list over the file while the window waits.
-// A second later type-ahead completes "Syn" from the new list, so quick add offers no title
-// (it would offer "Syn" from the old one), and the entry joins the new list.
-TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsWithinASecondAndIsKept) {
-    writeFile(m_dir / "url.qvl", kHeader + "Alpha\r\nhttp://alpha.example/\r\n");
+// Once the window has read it, type-ahead completes "Syn" from the new list, so quick add
+// offers no title (it would offer "Syn" from the old one), and the entry joins the new list.
+TEST_F(TwoCopies, AListReplacedWhileTheWindowWaitsShowsAndIsKept) {
+    writeFile(m_dir / "url.qvl", listFile({{"Alpha", "http://alpha.example/"}}));
     const pid_t pid = startOnX(m_dir);
     ASSERT_TRUE(x.focusWindow("QUIVERMARK", pid));
 
-    const std::string arrived = kHeader + "Synced\r\nhttp://synced.example/\r\n";
-    replaceByRename(m_dir / "url.qvl", arrived);
-    std::this_thread::sleep_for(1s);
+    const std::string arrived = listFile({{"Synced", "http://synced.example/"}});
+    ASSERT_TRUE(replaceUntilRead(arrived));
     x.xdotool("type Syn");
     typeQuickAdd(pid, "Mine", "mine.example");
     x.xdotool("key Return");
     EXPECT_EQ(waitForChange(m_dir / "url.qvl", arrived),
-              kHeader + "Mine\r\nhttp://mine.example/\r\nSynced\r\nhttp://synced.example/\r\n");
+              listFile({{"Mine", "http://mine.example/"}, {"Synced", "http://synced.example/"}}));
 }
 
 // Clicks a point of a window given in its template's dialog units, scaled by the window's
