@@ -12,7 +12,9 @@
 void CLauncherDlg::AnswerLaterStarts() {
     if (!m_pInstance)
         return;
-    m_pInstance->OnCalled([this] { RunHandler([this] { ShowInFront(StaysResident()); }); });
+    m_pInstance->OnCalled([this](const std::string& token) {
+        RunHandler([this, &token] { ShowInFront(StaysResident(), token); });
+    });
     m_pInstance->OnRequest(
         [this](const CHandOverMessage& request, const CSingleInstance::Answer& answer) {
             return OnHandedOver(request, answer);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -36,7 +37,7 @@ struct CSingleInstance::Impl {
     std::vector<CFolderLock> listLocks;
     std::string strClaimProblem;
     int nListenError = 0;
-    std::function<void()> onCalled;
+    std::function<void(const std::string&)> onCalled;
     CSingleInstance::Handler onRequest;
     std::deque<Pending> pending;
     QTimer again;
@@ -58,13 +59,13 @@ struct CSingleInstance::Impl {
 
 // On the server's thread: only posts to the user-interface thread.
 void CSingleInstance::Impl::Received(CHandOverMessage request, CHandOverLink link) {
-    if (request == CHandOverMessage{kRaise}) {
+    if (!request.empty() && request.front() == kRaise && request.size() <= 2) {
         link.Send({kRaise}, CHandOverLink::kMessageMs);
         QMetaObject::invokeMethod(
             &context,
-            [this] {
+            [this, token = request.size() == 2 ? request.back() : std::string()] {
                 if (onCalled)
-                    onCalled();
+                    onCalled(token);
             },
             Qt::QueuedConnection);
         return;
@@ -120,8 +121,11 @@ CSingleInstance::~CSingleInstance() = default;
 CFolderClaim::Outcome CSingleInstance::Claim(const std::function<void()>& onWaitForJob) {
     Impl& d = *m_pImpl;
     CFolderClaim claim = ClaimFolder(".", onWaitForJob);
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    const CHandOverMessage raise =
+        token && *token ? CHandOverMessage{kRaise, token} : CHandOverMessage{kRaise};
     if (claim.m_outcome == CFolderClaim::WINDOW &&
-        !(claim.m_window.Send({kRaise}, CHandOverLink::kMessageMs) &&
+        !(claim.m_window.Send(raise, CHandOverLink::kMessageMs) &&
           claim.m_window.Receive(kRaisedMs)))
         claim.m_outcome = CFolderClaim::NO_ANSWER;
     if (claim.m_outcome == CFolderClaim::CLAIMED) {
@@ -166,7 +170,7 @@ void CSingleInstance::ReleaseListFoldersBut(const std::string& listPath) {
     });
 }
 
-void CSingleInstance::OnCalled(std::function<void()> onCalled) {
+void CSingleInstance::OnCalled(std::function<void(const std::string&)> onCalled) {
     m_pImpl->onCalled = std::move(onCalled);
 }
 

@@ -34,8 +34,9 @@ public:
     // program started in stays held, as its settings file stays there.
     void ReleaseListFoldersBut(const std::string& listPath);
 
-    // Called, on the user-interface thread, whenever a later start asks for the window.
-    void OnCalled(std::function<void()> onCalled);
+    // Called, on the user-interface thread, whenever a later start asks for the window, with
+    // the activation token the desktop gave that start (XDG_ACTIVATION_TOKEN), if any.
+    void OnCalled(std::function<void(const std::string& activationToken)> onCalled);
     // A request a later start handed over, on the user-interface thread; answer sends the
     // reply. False leaves it for later (a dialog is open): it comes again a little later, and
     // the caller is told the first time that it has to wait.
@@ -43,7 +44,8 @@ public:
     using Handler = std::function<bool(const CHandOverMessage& request, const Answer& answer)>;
     void OnRequest(Handler onRequest);
 
-    // The first message of a start that only wants the window, and of the caller's wait.
+    // The first message of a start that only wants the window (its second the token), and of
+    // the caller's wait.
     static constexpr const char* kRaise = "raise";
     static constexpr const char* kWait = "wait";
     // A start that ends the window, and the window's answer: it ends, or the user kept it.

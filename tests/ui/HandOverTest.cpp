@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,6 +258,36 @@ TEST(JobAlone, AJobWhoseWindowClosesUnansweredAddsItsBookmarksItself) {
     EXPECT_TRUE(bHandedOver);
     EXPECT_EQ(job.Out(), REPORT);
     EXPECT_EQ(readFile(cwd.file("url.qvl")), listFile(ADDED));
+}
+
+// A later start hands its desktop's activation token over with its call, for the window to come
+// to the front with; one without a token calls it all the same.
+TEST(LaterStarts, AStartHandsOverTheActivationTokenItWasGiven) {
+    TempCwd cwd;
+    writeFile(cwd.file("url.qvl"), listFile(ENTRIES));
+    CSingleInstance instance;
+    ASSERT_EQ(instance.Claim({}), CFolderClaim::CLAIMED);
+    std::vector<std::string> tokens;
+    instance.OnCalled([&](const std::string& token) { tokens.push_back(token); });
+    for (const char* token : {"token-of-the-start", ""}) {
+        QProcess later;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_ACTIVATION_TOKEN", token);
+        later.setProcessEnvironment(environment);
+        later.setWorkingDirectory(QString::fromStdString(cwd.path().string()));
+        later.start(QM_PROGRAM, {});
+        // The start ends once the window has answered; its call comes to this thread after.
+        QElapsedTimer timer;
+        timer.start();
+        while ((later.state() != QProcess::NotRunning || tokens.size() < (*token ? 1u : 2u)) &&
+               timer.elapsed() < 10'000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(later.state(), QProcess::NotRunning);
+        EXPECT_EQ(later.exitCode(), 0);
+    }
+    EXPECT_EQ(tokens, (std::vector<std::string>{"token-of-the-start", ""}));
 }
 
 // The socket later starts call the folder on cannot be made (here a folder stands in its
