@@ -3,10 +3,12 @@
 #include "address/AddressRules.h"
 #include "store/UrlStore.h"
 
+#include <utility>
+
 CFoundRows::CFoundRows(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
-                       int nAnswer)
+                       int nAnswer, std::vector<int> first)
     : m_store(store), m_strTyped(typed), m_nAnswer(nAnswer), m_keyword(store, typed),
-      m_found(store, search, typed, nAnswer) {}
+      m_found(store, search, typed, nAnswer, std::move(first)) {}
 
 int CFoundRows::FirstHighlight() const {
     return HasAnswer() || !CAddressRules().IsAddress(m_strTyped) ? 0 : -1;

@@ -3,14 +3,17 @@
 #include "app/SearchKeyword.h"
 #include "dialogs/FoundBookmarks.h"
 
+#include <vector>
+
 // The search list's rows under the title box for one typed text: first what Enter opens
 // (type-ahead's answer, or the search a keyword asks for), then that search if it is not
-// first, then every other bookmark the search finds, best first.
+// first, then every other bookmark the search finds: those at the positions first before the
+// others, in that order, then the best first.
 class CFoundRows {
 public:
     // nAnswer: the bookmark that Enter opens, 0 for none.
     CFoundRows(const CUrlStore& store, const CBookmarkSearch& search, const CString& typed,
-               int nAnswer);
+               int nAnswer, std::vector<int> first = {});
 
     int GetCount() const { return FirstRows() + m_found.GetCount(); }
     CString CountText() const { return m_found.CountText(); }

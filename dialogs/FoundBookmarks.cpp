@@ -4,6 +4,7 @@
 #include "store/UrlStore.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,13 +38,14 @@ std::string WithThousands(std::size_t n) {
 } // namespace
 
 CFoundBookmarks::CFoundBookmarks(const CUrlStore& store, const CBookmarkSearch& search,
-                                 const CString& typed, int nLeftOut)
-    : m_store(store), m_search(search), m_strTyped(typed), m_nLeftOut(nLeftOut) {
+                                 const CString& typed, int nLeftOut, std::vector<int> first)
+    : m_store(store), m_search(search), m_strTyped(typed), m_nLeftOut(nLeftOut),
+      m_first(std::move(first)) {
     Fetch(kFirstHits);
 }
 
 void CFoundBookmarks::Fetch(std::size_t nHits) {
-    CSearchResult result = m_search.Find(m_strTyped, nHits);
+    CSearchResult result = m_search.Find(m_strTyped, nHits, m_first);
     m_nFetched = nHits;
     m_nMatches = result.m_nMatches;
     m_leftOut = result.m_leftOut;

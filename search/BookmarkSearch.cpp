@@ -83,10 +83,29 @@ std::vector<CShare> SearchAmong(const CFinder& finder, const CPlacedParts& list,
         });
 }
 
-// The shares' counts and their best hits together, best first, each with where the words were
-// found in the title and URL as shown.
-CSearchResult Merged(const std::vector<CShare>& shares, const CSearchQuery& query,
-                     const CUrlStore& store, std::size_t nMaxHits) {
+// The entries at first that match, in that order.
+std::vector<int> FirstMatches(const CFinder& finder, const CPlacedParts& list,
+                              std::span<const int> first) {
+    std::vector<int> matches;
+    for (const int pos : first) {
+        if (pos < 1 || static_cast<std::size_t>(pos) > list.nEntries)
+            continue;
+        const auto p =
+            static_cast<std::size_t>(std::upper_bound(list.firsts.begin(), list.firsts.end(), pos) -
+                                     list.firsts.begin() - 1);
+        CShare share{CBestHits(0), {}};
+        finder.SearchEntry(list.parts[p].Entry(static_cast<std::size_t>(pos - list.firsts[p])), pos,
+                           share);
+        if (share.best.Found() != 0)
+            matches.push_back(pos);
+    }
+    return matches;
+}
+
+// The shares' counts, then the matches at first and the shares' best hits, best first, each
+// with where the words were found in the title and URL as shown.
+CSearchResult Merged(const std::vector<CShare>& shares, const std::vector<int>& firstMatches,
+                     const CSearchQuery& query, const CUrlStore& store, std::size_t nMaxHits) {
     CSearchResult result;
     result.m_leftOut = query.GetLeftOut();
     std::vector<const CBestHits*> best;
@@ -94,7 +113,16 @@ CSearchResult Merged(const std::vector<CShare>& shares, const CSearchQuery& quer
         result.m_nMatches += share.best.Found();
         best.push_back(&share.best);
     }
-    for (const int pos : CBestHits::Best(best, nMaxHits)) {
+    std::vector<int> hits(firstMatches.begin(),
+                          firstMatches.begin() +
+                              static_cast<std::ptrdiff_t>(std::min(nMaxHits, firstMatches.size())));
+    for (const int pos : CBestHits::Best(best, nMaxHits + firstMatches.size())) {
+        if (hits.size() == nMaxHits)
+            break;
+        if (std::find(firstMatches.begin(), firstMatches.end(), pos) == firstMatches.end())
+            hits.push_back(pos);
+    }
+    for (const int pos : hits) {
         CSearchHit& hit = result.m_hits.emplace_back(CSearchHit{pos, {}, {}});
         MarkWords(query, store.TitleAt(pos), store.UrlAt(pos), hit);
     }
@@ -141,7 +169,8 @@ void CBookmarkSearch::WaitUntilReady() const {
 
 // A query that narrows the last one looks only at the entries that one matched, while the
 // list is as it was; then the matches found, when few, are kept for the next.
-CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) const {
+CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits,
+                                    std::span<const int> first) const {
     Impl& impl = *m_pImpl;
     CSearchQuery query(typed, impl.readings);
     const CPlacedParts list(impl.folded.Parts());
@@ -154,7 +183,8 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits) 
     const CFinder finder(query, list.parts.front(), nMostKept);
     const std::vector<CShare> shares = candidates ? SearchAmong(finder, list, *candidates, nMaxHits)
                                                   : SearchWholeList(finder, list, nMaxHits);
-    CSearchResult result = Merged(shares, query, impl.store, nMaxHits);
+    CSearchResult result =
+        Merged(shares, FirstMatches(finder, list, first), query, impl.store, nMaxHits);
     if (std::optional<std::vector<int>> matches = FewMatches(shares, nMostKept))
         impl.narrowing.Keep(std::move(query), std::move(*matches), nVersion);
     return result;

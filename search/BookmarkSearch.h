@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CReadings;
@@ -45,10 +46,11 @@ public:
     CBookmarkSearch& operator=(const CBookmarkSearch&) = delete;
 
     // The bookmarks that match typed, at most nMaxHits of them, best first; ties keep list
-    // order. Nothing matches an empty or blank text. Called on the thread that changes the
-    // store. Its few matches are kept for the next Find (NarrowingCache.h), which changes
-    // no answer.
-    CSearchResult Find(const CString& typed, std::size_t nMaxHits) const;
+    // order. Those at the positions first that match come before all others, in that order.
+    // Nothing matches an empty or blank text. Called on the thread that changes the store.
+    // Its few matches are kept for the next Find (NarrowingCache.h), which changes no answer.
+    CSearchResult Find(const CString& typed, std::size_t nMaxHits,
+                       std::span<const int> first = {}) const;
     // Returns once the list as loaded can be searched: until then a Find waits for it.
     void WaitUntilReady() const;
 

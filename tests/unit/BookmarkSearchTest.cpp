@@ -175,6 +175,32 @@ TEST_F(BookmarkSearchTest, APageOfTheBestIsTheBestOfEveryMatchRanked) {
     }
 }
 
+// Those given first come before the best, in the order given, where they match, each once,
+// their marks as any hit's; the count stays every match, and a page holds no more than asked.
+TEST_F(BookmarkSearchTest, EntriesGivenFirstThatMatchComeFirst) {
+    WriteList({
+        {"foo bar", "https://a.example/"}, // 1
+        {"x foo", "https://b.example/"},   // 2
+        {"nothing", "https://c.example/"}, // 3
+        {"the foo", "https://d.example/"}, // 4
+        {"foo", "https://e.example/"},     // 5
+    });
+    CUrlStore store;
+    const CBookmarkSearch search(store);
+    const std::vector<int> first = {4, 3, 2, 99};
+    const CSearchResult result = search.Find("foo", 10, first);
+    std::vector<int> found;
+    for (const CSearchHit& hit : result.m_hits)
+        found.push_back(hit.m_nEntry);
+    EXPECT_EQ(found, (std::vector<int>{4, 2, 1, 5}));
+    EXPECT_EQ(result.m_nMatches, 4u);
+    EXPECT_EQ(result.m_hits[0].m_titleMarks, (std::vector<CSearchMark>{{4, 7}}));
+    const CSearchResult page = search.Find("foo", 3, first);
+    ASSERT_EQ(page.m_hits.size(), 3u);
+    EXPECT_EQ(page.m_hits[2].m_nEntry, 1);
+    EXPECT_EQ(search.Find("foo", 1, first).m_hits.front().m_nEntry, 4);
+}
+
 struct MarkCase {
     const char* title;
     const char* url;
