@@ -2,17 +2,9 @@
 
 #include "os/FolderWalk.h"
 #include "os/ReplaceFile.h"
-#include "os/UserFolders.h"
+#include "prefs/StateFolder.h"
 
 #include <sys/stat.h>
-
-namespace {
-
-std::string StateFolder() {
-    return BaseFolder("XDG_STATE_HOME", ".local/state") + "/quivermark";
-}
-
-} // namespace
 
 CBrowsersOffered::CBrowsersOffered()
     : m_bFolder(CFolderWalk(StateFolder()).Reach().empty()),

@@ -52,6 +52,7 @@ bool CLauncherDlg::OnInitDialog() {
     m_cbTitle.SetFocus();
     UpdateData(false);
     AttachSearchList();
+    StartLearning();
     WatchFiles();
     AnswerLaterStarts();
     FollowResidence();
@@ -70,6 +71,7 @@ void CLauncherDlg::OnFirstShown() {
     ShowLoadProblems();
     if (const std::string problem = m_prefs.TakeLoadProblem(); !problem.empty())
         MessageBox(CString(problem), "メッセージ", MB_ICONWARNING);
+    ShowLearnProblem();
     ShowListenError();
     OfferBrowserBookmarks();
     HoldSummonKey(false);

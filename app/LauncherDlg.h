@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LauncherTypeAhead.h"
+#include "learn/LearnedChoices.h"
 #include "platform/Dialog.h"
 #include "platform/FolderWatch.h"
 #include "platform/SearchList.h"
@@ -13,6 +14,8 @@
 #include "store/ConflictCopies.h"
 #include "store/UrlStore.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class CFoundRows;
@@ -37,6 +40,9 @@ public:
     // The list is the user's data folder's: while it is empty, its first start offers the
     // browsers' bookmarks.
     bool m_bOfferBrowsers = false;
+    // Seconds since the epoch, by which the choices the search list learns fade: the
+    // system's clock unless set.
+    std::function<std::int64_t()> m_clock;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -68,6 +74,16 @@ protected:
     void OnSearchChoose(int nRow);
     void ShowTyping();
     int ChosenEntry(const CString& text);
+
+    // What the user opened before for what was typed, while the Learn setting is on
+    // (LauncherLearn.cpp)
+    void StartLearning();
+    void LearningChanged(); // turned off, every list's choices are forgotten
+    std::vector<int> ChosenBefore(const CString& typed) const;
+    void RememberChoice(int nEntry);
+    void OnSearchForget(int nRow);
+    void ShowLearnProblem();
+    std::int64_t Now() const;
 
     // Quick add (LauncherAdd.cpp)
     void OnAdd();
@@ -144,7 +160,8 @@ protected:
 
     CBookmarkSearch m_search;
     CSearchList m_searchList;
-    std::unique_ptr<CFoundRows> m_pFound; // the search list's rows
+    std::unique_ptr<CFoundRows> m_pFound;        // the search list's rows
+    std::unique_ptr<CLearnedChoices> m_pLearned; // while learning, the list's choices
 
     std::unique_ptr<CSummonKey> m_pSummonKey; // once the settings name a key
     std::string m_strSummonKey;               // its text, for messages

@@ -16,12 +16,19 @@ bool CLauncherDlg::OpenChosen() {
     CString text = m_cbTitle.GetWindowText();
     const int nChosen = ChosenEntry(text);
     m_searchList.Close();
-    if (nChosen != 0)
+    if (nChosen != 0) {
+        RememberChoice(nChosen);
         return OpenUrl(m_pStore->GetUrl(nChosen));
+    }
 
+    // What typing left in the box opens a bookmark too: type-ahead's answer, or a title typed.
+    const bool bTyped = text == m_typeAhead.Shown();
     CAddressRules rules;
-    if (rules.IsAddress(text))
+    if (rules.IsAddress(text)) {
+        if (const int nUrl = bTyped ? m_pStore->FindUrl(text) : 0; nUrl != 0)
+            RememberChoice(nUrl);
         return OpenUrl(rules.Complete(text));
+    }
     int i = m_pStore->FindTitle(text);
     if (i == 0) {
         if (const CSearchKeyword keyword(*m_pStore, text); keyword.IsSearch())
@@ -29,6 +36,8 @@ bool CLauncherDlg::OpenChosen() {
         MessageBox("タイトルを正確に入力してください。", "メッセージ", MB_OK);
         return false;
     }
+    if (bTyped)
+        RememberChoice(i);
     return OpenUrl(m_pStore->GetUrl(i));
 }
 

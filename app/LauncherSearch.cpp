@@ -9,9 +9,12 @@ void CLauncherDlg::AttachSearchList() {
         [this](int nRow) { RunHandler([=, this] { OnSearchHighlight(nRow); }); });
     m_searchList.OnChoose([this](int nRow) { RunHandler([=, this] { OnSearchChoose(nRow); }); });
     m_searchList.OnEscape([this] { RunHandler([this] { ShowTyping(); }); });
+    m_searchList.OnShiftDelete(
+        [this](int nRow) { RunHandler([=, this] { OnSearchForget(nRow); }); });
 }
 
-// After type-ahead: the bookmarks that the typed text finds, the one Enter opens now first.
+// After type-ahead: the bookmarks that the typed text finds, the one Enter opens now first,
+// then those opened before for what was typed.
 void CLauncherDlg::ShowSearchList() {
     const CString typed = m_typeAhead.PrevText();
     const CString text = m_typeAhead.Shown();
@@ -27,7 +30,8 @@ void CLauncherDlg::ShowSearchList() {
 void CLauncherDlg::FillSearchList(const CString& typed, const CString& text) {
     const int nAnswer =
         CAddressRules().IsAddress(text) ? m_pStore->FindUrl(text) : m_pStore->FindTitle(text);
-    m_pFound = std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer);
+    m_pFound =
+        std::make_unique<CFoundRows>(*m_pStore, m_search, typed, nAnswer, ChosenBefore(typed));
     m_searchList.Show(
         m_pFound->GetCount(),
         [this, pFound = m_pFound.get()](int i) {

@@ -63,8 +63,10 @@ void CLauncherDlg::SavePreferences(const CSettingsDlg& dlg) {
         m_prefs.Set(prefs::kStayResident, dlg.m_bStayResident);
     if (dlg.m_strSummonKey != KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey))))
         m_prefs.Set(prefs::kSummonKey, dlg.m_strSummonKey.str());
-    if (dlg.m_bLearn != m_prefs.Get(prefs::kLearn))
+    if (dlg.m_bLearn != m_prefs.Get(prefs::kLearn)) {
         m_prefs.Set(prefs::kLearn, dlg.m_bLearn);
+        LearningChanged();
+    }
     const bool bIcons = dlg.m_bIcons != m_prefs.Get(prefs::kIcons);
     if (bIcons)
         m_prefs.Set(prefs::kIcons, dlg.m_bIcons);
@@ -118,6 +120,8 @@ void CLauncherDlg::SwitchList(const CString& path) {
         FillTitleBox();
         WatchFiles();
         ShowIcons(); // the new list's own
+        StartLearning();
     }
     ShowLoadProblems();
+    ShowLearnProblem();
 }

@@ -294,7 +294,7 @@ CFileIdentity CReplaceFile::Checked() const {
 // Set on the descriptor, never by path: a name can be swapped for a link to another file.
 void CReplaceFile::KeepAttributes() {
     if (!m_replaced.st_ino) {
-        if (::fchmod(m_tempFd, NewFileMode()) != 0)
+        if (::fchmod(m_tempFd, m_mode.value_or(NewFileMode())) != 0)
             CFileException::ThrowOsError(errno, m_entry.Path());
         return;
     }
@@ -306,7 +306,7 @@ void CReplaceFile::KeepAttributes() {
             CFileException::ThrowOsError(errno, m_entry.Path());
     }
     // Last: an ACL sets the group's bits of the mode as well.
-    if (::fchmod(m_tempFd, mode) != 0)
+    if (::fchmod(m_tempFd, m_mode.value_or(mode)) != 0)
         CFileException::ThrowOsError(errno, m_entry.Path());
 }
 

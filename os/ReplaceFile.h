@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,8 @@ public:
     void WriteLines(size_t nLines, const LineAt& lineAt);
     // Writing past the first nBytes raises CFileException (tooLarge); the old file stays.
     void LimitSize(std::uint64_t nBytes) { m_file.LimitSize(nBytes); }
+    // The new file gets this mode, whatever the old one had: a file for its owner alone.
+    void SetMode(mode_t mode) { m_mode = mode; }
     // Raises CFileException and keeps the old file, also when the name came to stand for
     // another file than the one checked or that file changed: of two saves that checked one
     // file, only the first replaces it. Once it returns the new file is on disk, the
@@ -76,4 +79,5 @@ private:
     CFileIdentity m_written; // the new file
     CFileSignature m_signature;
     bool m_bCommitted = false;
+    std::optional<mode_t> m_mode;
 };

@@ -61,6 +61,7 @@ struct CSearchList::Impl {
     std::function<void(int)> onHighlight;
     std::function<void(int)> onChoose;
     std::function<void()> onEscape;
+    std::function<void(int)> onShiftDelete;
 
     void Watch(QWidget* watched) {
         control = watched;
@@ -93,7 +94,10 @@ struct CSearchList::Impl {
         if (event->type() != QEvent::KeyPress || bComposing)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !IsListKey(key->key()))
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Delete && modifiers == Qt::ShiftModifier)
+            return ShiftDelete();
+        if (modifiers != Qt::NoModifier || !IsListKey(key->key()))
             return false;
         RunWaitingFill();
         if (!IsOpen())
@@ -119,6 +123,15 @@ struct CSearchList::Impl {
         default:
             return false;
         }
+    }
+
+    // Taken only with a row highlighted; the field cuts its text otherwise.
+    bool ShiftDelete() {
+        RunWaitingFill();
+        if (!IsOpen() || nHighlight < 0 || !onShiftDelete)
+            return false;
+        onShiftDelete(nHighlight);
+        return true;
     }
 
     static bool IsListKey(int key) {
@@ -301,4 +314,8 @@ void CSearchList::OnChoose(std::function<void(int nRow)> fn) {
 
 void CSearchList::OnEscape(std::function<void()> fn) {
     m_pImpl->onEscape = std::move(fn);
+}
+
+void CSearchList::OnShiftDelete(std::function<void(int nRow)> fn) {
+    m_pImpl->onShiftDelete = std::move(fn);
 }

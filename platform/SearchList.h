@@ -36,7 +36,8 @@ constexpr int kShownSecondLineRole = 0x0103;
 // A list of found items under a field: at least as wide as the field, wider up to the screen's
 // edge where its rows need it. It never takes the keyboard focus from the field and never
 // changes the field's text. While it is open it takes the field's Down, Up, Page Down, Page Up
-// and Escape, except while an input method composes there. It closes by itself when its window
+// and Escape, and Shift+Delete while a row is highlighted, except while an input method
+// composes there. It closes by itself when its window
 // loses the focus and when the field's own drop-down list opens.
 class CSearchList {
 public:
@@ -67,10 +68,12 @@ public:
     int GetHighlight() const; // -1 while none is, and while new rows wait to be shown
 
     // What the user did while it was open: moved the highlight (-1: back to none), clicked a
-    // row (highlighted first), or pressed Escape, which closed it.
+    // row (highlighted first), pressed Escape, which closed it, or Shift+Delete on the
+    // highlighted row.
     void OnHighlight(std::function<void(int nRow)> fn);
     void OnChoose(std::function<void(int nRow)> fn);
     void OnEscape(std::function<void()> fn);
+    void OnShiftDelete(std::function<void(int nRow)> fn);
 
 private:
     struct Impl;

@@ -159,4 +159,30 @@ TEST_F(RealKeys, SearchListTakesKeysAndClicksButNotTheFocus) {
     EXPECT_EQ(exitStatus(pid), 0);
 }
 
+// What was opened before comes first under real keys too, so that Return opens it; Shift+Delete
+// on its highlighted row forgets it.
+TEST_F(RealKeys, OpenedBeforeComesFirstAndShiftDeleteForgetsIt) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    useStandInBrowser(m_dir);
+    writeFile(m_dir / "url.qvl", kListFileHeader + "\r\nGmail\r\nhttp://mail.example/\r\n"
+                                                   "Garden\r\nhttp://garden.example/\r\n");
+    start(m_dir, {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+
+    x.xdotool("type gar");
+    x.xdotool("key Return");
+    x.xdotool("key ctrl+a BackSpace");
+    x.xdotool("type g");
+    x.xdotool("key Return");
+    x.xdotool("key ctrl+a BackSpace");
+    x.xdotool("type g");
+    x.xdotool("key shift+Delete Return");
+    EXPECT_EQ(browsedUrls(m_dir, 3),
+              (std::vector<std::string>{"http://garden.example/", "http://garden.example/",
+                                        "http://mail.example/"}));
+}
+
 } // namespace

@@ -1,0 +1,7 @@
+#include "prefs/StateFolder.h"
+
+#include "os/UserFolders.h"
+
+std::string StateFolder() {
+    return BaseFolder("XDG_STATE_HOME", ".local/state") + "/quivermark";
+}
