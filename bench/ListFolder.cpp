@@ -2,6 +2,7 @@
 
 #include "store/UrlStore.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,7 +17,14 @@ std::pair<std::string, std::string> MakeEntry(int i) {
     return {std::move(title), std::move(url)};
 }
 
-ListFolder::ListFolder(int n) {
+std::pair<std::string, std::string> MakeNumberedEntry(int i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%07d", i + 1);
+    return {std::string("Bookmark number ") + number + " of mine",
+            std::string("http://site") + number + ".example.com/path/to/page/index.html"};
+}
+
+ListFolder::ListFolder(int n, EntryMaker make) {
     std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
     m_path = mkdtemp(pattern.data());
     Enter();
@@ -25,7 +33,7 @@ ListFolder::ListFolder(int n) {
     store.SetBrowser("/bin/true");
     store.Save(CUrlStore::FILE_SETTINGS);
     for (int i = 0; i < n; ++i) {
-        auto [title, url] = MakeEntry(i);
+        auto [title, url] = make(i);
         store.Append(CString(std::move(title)), CString(std::move(url)));
     }
     store.Save(CUrlStore::FILE_LIST);
@@ -37,11 +45,11 @@ ListFolder::~ListFolder() {
     fs::remove_all(m_path, error);
 }
 
-const ListFolder& SharedListFolder(int n) {
-    static std::map<int, std::unique_ptr<ListFolder>> folders;
-    auto& folder = folders[n];
+const ListFolder& SharedListFolder(int n, EntryMaker make) {
+    static std::map<std::pair<EntryMaker, int>, std::unique_ptr<ListFolder>> folders;
+    auto& folder = folders[{make, n}];
     if (!folder)
-        folder = std::make_unique<ListFolder>(n);
+        folder = std::make_unique<ListFolder>(n, make);
     folder->Enter();
     return *folder;
 }

@@ -55,6 +55,21 @@ void BM_SearchTypeOn(benchmark::State& state, const char* before, const char* ty
     SearchFind(state, before, typed);
 }
 
+// "page site 9" found key by key as it is typed, on the numbered lists (ListFolder.h), where
+// no key narrows the one before: the eleven Finds.
+void BM_SearchKeyByKey(benchmark::State& state) {
+    SharedListFolder(static_cast<int>(state.range(0)), MakeNumberedEntry);
+    CUrlStore store;
+    store.WaitForIndexes();
+    const CBookmarkSearch search(store);
+    const std::string query = "page site 9";
+    search.Find(CString(query), kHits); // the fold and the dictionary ready
+    for (auto _ : state) {
+        for (std::size_t n = 1; n <= query.size(); ++n)
+            benchmark::DoNotOptimize(search.Find(CString(query.substr(0, n)), kHits));
+    }
+}
+
 #define QM_SEARCH_LISTS ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(BM_SearchFold) QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 // A letter most titles hold, a word none holds, a word read as Japanese, three words.
@@ -66,6 +81,7 @@ BENCHMARK_CAPTURE(BM_SearchFind, syllables, "tou")
 QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_SearchFind, three, "title number 12")
 QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_SearchKeyByKey) QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_SearchTypeOn, many, "e", "ex") QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_SearchTypeOn, romaji, "toukyo", "toukyou")
 QM_SEARCH_LISTS->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -1,10 +1,15 @@
 // One keystroke in the main window's title box until the windows have painted the search
 // list's new contents, on the benchmark lists: titles "Bookmark title number N" and, every
-// fourth, "日本語のブックマーク N"; URLs "http://www.example.com/.../index-N.html".
+// fourth, "日本語のブックマーク N"; URLs "http://www.example.com/.../index-N.html". A query typed
+// key by key, on the numbered lists (ListFolder.h).
 #include "app/LauncherDlg.h"
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
 #include "res/Resource.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <sched.h>
 
@@ -41,9 +46,11 @@ bool ShowsSearch(bool bMatches) {
     return (searchRows() != nullptr && !searchCount().isEmpty()) == bMatches;
 }
 
-// From start until the list's rows have painted, or, when nothing matches, until the list has
-// been filled (and closed); false, and the benchmark stopped, when it does not show the search.
-bool TimeSearchShown(benchmark::State& state, BenchClock::time_point start, bool bMatches) {
+// Seconds from start until the list's rows have painted, or, when nothing matches, until the
+// list has been filled (and closed); none, and the benchmark stopped, when it does not show
+// the search.
+std::optional<double> SecondsUntilShown(benchmark::State& state, BenchClock::time_point start,
+                                        bool bMatches) {
     std::optional<BenchClock::time_point> shown;
     if (bMatches) {
         shown = settleUntilPainted(isSearchRows);
@@ -53,10 +60,16 @@ bool TimeSearchShown(benchmark::State& state, BenchClock::time_point start, bool
     }
     if (!shown || !ShowsSearch(bMatches)) {
         state.SkipWithError("the search list does not show the search");
-        return false;
+        return std::nullopt;
     }
-    state.SetIterationTime(SecondsBetween(start, *shown));
-    return true;
+    return SecondsBetween(start, *shown);
+}
+
+bool TimeSearchShown(benchmark::State& state, BenchClock::time_point start, bool bMatches) {
+    const std::optional<double> seconds = SecondsUntilShown(state, start, bMatches);
+    if (seconds)
+        state.SetIterationTime(*seconds);
+    return seconds.has_value();
 }
 
 // Types before once (and the list shows it); each time round, the last character is taken
@@ -99,6 +112,41 @@ void BM_SearchListRomaji(benchmark::State& state, bool bTwoCores) {
 // Three words: the last digit of the third.
 void BM_SearchListThree(benchmark::State& state, bool bTwoCores) {
     SearchKeystroke(state, "title number 1", "2", true, bTwoCores);
+}
+
+// "page site 9" typed key by key into the empty title box, on the numbered lists: every entry
+// holds "page" and "site", and about half a "9", so that each key looks at the whole list.
+// Each key until the windows have painted the list's new contents, as a counter named by the
+// text typed so far, blanks as "_"; the time is the slowest key's.
+void BM_SearchListKeyByKey(benchmark::State& state, bool bTwoCores) {
+    SharedListFolder(static_cast<int>(state.range(0)), MakeNumberedEntry);
+    const TwoCores cores(bTwoCores);
+    const QString query = "page site 9";
+    std::vector<double> totals(static_cast<std::size_t>(query.size()));
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        typeText(box, query); // the fold and the dictionary ready
+        settleSearchList();
+        for (auto _ : state) {
+            replaceText(box, {});
+            settleSearchList();
+            double slowest = 0;
+            for (qsizetype k = 0; k < query.size(); ++k) {
+                const auto start = BenchClock::now();
+                typeText(box, query.mid(k, 1));
+                const std::optional<double> seconds = SecondsUntilShown(state, start, true);
+                if (!seconds)
+                    return;
+                totals[static_cast<std::size_t>(k)] += *seconds;
+                slowest = std::max(slowest, *seconds);
+                settleSearchList();
+            }
+            state.SetIterationTime(slowest);
+        }
+    });
+    for (qsizetype k = 0; k < query.size(); ++k)
+        state.counters[query.left(k + 1).replace(' ', '_').toStdString()] = benchmark::Counter(
+            totals[static_cast<std::size_t>(k)] * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // "e" typed as soon as the window has painted, each time in a new window over the list: the
@@ -182,6 +230,8 @@ QM_SEARCH_LIST(BM_SearchListMany);
 QM_SEARCH_LIST(BM_SearchListNone);
 QM_SEARCH_LIST(BM_SearchListRomaji);
 QM_SEARCH_LIST(BM_SearchListThree);
+BENCHMARK_CAPTURE(BM_SearchListKeyByKey, all_cores, false) QM_LIST_SIZES->Iterations(20);
+BENCHMARK_CAPTURE(BM_SearchListKeyByKey, two_cores, true) QM_LIST_SIZES->Iterations(20);
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, all_cores, false) QM_LIST_SIZES->Iterations(10);
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, two_cores, true) QM_LIST_SIZES->Iterations(10);
 
