@@ -1,5 +1,6 @@
 #include "os/FileException.h"
 #include "os/SystemError.h"
+#include "os/Translate.h"
 #include "os/VisibleName.h"
 
 #include <cerrno>
@@ -56,8 +57,8 @@ std::string CFileException::LimitText(std::uint64_t nLimit) {
 }
 
 CString CFileException::GetErrorMessage() const {
-    return CString("ファイル \"" + VisibleName(m_strFileName.str()) + "\" : ") +
-           CString(GetReason());
+    return CString(Format(Tr("ファイル \"%1$s\" : %2$s"), VisibleName(m_strFileName.str()).c_str(),
+                          GetReason().c_str()));
 }
 
 std::string CFileException::GetReason() const {
@@ -73,52 +74,54 @@ std::string CFileException::ReasonOfCause() const {
     case none:
     case genericException:
     case refused:
-        reason = "ファイルを読み書きできませんでした。";
+        reason = Tr("ファイルを読み書きできませんでした。");
         break;
     case fileNotFound:
-        reason = "ファイルが見つかりません。";
+        reason = Tr("ファイルが見つかりません。");
         break;
     case badPath:
-        reason = "パスが正しくありません。";
+        reason = Tr("パスが正しくありません。");
         break;
     case accessDenied:
-        reason = "アクセスが拒否されました。";
+        reason = Tr("アクセスが拒否されました。");
         break;
     case readOnly:
-        reason = "読み取り専用のため書き込めません。";
+        reason = Tr("読み取り専用のため書き込めません。");
         break;
     case diskFull:
-        reason = "ディスクの空き容量が足りないか、ファイルの大きさの上限を超えました。";
+        reason = Tr("ディスクの空き容量が足りないか、ファイルの大きさの上限を超えました。");
         break;
     case hardIO:
-        reason = "読み書き中にエラーが発生しました。";
+        reason = Tr("読み書き中にエラーが発生しました。");
         break;
     case foreignLink:
-        reason = "ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。";
+        reason = Tr("ほかのユーザーのシンボリックリンクのため、たどらずにそのままにしました。");
         break;
     case danglingLink:
-        reason = "シンボリックリンクの指す先にファイルがありません。"
-                 "リンクをたどってファイルを作ることはしません。";
+        reason = Tr("シンボリックリンクの指す先にファイルがありません。"
+                    "リンクをたどってファイルを作ることはしません。");
         break;
     case notRegularFile:
-        reason = "通常のファイルではない (フォルダー、デバイス、パイプなど) ため、"
-                 "読み書きしません。";
+        reason = Tr("通常のファイルではない (フォルダー、デバイス、パイプなど) ため、"
+                    "読み書きしません。");
         break;
     case changedOnDisk:
-        reason = "保存の途中でほかのプログラムにファイルを置き換えられたため、保存しませんでした。";
+        reason =
+            Tr("保存の途中でほかのプログラムにファイルを置き換えられたため、保存しませんでした。");
         break;
     case newFileSwapped:
-        reason = "保存の途中でほかのプログラムに書きかけのファイルを置き換えられたため、"
-                 "保存しませんでした。";
+        reason = Tr("保存の途中でほかのプログラムに書きかけのファイルを置き換えられたため、"
+                    "保存しませんでした。");
         break;
     case otherNames:
-        reason =
+        reason = Tr(
             "このファイルにはほかの名前 (ハードリンク) もあります。"
-            "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。";
+            "保存するとこの名前のファイルだけが新しくなり、ほかの名前は古い内容のまま残ります。");
         break;
     case tooLarge:
-        return "大きすぎるため、使わずにそのままにしました。読み書きできるのは " +
-               LimitText(m_nSizeLimit) + " までです。";
+        return Format(
+            Tr("大きすぎるため、使わずにそのままにしました。読み書きできるのは %s までです。"),
+            LimitText(m_nSizeLimit).c_str());
     }
     return reason;
 }

@@ -1,4 +1,5 @@
 #include "os/FolderWalk.h"
+#include "os/Translate.h"
 
 #include "os/FolderAccess.h"
 #include "os/SystemError.h"
@@ -63,7 +64,7 @@ std::string CFolderWalk::Reach() {
     if (::fstat(m_fd, &status) != 0)
         Fail(errno);
     else if (status.st_uid != ::geteuid())
-        Refuse("ほかのユーザーのフォルダーです。");
+        Refuse(Tr("ほかのユーザーのフォルダーです。"));
     return m_problem;
 }
 
@@ -130,7 +131,7 @@ bool CFolderWalk::ReadLink(const std::string& name, std::string& target) {
         return Fail(ENAMETOOLONG);
     if (status.st_uid != ::geteuid() && status.st_uid != 0) {
         m_shown = Joined(name);
-        return Refuse("ほかのユーザーのシンボリックリンクです。");
+        return Refuse(Tr("ほかのユーザーのシンボリックリンクです。"));
     }
     target.assign(buffer, static_cast<size_t>(length));
     return true;
@@ -149,9 +150,9 @@ bool CFolderWalk::Enter(int fd, const std::string& shown) {
     if (::fstat(fd, &status) != 0)
         return Fail(errno);
     if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        return Refuse("ほかのユーザーのフォルダーです。");
+        return Refuse(Tr("ほかのユーザーのフォルダーです。"));
     if (OthersMayReplace(fd, status))
-        return Refuse("ほかのユーザーも書き込めるフォルダーです。");
+        return Refuse(Tr("ほかのユーザーも書き込めるフォルダーです。"));
     return true;
 }
 
@@ -160,14 +161,15 @@ std::string CFolderWalk::Joined(const std::string& name) const {
 }
 
 bool CFolderWalk::Fail(int nOsError) {
-    m_problem =
-        "フォルダー「" + VisibleName(m_given) + "」を作れません: " + SystemErrorText(nOsError);
+    m_problem = Format(Tr("フォルダー「%1$s」を作れません: %2$s"), VisibleName(m_given).c_str(),
+                       SystemErrorText(nOsError).c_str());
     return false;
 }
 
 bool CFolderWalk::Refuse(const char* reason) {
-    m_problem = "フォルダー「" + VisibleName(m_given) + "」は使いません: 「" +
-                VisibleName(m_shown) + "」は" + reason +
-                "ほかのユーザーが中のファイルを置き換えられるためです。";
+    // TRANSLATORS: %3$s is one of the reasons above, a sentence of its own.
+    m_problem = Format(Tr("フォルダー「%1$s」は使いません: 「%2$s」は%3$s"
+                          "ほかのユーザーが中のファイルを置き換えられるためです。"),
+                       VisibleName(m_given).c_str(), VisibleName(m_shown).c_str(), reason);
     return false;
 }

@@ -1,4 +1,5 @@
 #include "os/SystemError.h"
+#include "os/Translate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,41 +7,41 @@
 std::string SystemErrorText(int nOsError) {
     switch (nOsError) {
     case ENOENT:
-        return "ファイルまたはフォルダーがありません。";
+        return Tr("ファイルまたはフォルダーがありません。");
     case EACCES:
     case EPERM:
-        return "アクセスが拒否されました。";
+        return Tr("アクセスが拒否されました。");
     case ENOSPC:
-        return "ディスクの空き容量が足りません。";
+        return Tr("ディスクの空き容量が足りません。");
     case EDQUOT:
-        return "ディスクの使用量の上限 (クォータ) を超えました。";
+        return Tr("ディスクの使用量の上限 (クォータ) を超えました。");
     case EFBIG:
-        return "ファイルの大きさの上限を超えました。";
+        return Tr("ファイルの大きさの上限を超えました。");
     case EOVERFLOW:
-        return "ファイルが大きすぎます。";
+        return Tr("ファイルが大きすぎます。");
     case EROFS:
-        return "読み取り専用のファイルシステムのため書き込めません。";
+        return Tr("読み取り専用のファイルシステムのため書き込めません。");
     case ENOTDIR:
-        return "パスの途中にフォルダーではないものがあります。";
+        return Tr("パスの途中にフォルダーではないものがあります。");
     case EISDIR:
-        return "ファイルではなくフォルダーです。";
+        return Tr("ファイルではなくフォルダーです。");
     case ENAMETOOLONG:
-        return "パスが長すぎます。";
+        return Tr("パスが長すぎます。");
     case ELOOP:
-        return "シンボリックリンクをたどりきれません (多すぎるか、輪になっています)。";
+        return Tr("シンボリックリンクをたどりきれません (多すぎるか、輪になっています)。");
     case EEXIST:
-        return "同じ名前のものがすでにあります。";
+        return Tr("同じ名前のものがすでにあります。");
     case EIO:
-        return "読み書き中にエラーが発生しました。";
+        return Tr("読み書き中にエラーが発生しました。");
     case ENOMEM:
-        return "メモリが足りません。";
+        return Tr("メモリが足りません。");
     case EMFILE:
     case ENFILE:
-        return "開いているファイルが多すぎます。";
+        return Tr("開いているファイルが多すぎます。");
     case EBUSY:
     case ETXTBSY:
-        return "ほかのプログラムが使用中です。";
+        return Tr("ほかのプログラムが使用中です。");
     default:
-        return std::string("システムのエラーが発生しました (") + std::strerror(nOsError) + ")。";
+        return Format(Tr("システムのエラーが発生しました (%s)。"), std::strerror(nOsError));
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/ControlSignals.h"
+#include "os/Translate.h"
 #include "platform/EventHook.h"
 #include "res/DialogTemplate.h"
 
@@ -145,7 +146,7 @@ void ConnectNotification(QWidget* control, const ControlTemplate& row, Notify nC
     case STN_CLICKED:
         if (label && (row.style & CS_NOTIFY)) {
             if (row.text)
-                ConnectAccessKey(label, row.text, fn);
+                ConnectAccessKey(label, Tr(row.text), fn);
             ConnectClicks(label, std::move(fn));
         }
         break;

@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 #include "os/FileException.h"
+#include "os/Translate.h"
 #include "platform/ControlSignals.h"
 #include "platform/DialogLayout.h"
 #include "platform/Icon.h"
@@ -119,7 +120,7 @@ struct CDialog::Impl {
             handler();
         } catch (const CFileException& error) {
             ShowMessageBox(m_pWindow, ToQString(error.GetErrorMessage()),
-                           QStringLiteral("メッセージ"), MB_OK | MB_ICONWARNING);
+                           QString::fromUtf8(Tr("メッセージ")), MB_OK | MB_ICONWARNING);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "platform/DialogLayout.h"
+#include "os/Translate.h"
 #include "platform/AccessKeys.h"
 #include "platform/CheckListBox.h"
 #include "platform/DialogFont.h"
@@ -49,6 +50,11 @@ private:
     int m_baseY;
 };
 
+// A template's text in the user's language.
+QString Translated(const char* text) {
+    return QString::fromUtf8(Tr(text));
+}
+
 // Read-only fields take the window's colour, as they do on the original system, and take it
 // again when the desktop's colours change, as on a switch to a dark style.
 class WindowColoured : public QObject {
@@ -98,7 +104,7 @@ QLineEdit* MakeEdit(const ControlTemplate& row) {
 }
 
 QPushButton* MakeButton(const ControlTemplate& row) {
-    auto* button = new QPushButton(QString::fromUtf8(row.text));
+    auto* button = new QPushButton(Translated(row.text));
     // The dialog decides what Enter presses; Qt's moving default would press another button.
     button->setAutoDefault(false);
     button->setDefault(row.style & CS_DEFAULT);
@@ -139,7 +145,7 @@ QLabel* MakeLabel(const ControlTemplate& row) {
         label->setPixmap(
             ToQIcon(AfxLoadIcon(row.nIcon)).pixmap(QSize(32, 32), label->devicePixelRatioF()));
     else
-        label->setText(QString::fromUtf8(row.text));
+        label->setText(Translated(row.text));
     return label;
 }
 
@@ -150,7 +156,7 @@ QWidget* MakeControl(const ControlTemplate& row) {
     case ControlKind::PushButton:
         return MakeButton(row);
     case ControlKind::CheckBox:
-        return new QCheckBox(QString::fromUtf8(row.text));
+        return new QCheckBox(Translated(row.text));
     case ControlKind::ComboBox:
         return MakeComboBox();
     case ControlKind::ListBox:
@@ -158,7 +164,7 @@ QWidget* MakeControl(const ControlTemplate& row) {
     case ControlKind::CheckListBox:
         return NewCheckListView();
     case ControlKind::GroupBox:
-        return new QGroupBox(QString::fromUtf8(row.text));
+        return new QGroupBox(Translated(row.text));
     case ControlKind::KeyField:
         return NewKeyField();
     case ControlKind::Label:
@@ -171,7 +177,7 @@ QWidget* MakeControl(const ControlTemplate& row) {
 // A text as a screen reader says it: "&" marks the next letter as the access key and is not
 // shown; "&&" shows one "&".
 QString WithoutAccessMark(const char* text) {
-    const QString marked = QString::fromUtf8(text);
+    const QString marked = Translated(text);
     QString shown;
     for (qsizetype i = 0; i < marked.size(); ++i) {
         if (marked[i] == u'&' && ++i == marked.size())
@@ -248,7 +254,7 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
     if (dialogTemplate.style & DS_MINIMIZEBOX)
         flags |= Qt::WindowMinimizeButtonHint;
     window->setWindowFlags(flags);
-    window->setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    window->setWindowTitle(Translated(dialogTemplate.caption));
     window->setFont(DialogFont(dialogTemplate.fontFace, dialogTemplate.nPointSize));
 
     const QFontMetrics metrics(window->font());
@@ -276,7 +282,7 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
                                                                : nullptr)
             control->setAccessibleName(WithoutAccessMark(name));
         if (row.toolTip)
-            control->setToolTip(QString::fromUtf8(row.toolTip));
+            control->setToolTip(Translated(row.toolTip));
         if (precedingLabel && IsField(row.kind))
             precedingLabel->setBuddy(control);
         const bool bText = row.kind == ControlKind::Label && row.text && *row.text;

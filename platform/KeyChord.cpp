@@ -1,4 +1,5 @@
 #include "platform/KeyChord.h"
+#include "os/Translate.h"
 
 #include <QKeySequence>
 #include <QString>
@@ -87,9 +88,9 @@ std::optional<CKeyChord> CKeyChord::FromText(std::string_view text, std::string&
     const QKeySequence sequence = QKeySequence::fromString(portable, QKeySequence::PortableText);
     const std::string shown(text);
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
-        problem = "「" + shown +
-                  "」はキーとして読めません。「Ctrl+Alt+K」のように、修飾キーとキー"
-                  "を「+」でつないで書いてください。";
+        problem = Format(Tr("「%s」はキーとして読めません。「Ctrl+Alt+K」のように、修飾キーとキー"
+                            "を「+」でつないで書いてください。"),
+                         shown.c_str());
         return std::nullopt;
     }
     const QKeyCombination combination = sequence[0];
@@ -104,14 +105,14 @@ std::optional<CKeyChord> CKeyChord::FromText(std::string_view text, std::string&
     const Qt::KeyboardModifiers kKnown =
         Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
     if (chord.keysym == 0 || (modifiers & ~kKnown) || NameOf(chord.keysym).empty()) {
-        problem = "「" + chord.text + "」は呼び出しキーに使えません。";
+        problem = Format(Tr("「%s」は呼び出しキーに使えません。"), chord.text.c_str());
         return std::nullopt;
     }
     const bool bTypesCharacter = chord.keysym <= Qt::Key_AsciiTilde;
     if (bTypesCharacter && !chord.bCtrl && !chord.bAlt && !chord.bMeta) {
-        problem = "「" + chord.text +
-                  "」は文字を入力するキーなので、呼び出しキーにするには Ctrl、"
-                  "Alt または Meta と組み合わせてください。";
+        problem = Format(Tr("「%s」は文字を入力するキーなので、呼び出しキーにするには Ctrl、"
+                            "Alt または Meta と組み合わせてください。"),
+                         chord.text.c_str());
         return std::nullopt;
     }
     return chord;

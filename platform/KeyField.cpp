@@ -1,4 +1,5 @@
 #include "platform/KeyField.h"
+#include "os/Translate.h"
 #include "platform/TextConvert.h"
 
 #include <QKeyEvent>
@@ -34,11 +35,11 @@ public:
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
-        setPlaceholderText(QStringLiteral("なし"));
+        setPlaceholderText(QString::fromUtf8(Tr("なし")));
         setClearButtonEnabled(true);
         for (QToolButton* clear : findChildren<QToolButton*>()) {
-            clear->setAccessibleName(QStringLiteral("キーを消す"));
-            clear->setToolTip(QStringLiteral("キーを消す"));
+            clear->setAccessibleName(QString::fromUtf8(Tr("キーを消す")));
+            clear->setToolTip(QString::fromUtf8(Tr("キーを消す")));
         }
     }
 

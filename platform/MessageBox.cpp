@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+#include "os/Translate.h"
 #include "platform/Dialog.h"
 
 #include <QApplication>
@@ -49,10 +50,12 @@ struct Answer {
 std::pair<std::vector<Answer>, int> ButtonsOf(unsigned nType) {
     switch (nType & kButtonsMask) {
     case MB_OKCANCEL:
-        return {{{QMessageBox::Ok, "OK", IDOK}, {QMessageBox::Cancel, "キャンセル", IDCANCEL}},
+        return {{{QMessageBox::Ok, "OK", IDOK}, {QMessageBox::Cancel, N_("キャンセル"), IDCANCEL}},
                 IDCANCEL};
     case MB_YESNO:
-        return {{{QMessageBox::Yes, "はい(&Y)", IDYES}, {QMessageBox::No, "いいえ(&N)", IDNO}}, 0};
+        return {
+            {{QMessageBox::Yes, N_("はい(&Y)"), IDYES}, {QMessageBox::No, N_("いいえ(&N)"), IDNO}},
+            0};
     default:
         return {{{QMessageBox::Ok, "OK", IDOK}}, IDOK};
     }
@@ -79,7 +82,7 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
     box.setText(text);
     box.setIcon(IconOf(nType));
     for (const Answer& answer : answers)
-        box.addButton(answer.button)->setText(QString::fromUtf8(answer.text));
+        box.addButton(answer.button)->setText(QString::fromUtf8(Tr(answer.text)));
     box.setDefaultButton(answers.front().button);
     box.exec();
     for (const Answer& answer : answers) {

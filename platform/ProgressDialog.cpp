@@ -1,4 +1,5 @@
 #include "platform/ProgressDialog.h"
+#include "os/Translate.h"
 
 #include "platform/TextConvert.h"
 #include "platform/Wnd.h"
@@ -39,7 +40,7 @@ public:
         m_pBar = new QProgressBar(this);
         m_pBar->setRange(0, kBarSteps);
         layout->addWidget(m_pBar);
-        auto* cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+        auto* cancel = new QPushButton(QString::fromUtf8(Tr("キャンセル")), this);
         cancel->setObjectName(QString::number(IDCANCEL));
         layout->addWidget(cancel, 0, Qt::AlignRight);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

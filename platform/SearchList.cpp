@@ -1,4 +1,5 @@
 #include "platform/SearchList.h"
+#include "os/Translate.h"
 #include "platform/EventHook.h"
 #include "platform/SearchRows.h"
 #include "platform/TextConvert.h"
@@ -29,7 +30,7 @@ QFrame* NewListWindow(QWidget* owner) {
     auto* window =
         new QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("SearchList"));
-    window->setWindowTitle(QStringLiteral("検索結果"));
+    window->setWindowTitle(QString::fromUtf8(Tr("検索結果")));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);
     window->setFrameShape(QFrame::Box);

@@ -1,4 +1,5 @@
 #include "platform/SummonKey.h"
+#include "os/Translate.h"
 #include "platform/PortalShortcut.h"
 #include "platform/X11KeyGrab.h"
 
@@ -7,7 +8,7 @@
 namespace {
 
 // What the desktop shows beside the key in its list of shortcuts.
-constexpr const char* kDescription = "QUIVERMARK のウィンドウを呼び出す";
+constexpr const char* kDescription = N_("QUIVERMARK のウィンドウを呼び出す");
 
 } // namespace
 
@@ -53,7 +54,7 @@ CSummonKey::Outcome CSummonKey::Hold(const CKeyChord& chord) {
             return NOT_ON_KEYS;
         }
     }
-    m_pImpl->pPortal->Bind(chord, kDescription);
+    m_pImpl->pPortal->Bind(chord, Tr(kDescription));
     return ASKED;
 }
 

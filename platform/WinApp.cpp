@@ -1,4 +1,5 @@
 #include "platform/WinApp.h"
+#include "os/Translate.h"
 #include "platform/DialogFont.h"
 #include "platform/Icon.h"
 #include "platform/MessageBox.h"
@@ -43,9 +44,10 @@ void AfxInitApplication() {
         return;
     bDone = true;
     QApplication::setFont(DialogFont("ＭＳ Ｐゴシック", 9));
-    // Qt's own texts (the file chooser, standard buttons) in Japanese, where installed.
+    // Qt's own texts (the file chooser, a field's menu) in the language of the program's,
+    // where installed; English is Qt's own.
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_ja"),
+    if (translator->load(QString::fromStdString("qtbase_" + TranslationLanguage()),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }

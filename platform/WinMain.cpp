@@ -1,3 +1,4 @@
+#include "os/Translate.h"
 #include "platform/WinApp.h"
 #include "threads/Parallel.h"
 
@@ -15,8 +16,8 @@ QStringList g_startMessages;
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         // No platform plugin could start: there is no display to show a window on.
-        std::fputs("quivermark: グラフィカルな表示環境 (X11 または Wayland) が必要です。\n",
-                   stderr);
+        std::fprintf(stderr, "quivermark: %s\n",
+                     Tr("グラフィカルな表示環境 (X11 または Wayland) が必要です。"));
         std::_Exit(1);
     }
     g_startMessages << qFormatLogMessage(type, context, message);
@@ -27,6 +28,7 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // The program's entry point: its options, then Qt, then the one application object runs it.
 int main(int argc, char* argv[]) {
     GrowHeapInLargeSteps();
+    StartTranslation();
     CWinApp* app = AfxGetApp();
     if (const std::optional<int> nStatus = app ? app->ParseCommandLine(argc, argv) : std::nullopt)
         return *nStatus;

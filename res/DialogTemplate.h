@@ -4,6 +4,10 @@
 
 // A dialog template as data: the window and its controls, positions in dialog units.
 
+// Marks a template's text for the catalogue; the window layer translates it as it builds
+// the window.
+#define N_(text) text
+
 enum class ControlKind {
     Label,
     Edit,

@@ -9,15 +9,16 @@ set -euo pipefail
 # bookmark files, zlib, which unpacks the icons some browsers kept packed, xxhash, which
 # fingerprints the files the program has read and written, libacl, which reads who else may
 # write to a data folder, ICU and C/Migemo, with which the search folds texts and reads romaji
-# as Japanese, and xcb's key symbols and xkbcommon, with which the summon key is taken from the
-# X display or named to the desktop; and what the program loads while it runs: Qt's platform
+# as Japanese, xcb's key symbols and xkbcommon, with which the summon key is taken from the
+# X display or named to the desktop, and gettext's tools, which make the catalogues of the
+# program's translations, its menu entry and metainfo; and what the program loads while it runs: Qt's platform
 # plugins, its SVG plugin (which draws the sites' icons kept as SVG) and Japanese texts, the
 # Japanese fonts, gio and xdg-open, which open URLs with the desktop's default handlers, and
 # C/Migemo's tables and the dictionary it makes from skkdic's; and what the package recommends:
 # the Wayland plugin, GNOME's colours for Qt, and colour emoji.
 run=(cmake ninja-build g++ make qt6-base-dev libsqlite3-dev nlohmann-json3-dev libxml2-dev
      zlib1g-dev libxxhash-dev libacl1-dev libicu-dev libmigemo-dev libxcb1-dev
-     libxcb-keysyms1-dev libxkbcommon-dev pkg-config qt6-qpa-plugins libqt6svg6
+     libxcb-keysyms1-dev libxkbcommon-dev pkg-config gettext qt6-qpa-plugins libqt6svg6
      qt6-translations-l10n
      fonts-ipafont-gothic xdg-utils libglib2.0-bin cmigemo-common skkdic
      qt6-wayland qt6-gtk-platformtheme fonts-noto-color-emoji)

@@ -28,6 +28,7 @@ done
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
 contents=$(dpkg-deb -c "$deb")
 [[ "$contents" == *" ./usr/share/applications/"*".desktop"* ]] || fail "no desktop entry"
+[[ "$contents" == *" ./usr/share/locale/en/LC_MESSAGES/quivermark.mo"* ]] || fail "no English catalogue"
 
 # The licence, in the package as in LICENSE (lintian checks the file's format).
 dpkg-deb -x "$deb" "$out/tree"

@@ -14,7 +14,8 @@ usr=$root/dest/usr
 
 expected=(bin/quivermark share/applications/$id.desktop share/metainfo/$id.metainfo.xml
           share/icons/hicolor/scalable/apps/$id.svg share/man/man1/quivermark.1.gz
-          share/doc/quivermark/copyright share/doc/quivermark/changelog.gz)
+          share/doc/quivermark/copyright share/doc/quivermark/changelog.gz
+          share/locale/en/LC_MESSAGES/quivermark.mo)
 sizes=(16 32 48 64 128 256)
 for size in "${sizes[@]}"; do expected+=(share/icons/hicolor/${size}x$size/apps/$id.png); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$usr" && find . -type f | sed 's|^\./||' | sort) ||
