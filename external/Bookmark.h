@@ -8,7 +8,12 @@
 struct CBookmark {
     std::string m_strTitle;
     std::string m_strUrl;
+    // The folders it is in, outermost first, joined by kFolderSeparator; the outermost is the
+    // browser's root folder by the name its Japanese menus give it. Empty in a bookmark file.
+    std::string m_strFolder = {};
 };
+
+inline constexpr std::string_view kFolderSeparator = " › ";
 
 using CBookmarks = std::vector<CBookmark>;
 

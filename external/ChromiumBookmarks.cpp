@@ -5,14 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace {
 
 using json = nlohmann::json;
 
-// The roots, in export order.
+// The roots, in export order, and the names Chromium's Japanese menus give them.
 const char* const kRoots[] = {"bookmark_bar", "other", "synced"};
+const char* const kRootNames[] = {"ブックマーク バー", "その他のブックマーク",
+                                  "モバイルのブックマーク"};
 // Each level is held while it is read; Chromium itself reads no more than 200.
 constexpr size_t kMaxDepth = 1000;
 
@@ -67,10 +70,16 @@ public:
         return true;
     }
 
+    // A folder's name may follow its children: they get their folders' paths at the end.
     bool end_object() override {
         CFrame& frame = m_frames.back();
-        if (frame.m_kind == NODE && frame.m_strType == "url")
+        if (frame.m_kind == NODE && frame.m_strType == "url") {
             m_roots[m_nRoot].push_back({std::move(frame.m_strName), std::move(frame.m_strUrl)});
+            m_inFolders[m_nRoot].push_back(m_openFolders.empty() ? kNoFolder
+                                                                 : m_openFolders.back());
+        } else if (frame.m_kind == NODE && frame.m_nFolder != kNoFolder &&
+                   m_folders[frame.m_nFolder].parent != kNoFolder)
+            m_folders[frame.m_nFolder].name = std::move(frame.m_strName);
         m_frames.pop_back();
         return Value();
     }
@@ -80,11 +89,19 @@ public:
             return false;
         const bool bChildren =
             !m_frames.empty() && m_frames.back().m_kind == NODE && m_strKey == "children";
+        if (bChildren) {
+            const size_t parent = m_openFolders.empty() ? kNoFolder : m_openFolders.back();
+            m_frames.back().m_nFolder = m_folders.size();
+            m_openFolders.push_back(m_folders.size());
+            m_folders.push_back({parent, parent == kNoFolder ? kRootNames[m_nRoot] : ""});
+        }
         m_frames.push_back({bChildren ? CHILDREN : SKIP, {}, {}, {}});
         return true;
     }
 
     bool end_array() override {
+        if (m_frames.back().m_kind == CHILDREN)
+            m_openFolders.pop_back();
         m_frames.pop_back();
         return Value();
     }
@@ -99,20 +116,38 @@ public:
     CBookmarks Take(const CSourceFile& file) {
         if (!m_strError.empty() || !m_bSawRoots)
             file.Fail(m_strError.empty() ? "ブックマークのファイルではありません。" : m_strError);
-        CBookmarks bookmarks = std::move(m_roots[0]);
-        for (size_t i = 1; i < m_roots.size(); ++i)
-            bookmarks.insert(bookmarks.end(), std::make_move_iterator(m_roots[i].begin()),
-                             std::make_move_iterator(m_roots[i].end()));
+        // A folder comes before those inside it.
+        std::vector<std::string> paths(m_folders.size());
+        for (size_t i = 0; i < m_folders.size(); ++i) {
+            const CFolder& folder = m_folders[i];
+            paths[i] = folder.parent == kNoFolder
+                           ? folder.name
+                           : paths[folder.parent] + std::string(kFolderSeparator) + folder.name;
+        }
+        CBookmarks bookmarks;
+        for (size_t i = 0; i < m_roots.size(); ++i) {
+            for (size_t k = 0; k < m_roots[i].size(); ++k) {
+                CBookmark& bookmark = bookmarks.emplace_back(std::move(m_roots[i][k]));
+                if (const size_t folder = m_inFolders[i][k]; folder != kNoFolder)
+                    bookmark.m_strFolder = paths[folder];
+            }
+        }
         return bookmarks;
     }
 
 private:
     enum Kind { TOP, ROOTS, NODE, CHILDREN, SKIP };
+    static constexpr size_t kNoFolder = SIZE_MAX;
     struct CFrame {
         Kind m_kind;
         std::string m_strName;
         std::string m_strUrl;
         std::string m_strType;
+        size_t m_nFolder = kNoFolder; // of a node with children
+    };
+    struct CFolder {
+        size_t parent;
+        std::string name;
     };
 
     bool TooDeep() {
@@ -134,6 +169,9 @@ private:
     size_t m_nRoot = 0;
     bool m_bSawRoots = false;
     std::array<CBookmarks, std::size(kRoots)> m_roots;
+    std::array<std::vector<size_t>, std::size(kRoots)> m_inFolders; // each bookmark's folder
+    std::vector<CFolder> m_folders;    // every folder met, in the file's order
+    std::vector<size_t> m_openFolders; // those being read, innermost last
     std::string m_strError;
 };
 

@@ -13,8 +13,12 @@
 namespace {
 
 constexpr int kTypeBookmark = 1;
-// The roots whose bookmarks are taken, in export order; the tags root is left out.
-const char* const kRootGuids[] = {"menu________", "toolbar_____", "unfiled_____", "mobile______"};
+// The roots whose bookmarks are taken, in export order, with the names Firefox's Japanese
+// menus give them; the tags root is left out.
+const char* const kRoots[][2] = {{"menu________", "ブックマークメニュー"},
+                                 {"toolbar_____", "ブックマークツールバー"},
+                                 {"unfiled_____", "他のブックマーク"},
+                                 {"mobile______", "モバイルのブックマーク"}};
 
 struct CPlace {
     long long m_id;
@@ -73,30 +77,37 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
     CBookmarks bookmarks;
     // A damaged database may make a folder its own ancestor: each is walked once.
     std::unordered_set<long long> walked;
-    auto enter = [&](std::vector<std::pair<size_t, size_t>>& stack, long long folder) {
+    struct CFolder {
+        size_t next;
+        size_t end;
+        std::string path;
+    };
+    auto enter = [&](std::vector<CFolder>& stack, long long folder, std::string path) {
         if (const auto run = children.find(folder);
             run != children.end() && walked.insert(folder).second)
-            stack.push_back(run->second);
+            stack.push_back({run->second.first, run->second.second, std::move(path)});
     };
-    for (const char* guid : kRootGuids) {
+    for (const auto& [guid, name] : kRoots) {
         const auto root = std::find_if(places.begin(), places.end(), [&](const CPlace& place) {
             return place.m_strGuid == guid;
         });
         if (root == places.end())
             continue;
-        std::vector<std::pair<size_t, size_t>> stack;
-        enter(stack, root->m_id);
+        std::vector<CFolder> stack;
+        enter(stack, root->m_id, name);
         while (!stack.empty()) {
-            auto& [next, end] = stack.back();
-            if (next == end) {
+            CFolder& folder = stack.back();
+            if (folder.next == folder.end) {
                 stack.pop_back();
                 continue;
             }
-            CPlace& place = places[next++];
+            CPlace& place = places[folder.next++];
             if (place.m_type == kTypeBookmark)
-                bookmarks.push_back({std::move(place.m_strTitle), std::move(place.m_strUrl)});
+                bookmarks.push_back(
+                    {std::move(place.m_strTitle), std::move(place.m_strUrl), folder.path});
             else
-                enter(stack, place.m_id);
+                enter(stack, place.m_id,
+                      folder.path + std::string(kFolderSeparator) + place.m_strTitle);
         }
     }
     return bookmarks;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -60,6 +61,25 @@ std::pair<uintmax_t, fs::file_time_type> Stamp(const fs::path& path) {
     const uintmax_t size = fs::file_size(path, error);
     return error ? std::pair(uintmax_t(0), fs::file_time_type::min())
                  : std::pair(size, fs::last_write_time(path, error));
+}
+
+// Whether SQLite finds the copy torn: a write that came within the clock's grain of the copy
+// leaves the stamps as they were. A file that is no database at all the reader reports.
+bool IsTorn(const fs::path& database) {
+    sqlite3* db = nullptr;
+    bool bTorn = false;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            bTorn = !result || std::string_view(result) != "ok";
+        }
+        bTorn = bTorn || sqlite3_errcode(db) == SQLITE_CORRUPT;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return bTorn;
 }
 
 void RefuseHoles(const CSourceFile& source) {
@@ -137,10 +157,13 @@ void CPlacesCopy::MakeFolder() {
 }
 
 // Taken again when the browser wrote to either file during the copy, which may then hold
-// half of a checkpoint, or have failed as a file shrank or went under it.
+// half of a checkpoint, or have failed as a file shrank or went under it; and when SQLite
+// finds the copy torn all the same. A source that stays torn, copy after copy, is damaged.
 void CPlacesCopy::CopyWhole(const fs::path& database, CProgress* pProgress) const {
     constexpr int kAttempts = 20;
+    constexpr int kTornAttempts = 3;
     const fs::path log = fs::path(database) += "-wal";
+    int nTorn = 0;
     for (int attempt = 1;; ++attempt) {
         const auto stamps = std::pair(Stamp(database), Stamp(log));
         std::exception_ptr failure;
@@ -152,7 +175,10 @@ void CPlacesCopy::CopyWhole(const fs::path& database, CProgress* pProgress) cons
         if (std::pair(Stamp(database), Stamp(log)) == stamps) {
             if (failure)
                 std::rethrow_exception(failure);
-            return;
+            if (!IsTorn(Database()))
+                return;
+            if (++nTorn == kTornAttempts)
+                throw CExternalError(CannotRead(database) + "\nデータベースが壊れています。");
         }
         if (attempt == kAttempts)
             throw CExternalError(

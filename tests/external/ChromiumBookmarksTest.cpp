@@ -77,6 +77,24 @@ TEST_F(ChromiumBookmarksTest, TakesBarOtherAndSyncedDepthFirstInTheirOrder) {
     EXPECT_EQ(pairsOf(ReadChromiumBookmarks("Bookmarks")), expected);
 }
 
+// Chromium writes a folder's name after its children; the roots are named as its Japanese
+// menus name them.
+TEST_F(ChromiumBookmarksTest, EachBookmarkHasTheFoldersItIsIn) {
+    writeFile("Bookmarks", kBookmarks);
+    std::vector<std::string> folders;
+    for (const CBookmark& bookmark : ReadChromiumBookmarks("Bookmarks"))
+        folders.push_back(bookmark.m_strFolder);
+    const std::vector<std::string> expected = {
+        "ブックマーク バー › Folder › Inner",
+        "ブックマーク バー › Folder",
+        "ブックマーク バー",
+        "その他のブックマーク › Other folder",
+        "その他のブックマーク",
+        "モバイルのブックマーク",
+    };
+    EXPECT_EQ(folders, expected);
+}
+
 TEST_F(ChromiumBookmarksTest, AFileThatIsNotABookmarksFileIsReported) {
     for (const char* bytes : {"", "{\"roots\": {\"other\": {\"children\": [", "[1, 2]", "{}",
                               "{\"roots\": {}, \"x\": \"\xff\"}"}) {

@@ -82,6 +82,26 @@ TEST_F(FirefoxPlacesTest, TakesMenuToolbarOtherAndMobileDepthFirstByPositionWith
     EXPECT_EQ(pairsOf(ReadFirefoxPlaces("profile")), m_expected);
 }
 
+// The roots by the names the Japanese menus give them, the folders by their own.
+TEST_F(FirefoxPlacesTest, EachBookmarkHasTheFoldersItIsIn) {
+    MakeProfile();
+    std::vector<std::string> folders;
+    for (const CBookmark& bookmark : ReadFirefoxPlaces("profile"))
+        folders.push_back(bookmark.m_strFolder);
+    const std::vector<std::string> expected = {
+        "ブックマークメニュー",
+        "ブックマークメニュー › Folder",
+        "ブックマークメニュー › Folder › Inner",
+        "ブックマークメニュー › Folder",
+        "ブックマークメニュー",
+        "ブックマークツールバー",
+        "ブックマークツールバー",
+        "他のブックマーク",
+        "モバイルのブックマーク",
+    };
+    EXPECT_EQ(folders, expected);
+}
+
 // A running Firefox, as another process: the database in WAL mode under an exclusive lock,
 // and the newest bookmarks only in its log. Asked to, it moves the log into the database and
 // empties it, as Firefox does now and then, or moves it and keeps the file, which its next
@@ -374,6 +394,35 @@ TEST_F(FirefoxPlacesTest, ABadByteInATitleOrAnAddressIsReplacedAlone) {
     const Pairs expected = {{"前\uFFFD後", "https://bad\uFFFD.example/"},
                             {"日本\uFFFD", "https://good.example/"}};
     EXPECT_EQ(pairsOf(ReadFirefoxPlaces("profile")), expected);
+}
+
+// A page the bookmarks' query never reads, damaged as a copy torn by a write is: SQLite's own
+// check finds it, and the copy is not read.
+TEST_F(FirefoxPlacesTest, ADamagedDatabaseIsReportedNotRead) {
+    MakeProfile();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("profile/places.sqlite", &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage FROM sqlite_master "
+                       "WHERE name = 'moz_places_url_uniqueindex'",
+                       -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const long long page = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    const std::string bytes = readFile("profile/places.sqlite");
+    const size_t pageSize = 4096;
+    std::string damaged = bytes;
+    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>((page - 1) * pageSize), 16, '\x7f');
+    writeFile("profile/places.sqlite", damaged);
+    try {
+        ReadFirefoxPlaces("profile");
+        ADD_FAILURE() << "read a damaged database";
+    } catch (const CExternalError& error) {
+        EXPECT_NE(std::string(error.what()).find("データベースが壊れています。"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(FirefoxPlacesTest, AProfileWithoutPlacesIsReported) {
