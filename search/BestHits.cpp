@@ -15,14 +15,15 @@ void CBestHits::Add(int pos, CRank rank) {
     }
 }
 
-std::vector<int> CBestHits::Best(const std::vector<const CBestHits*>& shares, std::size_t nMost) {
-    std::vector<int> best;
+std::vector<std::pair<int, CRank>> CBestHits::Best(const std::vector<const CBestHits*>& shares,
+                                                   std::size_t nMost) {
+    std::vector<std::pair<int, CRank>> best;
     for (int rank = 0; rank < kRanks; ++rank) {
         for (const CBestHits* share : shares) {
             for (const int pos : share->m_byRank[rank]) {
                 if (best.size() == nMost)
                     return best;
-                best.push_back(pos);
+                best.emplace_back(pos, static_cast<CRank>(rank));
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // The best of the bookmarks one thread found in its share of the list, by rank and then list
@@ -18,8 +19,9 @@ public:
     void Add(int pos, CRank rank); // rank better than Bar()
     std::size_t Found() const { return m_nFound; }
 
-    // The best nMost of the shares, which lie in list order.
-    static std::vector<int> Best(const std::vector<const CBestHits*>& shares, std::size_t nMost);
+    // The best nMost of the shares, which lie in list order, each with its rank.
+    static std::vector<std::pair<int, CRank>> Best(const std::vector<const CBestHits*>& shares,
+                                                   std::size_t nMost);
 
 private:
     std::size_t m_nMost;

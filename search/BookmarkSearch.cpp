@@ -20,16 +20,17 @@ using Part = CFoldedList::Part;
 // Fewer entries than this a thread searches sooner than another is started.
 constexpr std::size_t kSearchedInParts = 20'000;
 
-// The folded list's parts in list order, and the position of each one's first entry.
+// A folded list's parts in list order, and the position of each one's first entry, from 1.
 struct CPlacedParts {
-    explicit CPlacedParts(const std::vector<Part>& parts) : parts(parts) {
-        for (const Part& part : parts) {
+    void Add(const std::vector<Part>& list) {
+        for (const Part& part : list) {
+            parts.push_back(&part);
             firsts.push_back(static_cast<int>(nEntries) + 1);
             nEntries += part.starts.size();
         }
     }
 
-    const std::vector<Part>& parts;
+    std::vector<const Part*> parts;
     std::vector<int> firsts;
     std::size_t nEntries = 0;
 };
@@ -61,7 +62,7 @@ std::vector<CShare> SearchWholeList(const CFinder& finder, const CPlacedParts& l
                           [&](CShare& share, std::size_t k, std::size_t nShares) {
                               const auto [begin, end] = SliceOf(list.parts.size(), k, nShares);
                               for (std::size_t p = begin; p < end; ++p)
-                                  finder.SearchPart(list.parts[p], list.firsts[p], share);
+                                  finder.SearchPart(*list.parts[p], list.firsts[p], share);
                           });
 }
 
@@ -76,7 +77,7 @@ std::vector<CShare> SearchAmong(const CFinder& finder, const CPlacedParts& list,
                 const int pos = candidates[i];
                 while (p + 1 < list.parts.size() && list.firsts[p + 1] <= pos)
                     ++p;
-                const Part& part = list.parts[p];
+                const Part& part = *list.parts[p];
                 finder.SearchEntry(part.Entry(static_cast<std::size_t>(pos - list.firsts[p])), pos,
                                    share);
             }
@@ -94,39 +95,38 @@ std::vector<int> FirstMatches(const CFinder& finder, const CPlacedParts& list,
             static_cast<std::size_t>(std::upper_bound(list.firsts.begin(), list.firsts.end(), pos) -
                                      list.firsts.begin() - 1);
         CShare share{CBestHits(0), {}};
-        finder.SearchEntry(list.parts[p].Entry(static_cast<std::size_t>(pos - list.firsts[p])), pos,
-                           share);
+        finder.SearchEntry(list.parts[p]->Entry(static_cast<std::size_t>(pos - list.firsts[p])),
+                           pos, share);
         if (share.best.Found() != 0)
             matches.push_back(pos);
     }
     return matches;
 }
 
-// The shares' counts, then the matches at first and the shares' best hits, best first, each
-// with where the words were found in the title and URL as shown.
-CSearchResult Merged(const std::vector<CShare>& shares, const std::vector<int>& firstMatches,
-                     const CSearchQuery& query, const CUrlStore& store, std::size_t nMaxHits) {
-    CSearchResult result;
-    result.m_leftOut = query.GetLeftOut();
+// The matches of one list: how many, those at first that match, and the best of the others,
+// best first.
+struct CListHits {
+    std::size_t nMatches = 0;
+    std::vector<int> first;
+    std::vector<std::pair<int, CRank>> best;
+};
+
+CListHits Merged(const std::vector<CShare>& shares, std::vector<int> firstMatches,
+                 std::size_t nMaxHits) {
+    CListHits hits;
+    hits.first = std::move(firstMatches);
     std::vector<const CBestHits*> best;
     for (const CShare& share : shares) {
-        result.m_nMatches += share.best.Found();
+        hits.nMatches += share.best.Found();
         best.push_back(&share.best);
     }
-    std::vector<int> hits(firstMatches.begin(),
-                          firstMatches.begin() +
-                              static_cast<std::ptrdiff_t>(std::min(nMaxHits, firstMatches.size())));
-    for (const int pos : CBestHits::Best(best, nMaxHits + firstMatches.size())) {
-        if (hits.size() == nMaxHits)
+    for (const auto& [pos, rank] : CBestHits::Best(best, nMaxHits + hits.first.size())) {
+        if (hits.best.size() == nMaxHits)
             break;
-        if (std::find(firstMatches.begin(), firstMatches.end(), pos) == firstMatches.end())
-            hits.push_back(pos);
+        if (std::find(hits.first.begin(), hits.first.end(), pos) == hits.first.end())
+            hits.best.emplace_back(pos, rank);
     }
-    for (const int pos : hits) {
-        CSearchHit& hit = result.m_hits.emplace_back(CSearchHit{pos, {}, {}});
-        MarkWords(query, store.TitleAt(pos), store.UrlAt(pos), hit);
-    }
-    return result;
+    return hits;
 }
 
 // Every match of the shares, in list order, when there are at most nMost; none else.
@@ -143,16 +143,47 @@ std::optional<std::vector<int>> FewMatches(const std::vector<CShare>& shares, st
     return matches;
 }
 
+// A query that narrows the last one looks only at the entries that one matched, while the
+// list is as it was; then the matches found, when few, are kept for the next.
+CListHits SearchList(const CSearchQuery& query, const CPlacedParts& list, std::uint64_t nVersion,
+                     CNarrowingCache& narrowing, std::size_t nMaxHits,
+                     std::span<const int> first = {}) {
+    const std::optional<std::vector<int>> candidates = narrowing.Take(query, nVersion);
+    if (query.IsEmpty() || list.nEntries == 0)
+        return {};
+    const std::size_t nMostKept = CNarrowingCache::MostKept(list.nEntries);
+    const CFinder finder(query, *list.parts.front(), nMostKept);
+    const std::vector<CShare> shares = candidates ? SearchAmong(finder, list, *candidates, nMaxHits)
+                                                  : SearchWholeList(finder, list, nMaxHits);
+    if (std::optional<std::vector<int>> matches = FewMatches(shares, nMostKept))
+        narrowing.Keep(query, std::move(*matches), nVersion);
+    return Merged(shares, FirstMatches(finder, list, first), nMaxHits);
+}
+
 } // namespace
 
 struct CBookmarkSearch::Impl {
     Impl(const CUrlStore& store, const CReadings& readings)
         : store(store), readings(readings), folded(store) {}
 
+    // The browsers' bookmark at pos among all of them, from 1.
+    std::shared_ptr<const CBrowserBookmark> BrowserBookmark(int pos) const {
+        std::size_t i = static_cast<std::size_t>(pos) - 1;
+        for (const std::shared_ptr<const CBrowserList>& list : browserLists) {
+            if (i < list->GetCount())
+                return std::shared_ptr<const CBrowserBookmark>(list, &list->At(i));
+            i -= list->GetCount();
+        }
+        return nullptr;
+    }
+
     const CUrlStore& store;
     const CReadings& readings;
     CFoldedList folded;
     CNarrowingCache narrowing;
+    std::vector<std::shared_ptr<const CBrowserList>> browserLists;
+    std::uint64_t nBrowsersVersion = 0;
+    CNarrowingCache browsersNarrowing;
 };
 
 CBookmarkSearch::CBookmarkSearch(const CUrlStore& store)
@@ -167,25 +198,56 @@ void CBookmarkSearch::WaitUntilReady() const {
     m_pImpl->folded.Parts();
 }
 
-// A query that narrows the last one looks only at the entries that one matched, while the
-// list is as it was; then the matches found, when few, are kept for the next.
+void CBookmarkSearch::SetBrowserLists(std::vector<std::shared_ptr<const CBrowserList>> lists) {
+    m_pImpl->browserLists = std::move(lists);
+    ++m_pImpl->nBrowsersVersion;
+}
+
+// Those of the store at first that match, then the store's hits and the browsers' of each
+// rank, the store's first.
 CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits,
                                     std::span<const int> first) const {
     Impl& impl = *m_pImpl;
-    CSearchQuery query(typed, impl.readings);
-    const CPlacedParts list(impl.folded.Parts());
-    const std::uint64_t nVersion = impl.folded.Version();
-    const std::optional<std::vector<int>> candidates = impl.narrowing.Take(query, nVersion);
-    if (query.IsEmpty() || list.nEntries == 0)
-        return {};
+    const CSearchQuery query(typed, impl.readings);
+    CPlacedParts own;
+    own.Add(impl.folded.Parts());
+    const CListHits ownHits =
+        SearchList(query, own, impl.folded.Version(), impl.narrowing, nMaxHits, first);
+    CPlacedParts browsers;
+    for (const std::shared_ptr<const CBrowserList>& list : impl.browserLists)
+        browsers.Add(list->Parts());
+    const CListHits browserHits =
+        SearchList(query, browsers, impl.nBrowsersVersion, impl.browsersNarrowing, nMaxHits);
 
-    const std::size_t nMostKept = CNarrowingCache::MostKept(list.nEntries);
-    const CFinder finder(query, list.parts.front(), nMostKept);
-    const std::vector<CShare> shares = candidates ? SearchAmong(finder, list, *candidates, nMaxHits)
-                                                  : SearchWholeList(finder, list, nMaxHits);
-    CSearchResult result =
-        Merged(shares, FirstMatches(finder, list, first), query, impl.store, nMaxHits);
-    if (std::optional<std::vector<int>> matches = FewMatches(shares, nMostKept))
-        impl.narrowing.Keep(std::move(query), std::move(*matches), nVersion);
+    CSearchResult result;
+    if (query.IsEmpty())
+        return result;
+    result.m_leftOut = query.GetLeftOut();
+    result.m_nMatches = ownHits.nMatches + browserHits.nMatches;
+    const auto ownHit = [&](int pos) {
+        CSearchHit& hit = result.m_hits.emplace_back();
+        hit.m_nEntry = pos;
+        MarkWords(query, {impl.store.TitleAt(pos), impl.store.UrlAt(pos)},
+                  {&hit.m_titleMarks, &hit.m_urlMarks});
+    };
+    for (auto firstAt = ownHits.first.begin();
+         firstAt != ownHits.first.end() && result.m_hits.size() < nMaxHits; ++firstAt)
+        ownHit(*firstAt);
+    auto ownAt = ownHits.best.begin();
+    auto browserAt = browserHits.best.begin();
+    while (result.m_hits.size() < nMaxHits &&
+           (ownAt != ownHits.best.end() || browserAt != browserHits.best.end())) {
+        if (browserAt == browserHits.best.end() ||
+            (ownAt != ownHits.best.end() && ownAt->second <= browserAt->second)) {
+            ownHit((ownAt++)->first);
+        } else {
+            CSearchHit& hit = result.m_hits.emplace_back();
+            hit.m_pBrowser = impl.BrowserBookmark((browserAt++)->first);
+            MarkWords(
+                query,
+                {hit.m_pBrowser->m_strTitle, hit.m_pBrowser->m_strUrl, hit.m_pBrowser->m_strPlace},
+                {&hit.m_titleMarks, &hit.m_urlMarks, &hit.m_placeMarks});
+        }
+    }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/String.h"
+#include "search/BrowserList.h"
 #include "search/SearchQuery.h"
 
 #include <cstddef>
@@ -21,9 +22,12 @@ struct CSearchMark {
 
 // A bookmark that holds every typed word, and where they were found.
 struct CSearchHit {
-    int m_nEntry = 0; // its position in the store, from 1
+    int m_nEntry = 0; // its position in the store, from 1; 0 for a browser's bookmark
     std::vector<CSearchMark> m_titleMarks;
     std::vector<CSearchMark> m_urlMarks;
+    // A browser's bookmark, kept as long as the hit even when the search has another list.
+    std::shared_ptr<const CBrowserBookmark> m_pBrowser = {};
+    std::vector<CSearchMark> m_placeMarks = {};
 };
 
 struct CSearchResult {
@@ -35,7 +39,9 @@ struct CSearchResult {
 // Finds the store's bookmarks by the words a user remembers of them: every word somewhere in
 // the title or the URL, in any order, whatever its case and width, kana for kana whether
 // hiragana or katakana, and a word of Latin letters also as it may be read in Japanese. It
-// follows every change of the store's list by itself, and must not outlive the store.
+// follows every change of the store's list by itself, and must not outlive the store. The
+// browsers' bookmarks it is given are found too, by their places as well, each below the
+// store's of the same rank.
 class CBookmarkSearch {
 public:
     // With the system's dictionary of readings.
@@ -53,6 +59,8 @@ public:
                        std::span<const int> first = {}) const;
     // Returns once the list as loaded can be searched: until then a Find waits for it.
     void WaitUntilReady() const;
+    // The browsers' bookmarks found from now on, in place of those given before.
+    void SetBrowserLists(std::vector<std::shared_ptr<const CBrowserList>> lists);
 
 private:
     struct Impl;

@@ -1,57 +1,16 @@
 #include "search/FoldedList.h"
 
-#include "search/Folding.h"
 #include "store/UrlStore.h"
-#include "threads/Parallel.h"
 
 #include <string_view>
 
 namespace {
 
-// A part ends once it holds this many bytes, so that every entry begins within 16 bits; a
-// change of one entry rewrites one part of this size, in microseconds.
-constexpr std::size_t kPartBytes = 48 * 1024;
-// Fewer entries than this a thread folds sooner than another is started.
-constexpr std::size_t kFoldedInParts = 20'000;
-
 using Part = CFoldedList::Part;
 
-// Writes entries into parts, each part's memory of its own size once it is full.
-class CPartWriter {
-public:
-    explicit CPartWriter(std::vector<Part>& parts) : m_parts(parts) {}
-
-    void Fold(const CUrlStore& store, int pos) {
-        Begin();
-        AppendFolded(store.TitleAt(pos), m_bytes);
-        m_bytes += '\n';
-        AppendFolded(store.UrlAt(pos), m_bytes);
-    }
-
-    void Copy(std::string_view entry) {
-        Begin();
-        m_bytes += entry;
-    }
-
-    void Close() {
-        if (m_starts.empty())
-            return;
-        m_parts.push_back({std::string(m_bytes), std::vector<std::uint16_t>(m_starts)});
-        m_bytes.clear();
-        m_starts.clear();
-    }
-
-private:
-    void Begin() {
-        if (m_bytes.size() >= kPartBytes)
-            Close();
-        m_starts.push_back(static_cast<std::uint16_t>(m_bytes.size()));
-    }
-
-    std::vector<Part>& m_parts;
-    std::string m_bytes;
-    std::vector<std::uint16_t> m_starts;
-};
+void FoldEntry(CPartWriter& writer, const CUrlStore& store, int pos) {
+    writer.Fold(store.TitleAt(pos), store.UrlAt(pos));
+}
 
 } // namespace
 
@@ -121,23 +80,12 @@ void CFoldedList::StopFolding() {
 }
 
 std::vector<Part> CFoldedList::Folded(std::stop_token stop) const {
-    const std::size_t nEntries = static_cast<std::size_t>(m_store.GetCount());
-    const std::size_t nThreads = PartsFor(nEntries, kFoldedInParts);
-    std::vector<std::vector<Part>> pieces(nThreads);
-    RunInParts(nThreads, [&](std::size_t k) {
-        CPartWriter writer(pieces[k]);
-        for (std::size_t i = nEntries * k / nThreads; i < nEntries * (k + 1) / nThreads; ++i) {
-            if (i % 1024 == 0 && stop.stop_requested())
-                return;
-            writer.Fold(m_store, static_cast<int>(i) + 1);
-        }
-        writer.Close();
-    });
-    std::vector<Part> parts;
-    for (std::vector<Part>& piece : pieces)
-        parts.insert(parts.end(), std::make_move_iterator(piece.begin()),
-                     std::make_move_iterator(piece.end()));
-    return parts;
+    return FoldInParts(
+        static_cast<std::size_t>(m_store.GetCount()),
+        [this](CPartWriter& writer, std::size_t i) {
+            FoldEntry(writer, m_store, static_cast<int>(i) + 1);
+        },
+        stop);
 }
 
 void CFoldedList::Refold(int first, int nOld, int nNew) {
@@ -153,12 +101,12 @@ void CFoldedList::Refold(int first, int nOld, int nNew) {
         for (std::size_t i = 0; i < k; ++i)
             writer.Copy(part.Entry(i));
         for (int i = 0; i < nNew; ++i)
-            writer.Fold(m_store, first + i);
+            FoldEntry(writer, m_store, first + i);
         for (std::size_t i = k + static_cast<std::size_t>(nOld); i < part.starts.size(); ++i)
             writer.Copy(part.Entry(i));
     } else {
         for (int i = 0; i < nNew; ++i)
-            writer.Fold(m_store, first + i);
+            FoldEntry(writer, m_store, first + i);
     }
     writer.Close();
     if (p < m_parts.size())

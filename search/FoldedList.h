@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/FoldedParts.h"
 #include "store/ListWatcher.h"
 
 #include <cstdint>
@@ -11,23 +12,12 @@
 
 class CUrlStore;
 
-// The titles and URLs of a store's list folded for the search (Folding.h), in parts of
-// consecutive entries that threads search side by side. It follows every change of the list:
-// a list read whole is folded afresh on threads of its own, a single entry at once.
+// The titles and URLs of a store's list folded for the search, in parts (FoldedParts.h). It
+// follows every change of the list: a list read whole is folded afresh on threads of its own,
+// a single entry at once.
 class CFoldedList : private CListWatcher {
 public:
-    // Entry after entry: its folded title, a line feed, its folded URL (neither holds one).
-    struct Part {
-        std::string bytes;
-        std::vector<std::uint16_t> starts; // where each entry begins in bytes
-
-        std::size_t End(std::size_t k) const {
-            return k + 1 < starts.size() ? starts[k + 1] : bytes.size();
-        }
-        std::string_view Entry(std::size_t k) const {
-            return std::string_view(bytes).substr(starts[k], End(k) - starts[k]);
-        }
-    };
+    using Part = CFoldedPart;
 
     explicit CFoldedList(const CUrlStore& store);
     ~CFoldedList();

@@ -30,21 +30,25 @@ void Join(std::vector<CSearchMark>& marks) {
 
 } // namespace
 
-void MarkWords(const CSearchQuery& query, std::string_view title, std::string_view url,
-               CSearchHit& hit) {
-    const CFoldedText foldedTitle = FoldedWithOrigins(title);
-    const CFoldedText foldedUrl = FoldedWithOrigins(url);
+void MarkWords(const CSearchQuery& query, std::initializer_list<std::string_view> texts,
+               std::initializer_list<std::vector<CSearchMark>*> marks) {
+    std::vector<CFoldedText> folded;
+    for (const std::string_view text : texts)
+        folded.push_back(FoldedWithOrigins(text));
     for (const CSearchWord& word : query.Words()) {
-        if (word.LiterallyIn(foldedTitle.m_text) || word.LiterallyIn(foldedUrl.m_text)) {
-            MarkEvery(word.Text(), foldedTitle, hit.m_titleMarks);
-            MarkEvery(word.Text(), foldedUrl, hit.m_urlMarks);
-            continue;
-        }
-        for (const std::string& reading : word.Readings()) {
-            MarkEvery(reading, foldedTitle, hit.m_titleMarks);
-            MarkEvery(reading, foldedUrl, hit.m_urlMarks);
+        const bool bLiterally =
+            std::any_of(folded.begin(), folded.end(),
+                        [&](const CFoldedText& text) { return word.LiterallyIn(text.m_text); });
+        for (std::size_t i = 0; i < folded.size(); ++i) {
+            std::vector<CSearchMark>& textMarks = *marks.begin()[i];
+            if (bLiterally) {
+                MarkEvery(word.Text(), folded[i], textMarks);
+                continue;
+            }
+            for (const std::string& reading : word.Readings())
+                MarkEvery(reading, folded[i], textMarks);
         }
     }
-    Join(hit.m_titleMarks);
-    Join(hit.m_urlMarks);
+    for (std::vector<CSearchMark>* textMarks : marks)
+        Join(*textMarks);
 }

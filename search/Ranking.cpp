@@ -52,8 +52,10 @@ bool BeginsWordIn(std::string_view text, const std::string& word) {
     return false;
 }
 
-// The URL's host: after "scheme://" and any "user@", up to its port or path; "www." left out.
+// The URL's host: after "scheme://" and any "user@", up to its port or path, or the line of
+// a browser's bookmark's place; "www." left out.
 std::string_view HostOf(std::string_view url) {
+    url = url.substr(0, url.find('\n'));
     const std::size_t scheme = url.find("://");
     if (scheme == std::string_view::npos)
         return {};

@@ -11,7 +11,7 @@ enum class CRank {
     WordsBeginInTitle, // every word begins a word of the title
     WordsInTitle,      // every word is in the title
     WordBeginsHost,    // a word begins the URL's host
-    InUrl,             // a word is in the URL only
+    InUrl,             // a word is in the URL only, or in a browser's bookmark's place
     Read,              // a word is found only as it may be read
     None,              // worse than any: what a bookmark must beat while every one is kept
 };

@@ -559,4 +559,52 @@ TEST_F(BookmarkSearchTest, TypingOnAnswersAsAFreshSearch) {
     }
 }
 
+// The browsers' bookmarks are found by their places too, each below the list's own of the same
+// rank, and lists given later replace those before, though a hit keeps its bookmark.
+TEST_F(BookmarkSearchTest, BrowsersBookmarksRankBelowTheListsOwnOfTheSameRank) {
+    WriteList({
+        {"wiki notes", "https://own.example/wiki"}, // 1
+        {"other", "https://wiki.example/"},         // 2: "wiki" begins the host
+    });
+    CUrlStore store;
+    CBookmarkSearch search(store);
+    const auto list = [](std::vector<CBrowserBookmark> bookmarks) {
+        return std::make_shared<const CBrowserList>(std::move(bookmarks));
+    };
+    search.SetBrowserLists(
+        {list({{"wiki", "https://a.example/", Local("Firefox (default) › ツールバー › 仕事")},
+               {"社内 wiki", "https://b.example/q?id='1'", Local("Firefox (default) › 私用")}}),
+         list({{"Wiki start", "https://c.example/", Local("Chromium (Default) › 仕事")}})});
+    const auto found = [&](const std::string& typed) {
+        std::vector<std::string> names;
+        for (const CSearchHit& hit : search.Find(CString(Local(typed)), 100).m_hits)
+            names.push_back(hit.m_pBrowser ? hit.m_pBrowser->m_strUrl
+                                           : std::to_string(hit.m_nEntry));
+        return names;
+    };
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        // Own 1 and the browsers' "wiki" and "Wiki start" begin with it, then "社内 wiki" by a
+        // word of its title, then own 2 by its host.
+        {"wiki",
+         {"1", "https://a.example/", "https://c.example/", "https://b.example/q?id='1'", "2"}},
+        // A folder's word, in either list; the browser's name.
+        {"仕事 wiki", {"https://a.example/", "https://c.example/"}},
+        {"shigoto wiki", {"https://a.example/", "https://c.example/"}},
+        {"chromium", {"https://c.example/"}},
+        {"'1'", {"https://b.example/q?id='1'"}},
+        // The text alone, not across the line between the URL and the place.
+        {"example/firefox", {}},
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(found(typed), expected) << typed;
+    EXPECT_EQ(search.Find(CString(Local("仕事 wiki")), 100).m_nMatches, 2u);
+
+    const CSearchResult before = search.Find(CString(Local("仕事")), 100);
+    ASSERT_EQ(before.m_hits.size(), 2u);
+    EXPECT_EQ(before.m_hits[0].m_placeMarks, (std::vector<CSearchMark>{{42, 48}}));
+    search.SetBrowserLists({});
+    EXPECT_EQ(found("仕事"), std::vector<std::string>());
+    EXPECT_EQ(before.m_hits[1].m_pBrowser->m_strTitle, "Wiki start");
+}
+
 } // namespace
