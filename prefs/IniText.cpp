@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <map>
 #include <utility>
 
 namespace {
@@ -102,4 +104,49 @@ void CIniText::Set(std::string_view section, std::string_view key, std::string_v
         m_lines.emplace_back();
     m_lines.push_back("[" + std::string(section) + "]");
     m_lines.push_back(std::move(line));
+}
+
+std::optional<unsigned long> CIniText::NumberOf(std::string_view key, std::string_view prefix) {
+    if (key.size() <= prefix.size() || !SameName(key.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    const std::string_view digits = key.substr(prefix.size());
+    unsigned long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number == 0)
+        return std::nullopt;
+    return number;
+}
+
+std::vector<std::string> CIniText::GetNumbered(std::string_view section,
+                                               std::string_view prefix) const {
+    std::map<unsigned long, std::string> numbered; // the last line of each number
+    bool bInSection = false;
+    for (const std::string& line : m_lines) {
+        if (const std::optional<std::string_view> header = HeaderOf(line)) {
+            bInSection = SameName(*header, section);
+            continue;
+        }
+        const std::optional<std::string_view> key = bInSection ? KeyOf(line) : std::nullopt;
+        if (const std::optional<unsigned long> number = key ? NumberOf(*key, prefix) : std::nullopt)
+            numbered[*number] = std::string(ValueOf(line));
+    }
+    std::vector<std::string> values;
+    for (auto& [number, value] : numbered)
+        values.push_back(std::move(value));
+    return values;
+}
+
+void CIniText::SetNumbered(std::string_view section, std::string_view prefix,
+                           const std::vector<std::string>& values) {
+    bool bInSection = false;
+    std::erase_if(m_lines, [&](const std::string& line) {
+        if (const std::optional<std::string_view> header = HeaderOf(line)) {
+            bInSection = SameName(*header, section);
+            return false;
+        }
+        const std::optional<std::string_view> key = bInSection ? KeyOf(line) : std::nullopt;
+        return key && NumberOf(*key, prefix);
+    });
+    for (size_t i = 0; i < values.size(); ++i)
+        Set(section, std::string(prefix) + std::to_string(i + 1), values[i]);
 }

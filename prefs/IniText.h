@@ -21,6 +21,12 @@ public:
     // key of the section's last part, or at the end in a section of its own.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // The values of the keys prefix1, prefix2, ... of the section, in the order of their
+    // numbers; and those keys given these values, the ones not given removed.
+    std::vector<std::string> GetNumbered(std::string_view section, std::string_view prefix) const;
+    void SetNumbered(std::string_view section, std::string_view prefix,
+                     const std::vector<std::string>& values);
+
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:
@@ -29,6 +35,8 @@ private:
         std::optional<size_t> sectionEnd; // just after the last key or header of the section
     };
     Found Find(std::string_view section, std::string_view key) const;
+    // The number of a key prefix1, prefix2, ...; none for any other key.
+    static std::optional<unsigned long> NumberOf(std::string_view key, std::string_view prefix);
 
     std::vector<std::string> m_lines;
 };

@@ -15,6 +15,13 @@ struct CTextPref {
     const char* pszDefault; // one line
 };
 
+// Keys named prefix1, prefix2, ..., each a value of the list, in the order of their numbers;
+// none when the file gives none.
+struct CListPref {
+    const char* section;
+    const char* prefix;
+};
+
 namespace prefs {
 
 // The window hides instead of ending, and a tray icon brings it back.
@@ -26,5 +33,7 @@ inline constexpr CTextPref kSummonKey{"Launcher", "SummonKey", ""};
 inline constexpr CBoolPref kLearn{"Launcher", "Learn", true};
 // Each bookmark shows its site's icon, as the browsers keep it.
 inline constexpr CBoolPref kIcons{"Launcher", "Icons", true};
+// The browser profiles, by their folders, whose bookmarks the search list finds too.
+inline constexpr CListPref kSearchBrowsers{"Browsers", "Search"};
 
 } // namespace prefs

@@ -89,14 +89,36 @@ void CPreferences::Set(const CBoolPref& pref, bool bValue) {
     Set(CTextPref{pref.section, pref.key, ""}, bValue ? "true" : "false");
 }
 
+std::vector<std::string> CPreferences::Get(const CListPref& pref) const {
+    return m_text.GetNumbered(pref.section, pref.prefix);
+}
+
 void CPreferences::Set(const CTextPref& pref, std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos)
         return;
-    m_text.Set(pref.section, pref.key, value);
-    std::erase_if(m_changes, [&](const auto& change) {
-        return std::get<0>(change) == pref.section && std::get<1>(change) == pref.key;
+    Change(pref.section, pref.key,
+           [section = std::string(pref.section), key = std::string(pref.key),
+            value = std::string(value)](CIniText& text) { text.Set(section, key, value); });
+}
+
+void CPreferences::Set(const CListPref& pref, const std::vector<std::string>& values) {
+    if (std::any_of(values.begin(), values.end(), [](const std::string& value) {
+            return value.find_first_of("\r\n") != std::string::npos;
+        }))
+        return;
+    Change(pref.section, pref.prefix,
+           [section = std::string(pref.section), prefix = std::string(pref.prefix),
+            values](CIniText& text) { text.SetNumbered(section, prefix, values); });
+}
+
+// Made now in memory, and again by Save in the file as it stands then.
+void CPreferences::Change(std::string_view section, std::string_view key,
+                          std::function<void(CIniText&)> change) {
+    change(m_text);
+    std::erase_if(m_changes, [&](const auto& kept) {
+        return std::get<0>(kept) == section && std::get<1>(kept) == key;
     });
-    m_changes.emplace_back(pref.section, pref.key, value);
+    m_changes.emplace_back(section, key, std::move(change));
 }
 
 std::string CPreferences::Save() {
@@ -117,8 +139,8 @@ std::string CPreferences::Save() {
                     if (replaced)
                         merged = ReadFile(*replaced);
                 });
-                for (const auto& [section, key, value] : m_changes)
-                    merged.Set(section, key, value);
+                for (const auto& [section, key, change] : m_changes)
+                    change(merged);
                 file.LimitSize(kFileLimit);
                 for (const std::string& line : merged.Lines())
                     file.WriteBytes(line + "\n");

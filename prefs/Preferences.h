@@ -4,6 +4,7 @@
 #include "prefs/PrefKeys.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,9 +31,11 @@ public:
 
     bool Get(const CBoolPref& pref) const;
     std::string Get(const CTextPref& pref) const;
+    std::vector<std::string> Get(const CListPref& pref) const;
     // Changes the value in memory, for Save to write. A text holding a line break is not taken.
     void Set(const CBoolPref& pref, bool bValue);
     void Set(const CTextPref& pref, std::string_view value);
+    void Set(const CListPref& pref, const std::vector<std::string>& values);
 
     // Writes the values set since the file was read into the file as it stands now, so that
     // what another program wrote to other keys meanwhile stays; the folder is made, private,
@@ -44,6 +47,8 @@ private:
     CIniText m_text;
     bool m_bRefused = false; // not read whole: never written over
     std::string m_strLoadProblem;
-    // What Save writes: section, key, value.
-    std::vector<std::tuple<std::string, std::string, std::string>> m_changes;
+    // What Save writes: the section and key (or prefix) of each change, and the change.
+    std::vector<std::tuple<std::string, std::string, std::function<void(CIniText&)>>> m_changes;
+    void Change(std::string_view section, std::string_view key,
+                std::function<void(CIniText&)> change);
 };

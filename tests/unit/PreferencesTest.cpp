@@ -63,6 +63,27 @@ TEST_F(PreferencesTest, SaveChangesOnlyTheKeysSet) {
     EXPECT_EQ(CPreferences("quivermark.conf").Get(prefs::kSummonKey), "Ctrl+Alt+K");
 }
 
+// A list is its numbered keys in the order of their numbers, whatever the gaps; a save writes
+// it numbered afresh, after the section's last key, and removes the numbers it no longer has,
+// the other keys kept.
+TEST_F(PreferencesTest, AListIsItsNumberedKeys) {
+    writeFile("quivermark.conf", "[Browsers]\nSearch3=/c\nSearch1=/a\nother=x\nSearch=no\n"
+                                 "search10=/d\nSearch0=no\nSearch2x=no\n[Launcher]\nSearch2=no\n");
+    CPreferences prefs("quivermark.conf");
+    EXPECT_EQ(prefs.Get(prefs::kSearchBrowsers), (std::vector<std::string>{"/a", "/c", "/d"}));
+    prefs.Set(prefs::kSearchBrowsers, {"/b", "/a"});
+    EXPECT_EQ(prefs.Get(prefs::kSearchBrowsers), (std::vector<std::string>{"/b", "/a"}));
+    writeFile("quivermark.conf", readFile("quivermark.conf") + "[Browsers]\nSearch7=/new\n");
+    EXPECT_EQ(prefs.Save(), "");
+    EXPECT_EQ(readFile("quivermark.conf"),
+              "[Browsers]\nother=x\nSearch=no\nSearch0=no\nSearch2x=no\n[Launcher]\nSearch2=no\n"
+              "[Browsers]\nSearch1=/b\nSearch2=/a\n");
+    prefs.Set(prefs::kSearchBrowsers, {});
+    EXPECT_EQ(prefs.Save(), "");
+    EXPECT_EQ(CPreferences("quivermark.conf").Get(prefs::kSearchBrowsers),
+              std::vector<std::string>());
+}
+
 // The folder is made for the user alone; nothing is written while nothing was set.
 TEST_F(PreferencesTest, SaveMakesTheFolderAndTheFile) {
     const fs::path path = m_folder / "config/quivermark/quivermark.conf";
