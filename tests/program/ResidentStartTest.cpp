@@ -67,6 +67,30 @@ TEST_F(ResidentStart, ASecondStartShowsTheHiddenWindowActiveWithItsTextSelected)
     EXPECT_EQ(exitStatus(pid), 0);
 }
 
+// The summon key puts the active window away, hidden as it stays resident, and brings it back
+// in front with its text selected.
+TEST_F(ResidentStart, TheSummonKeyHidesTheWindowAndShowsItAgain) {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+    const XServer x;
+    ASSERT_FALSE(x.display().empty());
+    useStandInBrowser(m_dir);
+    writeFile(m_home / ".config/quivermark/quivermark.conf",
+              "[Launcher]\nStayResident=true\nSummonKey=Ctrl+Alt+K\n");
+    const pid_t pid = start(m_dir, onX(x));
+    ASSERT_TRUE(x.focusWindow("QUIVERMARK"));
+    x.xdotool("type Al");
+    x.xdotool("key Escape"); // the search list
+    x.xdotool("key ctrl+alt+k");
+    ASSERT_TRUE(hidden(x, pid));
+    x.xdotool("key ctrl+alt+k");
+    ASSERT_FALSE(x.windowOf(pid).empty());
+    x.xdotool("type Be");
+    x.xdotool("key Return");
+    EXPECT_EQ(browsedUrls(m_dir, 1), std::vector<std::string>{"http://beta.example/"});
+    EXPECT_TRUE(stillRunning(pid));
+}
+
 // "--quit" asks over the window about a quick add that no save could write (the list's mode
 // is read-only, which the store keeps to, even for root): No keeps the program running and the
 // job says so; Yes ends it, and the job returns once it has.
