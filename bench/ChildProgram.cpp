@@ -1,5 +1,6 @@
 #include "bench/ChildProgram.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -47,4 +48,14 @@ bool ChildProgram::ReadLine(std::string& line) {
         line += static_cast<char>(ch);
     }
     return !line.empty();
+}
+
+double SecondsToFirstPaint(const char* program, const std::filesystem::path& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    ChildProgram child(program, folder, "QT_LOGGING_RULES=qt.widgets.painting=true");
+    for (std::string line; child.ReadLine(line);) {
+        if (line.find("Flushing top level") != std::string::npos)
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return -1;
 }

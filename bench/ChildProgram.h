@@ -24,3 +24,7 @@ private:
     pid_t m_pid = -1;
     FILE* m_output = nullptr;
 };
+
+// Seconds from starting program in folder until its first painted window, as Qt's painting log
+// on its standard error tells; -1 when it painted none.
+double SecondsToFirstPaint(const char* program, const std::filesystem::path& folder);

@@ -21,13 +21,16 @@ public:
 
 } // namespace
 
-bool WithMainWindow(const std::function<void(QWidget* window)>& step) {
+bool WithMainWindow(const std::function<void(QWidget* window)>& step, CSingleInstance* pInstance) {
     CBenchLauncherDlg dlg;
+    dlg.m_pInstance = pInstance;
     return withWindow([&] { dlg.DoModal(); },
                       [&](QWidget* window) {
                           dlg.WaitForIndexes();
                           step(window);
                           click(control(window, ID_APP_EXIT));
+                          if (trayMenu())
+                              chooseTrayItem("終了(&X)");
                       });
 }
 

@@ -14,10 +14,14 @@ using BenchClock = std::chrono::steady_clock;
 double SecondsSince(BenchClock::time_point start);
 double SecondsBetween(BenchClock::time_point start, BenchClock::time_point end);
 
+class CSingleInstance;
+
 // Runs the main window on the current folder's files and step on it once it is shown and
-// its store's indexes are built (BM_LoadIndexed); then closes it with 終了. False when the window
-// never came up.
-bool WithMainWindow(const std::function<void(QWidget* window)>& step);
+// its store's indexes are built (BM_LoadIndexed); then closes it with 終了, and the tray's
+// 終了 when it stays resident. With pInstance it answers later starts on the folder. False when
+// the window never came up.
+bool WithMainWindow(const std::function<void(QWidget* window)>& step,
+                    CSingleInstance* pInstance = nullptr);
 
 // Clicks a button that opens a modal window and runs step on that window; the benchmark
 // stops with an error when none opened.

@@ -8,18 +8,6 @@
 
 namespace {
 
-// Seconds from starting program in folder until its first painted window; -1 when it
-// painted none.
-double SecondsToFirstPaint(const char* program, const std::filesystem::path& folder) {
-    const auto start = BenchClock::now();
-    ChildProgram child(program, folder, "QT_LOGGING_RULES=qt.widgets.painting=true");
-    for (std::string line; child.ReadLine(line);) {
-        if (line.find("Flushing top level") != std::string::npos)
-            return SecondsSince(start);
-    }
-    return -1;
-}
-
 void BM_ProgramStartUp(benchmark::State& state) {
     const ListFolder empty(0);
     const ListFolder full(static_cast<int>(state.range(0)));

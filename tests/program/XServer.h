@@ -3,8 +3,6 @@
 // A virtual X server (Xvfb) of a test's own, without a window manager, and the X tools run on
 // it: real X11 windows and key events for the program tests.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
