@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -294,6 +295,8 @@ void CDialog::ShowWindow(int nCmdShow) {
     if (nCmdShow == SW_HIDE) {
         d.m_bHidden = true;
         window->hide();
+        // Qt's cache of the style's pictures would wake the hidden program to trim itself.
+        QPixmapCache::clear();
         return;
     }
     if (nCmdShow != SW_SHOW || !d.m_bHidden) {
