@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 ChildProgram::ChildProgram(const char* program, const std::filesystem::path& folder,
-                           const std::string& setting) {
+                           const std::vector<std::string>& settings) {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -19,7 +19,7 @@ ChildProgram::ChildProgram(const char* program, const std::filesystem::path& fol
         close(fds[0]);
         close(fds[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (!setting.empty())
+        for (const std::string& setting : settings)
             putenv(const_cast<char*>(setting.c_str()));
         if (chdir(folder.c_str()) == 0)
             execl(program, program, static_cast<char*>(nullptr));
@@ -52,7 +52,7 @@ bool ChildProgram::ReadLine(std::string& line) {
 
 double SecondsToFirstPaint(const char* program, const std::filesystem::path& folder) {
     const auto start = std::chrono::steady_clock::now();
-    ChildProgram child(program, folder, "QT_LOGGING_RULES=qt.widgets.painting=true");
+    ChildProgram child(program, folder, {"QT_LOGGING_RULES=qt.widgets.painting=true"});
     for (std::string line; child.ReadLine(line);) {
         if (line.find("Flushing top level") != std::string::npos)
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
