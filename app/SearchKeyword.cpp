@@ -36,8 +36,30 @@ std::string PercentEncoded(const std::string& utf8) {
 int BlankEnd(const CString& text, int nAt, const CString& wideBlank) {
     if (text.str()[nAt] == ' ')
         return nAt + 1;
+    if (text.str()[nAt] != wideBlank.str()[0])
+        return nAt;
     const int next = text.NextChar(nAt);
     return text.str().compare(nAt, next - nAt, wideBlank.str()) == 0 ? next : nAt;
+}
+
+// The end of the run of blanks that begins at byte nAt; nAt when none does.
+int BlanksEnd(const CString& text, int nAt, const CString& wideBlank) {
+    int end = nAt;
+    while (end < text.GetLength() && BlankEnd(text, end, wideBlank) != end)
+        end = BlankEnd(text, end, wideBlank);
+    return end;
+}
+
+// Where the blanks that end text begin, looked for from byte nFrom; its length when it ends in
+// none.
+int TrailingBlanks(const CString& text, int nFrom, const CString& wideBlank) {
+    for (int at = nFrom; at < text.GetLength();) {
+        const int end = BlanksEnd(text, at, wideBlank);
+        if (end == text.GetLength())
+            return at;
+        at = end != at ? end : text.NextChar(at);
+    }
+    return text.GetLength();
 }
 
 // A search bookmark's title has no more words than this.
@@ -51,31 +73,21 @@ CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
         return;
     CString wideBlank;
     FromUtf8("\u3000", wideBlank);
-    // Runs of blanks, as [begin, end) byte positions: those after a title of at most
-    // kMostTitleWords words, so that not every beginning of a pasted text is looked up; and
-    // the last one.
+    // The runs of blanks that may follow a title, as [begin, end) byte positions: the first
+    // kMostTitleWords + 1, so that a pasted text is read no further than a title can reach.
     std::vector<std::pair<int, int>> blanks;
-    std::pair<int, int> last{-1, -1};
-    for (int at = 0; at < text.GetLength();) {
-        int end = at;
-        while (end < text.GetLength() && BlankEnd(text, end, wideBlank) != end)
-            end = BlankEnd(text, end, wideBlank);
+    for (int at = 0; at < text.GetLength() && blanks.size() <= kMostTitleWords;) {
+        const int end = BlanksEnd(text, at, wideBlank);
         if (end != at) {
-            last = {at, end};
-            if (blanks.size() <= kMostTitleWords)
-                blanks.push_back(last);
+            blanks.emplace_back(at, end);
             at = end;
         } else {
             at = text.NextChar(at);
         }
     }
-    // Trailing blanks are no part of the words.
-    int wordsEnd = text.GetLength();
-    if (last.second == text.GetLength()) {
-        wordsEnd = last.first;
-        if (blanks.back() == last)
-            blanks.pop_back();
-    }
+    // Blanks that end the text follow no title.
+    if (!blanks.empty() && blanks.back().second == text.GetLength())
+        blanks.pop_back();
     for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank) {
         if (blank->first == 0)
             continue;
@@ -83,6 +95,8 @@ CSearchKeyword::CSearchKeyword(const CUrlStore& store, const CString& text) {
         if (i == 0 || !IsSearchUrl(store.UrlAt(i)))
             continue;
         m_nEntry = i;
+        // Trailing blanks are no part of the words.
+        const int wordsEnd = TrailingBlanks(text, blank->second, wideBlank);
         m_strWords = CString(text.str().substr(blank->second, wordsEnd - blank->second));
         m_strUrl = FillIn(store.UrlAt(i), m_strWords);
         return;

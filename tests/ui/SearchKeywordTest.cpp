@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://ja.example/w?search=a%20b%26c%2Fd%3Fe%3Df%2Bg%25h~i.j_k-l&go=Go"},
         KeywordCase{"FullWidthBlank", "wiki　ねこ",
                     "https://ja.example/w?search=%E3%81%AD%E3%81%93&go=Go"},
+        // Words past the first sixteen blanks are words too, up to the blanks that end them.
+        KeywordCase{"ManyWords", "wiki a b c d e f g h i j k l m n o p q r s t  ",
+                    "https://ja.example/w?search=a%20b%20c%20d%20e%20f%20g%20h%20i%20j%20k%20l%20m"
+                    "%20n%20o%20p%20q%20r%20s%20t&go=Go"},
         // The longest title that is a search wins.
         KeywordCase{"LongestTitle", "wiki en cat", "https://en.example/?q=cat"},
         // "%S" takes the words as typed; words holding "%s" are not filled in again.
