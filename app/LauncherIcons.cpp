@@ -42,11 +42,11 @@ void CLauncherDlg::ShowIcons() {
         m_icons.Stop();
         return;
     }
-    m_icons.Start(m_pStore->GetListPath().str(), profiles, [this] {
-        std::vector<std::string> pages;
-        pages.reserve(m_pStore->GetCount());
-        for (int i = 1; i <= m_pStore->GetCount(); ++i)
-            pages.emplace_back(m_pStore->UrlAt(i));
+    m_icons.Start(m_pStore->GetListPath().str(), profiles, [this](size_t nFrom, size_t nMost) {
+        const size_t nEnd = std::min(nFrom + nMost, static_cast<size_t>(m_pStore->GetCount()));
+        std::vector<std::string_view> pages;
+        for (size_t i = nFrom; i < nEnd; ++i)
+            pages.emplace_back(m_pStore->UrlAt(static_cast<int>(i) + 1));
         return pages;
     });
 }

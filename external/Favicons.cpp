@@ -66,7 +66,11 @@ struct CChoices {
     }
 };
 
-using ChoicesByUrl = std::unordered_map<std::string, CChoices>;
+// Found by a page's URL as the list holds it, without a copy.
+struct CUrlHash : std::hash<std::string_view> {
+    using is_transparent = void;
+};
+using ChoicesByUrl = std::unordered_map<std::string, CChoices, CUrlHash, std::equal_to<>>;
 
 // Every row of the query: a URL, an icon's id and its width; keyed by the URL, or by its root
 // page.
@@ -80,7 +84,7 @@ ChoicesByUrl OfferedIcons(const CSqliteDatabase& db, const char* pszQuery, bool 
     return byUrl;
 }
 
-const CChoices* Find(const ChoicesByUrl& byUrl, const std::string& url) {
+const CChoices* Find(const ChoicesByUrl& byUrl, std::string_view url) {
     const auto found = byUrl.find(url);
     return found != byUrl.end() ? &found->second : nullptr;
 }
@@ -129,7 +133,7 @@ const char* FaviconsFileName(CBrowserProfile::Kind kind) {
 }
 
 std::vector<CFavicon> ReadFaviconsDatabase(const fs::path& database, CBrowserProfile::Kind kind,
-                                           const std::vector<std::string>& pages,
+                                           const std::vector<std::string_view>& pages,
                                            CProgress* pProgress) {
     const CSqliteDatabase db(
         database, "ブラウザのアイコン（" + database.filename().string() + "）を読み込めません。",
@@ -163,7 +167,8 @@ std::vector<CFavicon> ReadFaviconsDatabase(const fs::path& database, CBrowserPro
 }
 
 std::vector<CFavicon> ReadFavicons(const CBrowserProfile& profile,
-                                   const std::vector<std::string>& pages, CProgress* pProgress) {
+                                   const std::vector<std::string_view>& pages,
+                                   CProgress* pProgress) {
     const char* pszFile = FaviconsFileName(profile.m_kind);
     std::error_code error;
     if (!fs::exists(fs::path(profile.m_strFolder) / pszFile, error))

@@ -23,12 +23,12 @@ struct CFavicon {
 // made as the imports make theirs; a profile without the file has no icons. Raises
 // CExternalError, and CProgress::CCancelled.
 std::vector<CFavicon> ReadFavicons(const CBrowserProfile& profile,
-                                   const std::vector<std::string>& pages,
+                                   const std::vector<std::string_view>& pages,
                                    CProgress* pProgress = nullptr);
 // The same from the database file itself.
 std::vector<CFavicon> ReadFaviconsDatabase(const std::filesystem::path& database,
                                            CBrowserProfile::Kind kind,
-                                           const std::vector<std::string>& pages,
+                                           const std::vector<std::string_view>& pages,
                                            CProgress* pProgress = nullptr);
 // "scheme://host/" of a URL, the page a site's icon is kept for, scheme and host in lower
 // case; empty for a URL without a host.

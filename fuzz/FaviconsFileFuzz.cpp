@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::vector<std::string> kPages = {"https://example.com/", "https://example.com/page",
-                                         "https://other.example/it's", "not a url"};
+const std::vector<std::string_view> kPages = {"https://example.com/", "https://example.com/page",
+                                              "https://other.example/it's", "not a url"};
 
 void Read(const CBrowserProfile& profile) {
     try {

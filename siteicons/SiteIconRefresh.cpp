@@ -86,7 +86,7 @@ std::string IconsStamp(const CBrowserProfile& profile) {
 }
 
 std::shared_ptr<const CSiteIcons> RefreshSiteIcons(const std::vector<CBrowserProfile>& profiles,
-                                                   const std::vector<std::string>& pages,
+                                                   const std::vector<std::string_view>& pages,
                                                    const CSiteIcons& old, CProgress* pProgress) {
     std::vector<std::pair<std::string, std::string>> stamps;
     for (const CBrowserProfile& profile : profiles)
@@ -94,7 +94,7 @@ std::shared_ptr<const CSiteIcons> RefreshSiteIcons(const std::vector<CBrowserPro
     std::vector<std::string> sites; // of each page
     sites.reserve(pages.size());
     std::unordered_set<std::string_view> distinct;
-    for (const std::string& page : pages) {
+    for (const std::string_view page : pages) {
         if (distinct.insert(sites.emplace_back(RootPage(page))).second && pProgress)
             pProgress->ThrowIfCancelled();
     }

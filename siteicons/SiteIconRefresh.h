@@ -19,6 +19,6 @@ std::string IconsStamp(const CBrowserProfile& profile);
 // from the same profiles' databases, as they stand, for the same sites: nothing to do. A
 // profile that cannot be read gives no icons. Raises CProgress::CCancelled.
 std::shared_ptr<const CSiteIcons> RefreshSiteIcons(const std::vector<CBrowserProfile>& profiles,
-                                                   const std::vector<std::string>& pages,
+                                                   const std::vector<std::string_view>& pages,
                                                    const CSiteIcons& old,
                                                    CProgress* pProgress = nullptr);

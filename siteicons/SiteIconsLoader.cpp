@@ -5,9 +5,8 @@
 #include "siteicons/IconCacheFile.h"
 #include "siteicons/SiteIconRefresh.h"
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
@@ -19,6 +18,27 @@ namespace {
 // A browser writes its icon database as pages are visited: one look after another at most this
 // often, however often it writes.
 constexpr auto kLeastBetweenRefreshes = std::chrono::seconds(5);
+// Pages copied at one turn of the window thread: about a millisecond's work.
+constexpr std::size_t kPagesPerTurn = 20'000;
+
+// A list's pages as a refresh reads them: each part's bytes in a block of its own, a few
+// blocks in all, not a string for each page, which the window's thread would allocate and
+// the refresh's thread free, taking turns at the allocator's lock.
+struct CPages {
+    std::vector<std::vector<char>> blocks;
+    std::vector<std::string_view> pages; // into the blocks
+
+    void Add(const std::vector<std::string_view>& part) {
+        std::size_t nBytes = 0;
+        for (const std::string_view page : part)
+            nBytes += page.size();
+        char* at = blocks.emplace_back(nBytes).data();
+        for (const std::string_view page : part) {
+            pages.emplace_back(at, page.size());
+            at = std::copy(page.begin(), page.end(), at);
+        }
+    }
+};
 
 } // namespace
 
@@ -27,6 +47,7 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
     std::vector<CBrowserProfile> profiles;
     std::vector<std::string> stamps; // each profile's, as last looked at
     PagesSource pagesOf;
+    CPages gathered; // of the next refresh, while they are taken
     std::shared_ptr<const CSiteIcons> icons = CSiteIcons::FromBytes({});
     std::function<void()> onChanged;
     CFolderWatch watch;
@@ -50,37 +71,60 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
         bRunning = true;
         bAgain = false;
         progress = std::make_shared<CProgress>();
+        gathered = {};
+        Gather(progress);
+    }
+
+    // The list's pages taken a part at each turn of the window thread's loop, so that a key
+    // typed meanwhile waits for one part at most, not for a copy of the whole list.
+    void Gather(const std::shared_ptr<CProgress>& gathering) {
+        if (gathering->IsCancelled())
+            return;
+        if (!profiles.empty()) {
+            const std::size_t nFrom = gathered.pages.size();
+            gathered.Add(pagesOf(nFrom, kPagesPerTurn));
+            if (gathered.pages.size() == nFrom + kPagesPerTurn) {
+                PostToWindowThread([weak = weak_from_this(), gathering] {
+                    if (const auto self = weak.lock())
+                        self->Gather(gathering);
+                });
+                return;
+            }
+        }
+        Refresh(std::exchange(gathered, {}));
+    }
+
+    void Refresh(CPages pages) {
         const bool bReadCache = !std::exchange(bCacheRead, true);
         const auto notBefore = lastEnd + kLeastBetweenRefreshes;
-        worker =
-            std::thread([weak = weak_from_this(), cacheFile = *cache, profiles = profiles,
-                         pages = profiles.empty() ? std::vector<std::string>() : pagesOf(),
-                         current = icons, bReadCache, notBefore, progress = progress]() mutable {
-                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-                std::shared_ptr<const CSiteIcons> made;
-                try {
-                    if (bReadCache) {
-                        current = cacheFile.Read();
-                        PostToWindowThread([weak, current] {
-                            if (const auto self = weak.lock())
-                                self->Take(current);
-                        });
-                    }
-                    while (std::chrono::steady_clock::now() < notBefore) {
-                        progress->ThrowIfCancelled();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    made = RefreshSiteIcons(profiles, pages, *current, progress.get());
-                    if (made)
-                        cacheFile.Write(*made); // a cache not written is made again next time
-                } catch (const CProgress::CCancelled&) {
-                    return;
+        worker = std::thread([weak = weak_from_this(), cacheFile = *cache, profiles = profiles,
+                              pages = std::move(pages), current = icons, bReadCache, notBefore,
+                              progress = progress]() mutable {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            std::shared_ptr<const CSiteIcons> made;
+            try {
+                if (bReadCache) {
+                    current = cacheFile.Read();
+                    PostToWindowThread([weak, current] {
+                        if (const auto self = weak.lock())
+                            self->Take(current);
+                    });
                 }
-                PostToWindowThread([weak, made] {
-                    if (const auto self = weak.lock())
-                        self->Done(made);
-                });
+                while (std::chrono::steady_clock::now() < notBefore) {
+                    progress->ThrowIfCancelled();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                made = RefreshSiteIcons(profiles, pages.pages, *current, progress.get());
+                if (made)
+                    cacheFile.Write(*made); // a cache not written is made again next time
+            } catch (const CProgress::CCancelled&) {
+                return;
+            }
+            PostToWindowThread([weak, made] {
+                if (const auto self = weak.lock())
+                    self->Done(made);
             });
+        });
     }
 
     void Take(std::shared_ptr<const CSiteIcons> taken) {
@@ -104,6 +148,7 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
         if (worker.joinable())
             worker.join();
         bRunning = bAgain = bCacheRead = false;
+        gathered = {};
         watch.Watch({});
     }
 

@@ -15,8 +15,11 @@
 // fetched from the sites. Lives on the window's thread.
 class CSiteIconsLoader {
 public:
-    // The list's pages (its URLs), asked for on this thread before each refresh.
-    using PagesSource = std::function<std::vector<std::string>()>;
+    // The list's pages (its URLs) from nFrom on, at most nMost of them: fewer only at the
+    // list's end. Asked for on this thread before each refresh, a part at a time, and copied
+    // at once: they need to hold only until the list changes.
+    using PagesSource =
+        std::function<std::vector<std::string_view>(std::size_t nFrom, std::size_t nMost)>;
 
     CSiteIconsLoader();
     ~CSiteIconsLoader(); // stops the thread's work and waits for it

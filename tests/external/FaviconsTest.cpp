@@ -49,14 +49,14 @@ TEST_P(FaviconsTest, EachPageGetsItsOwnIconElseItsRootPages) {
         db.Icon("https://root.example/other", 16, "other-16");
         db.Icon(kQuoted, 16, "quoted-16");
     }
-    const std::vector<std::string> pages = {"https://sizes.example/a",
-                                            "https://packed.example/",
-                                            "https://vector.example/doc",
-                                            "HTTPS://Root.Example/deep/page?x=1",
-                                            kQuoted,
-                                            "https://quote.example/it's",
-                                            "https://unknown.example/",
-                                            "not a url"};
+    const std::vector<std::string_view> pages = {"https://sizes.example/a",
+                                                 "https://packed.example/",
+                                                 "https://vector.example/doc",
+                                                 "HTTPS://Root.Example/deep/page?x=1",
+                                                 kQuoted,
+                                                 "https://quote.example/it's",
+                                                 "https://unknown.example/",
+                                                 "not a url"};
     const CBrowserProfile::Kind kind =
         schema <= Db::FIREFOX_FIRST ? CBrowserProfile::FIREFOX : CBrowserProfile::CHROMIUM;
     const std::vector<std::string> sizes = bWidths

@@ -235,6 +235,25 @@ TEST_F(SiteIconsTest, EachBookmarkShowsItsSitesIconElseThePageSymbol) {
     EXPECT_EQ(CIconCacheFile("url.qvl").Read()->GetCount(), 5u);
 }
 
+// A long list's pages are taken a part at a time: the sites of its last part get theirs too.
+TEST_F(SiteIconsTest, ALongListsLastBookmarksGetTheirsToo) {
+    Entries entries;
+    for (int i = 0; i < 45'000; ++i)
+        entries.emplace_back("T" + std::to_string(i), "https://page.example/" + std::to_string(i));
+    entries.emplace_back("黄色", "https://yellow.example/last");
+    writeFile(cwd.file("url.qvl"), listFile(entries));
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            waitForIcons(dlg, 1);
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            EXPECT_EQ(linePicture(titleBox, 0), kPageWhite);
+            EXPECT_EQ(linePicture(titleBox, 45'000), kYellow);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
 // Off, none is read or shown; the settings' tick turns them on at once.
 TEST_F(SiteIconsTest, TheSettingTurnsThemOffAndOn) {
     writeConf("[Launcher]\nIcons=false\n");
@@ -275,7 +294,8 @@ TEST_F(SiteIconsTest, TheCacheIsMadeCurrentAndACutOneIsNone) {
     std::vector<std::string> problems;
     const std::vector<CBrowserProfile> profiles = FindBrowserProfiles(problems);
     ASSERT_EQ(profiles.size(), 3u);
-    const std::vector<std::string> pages = {"https://red.example/page", "https://yellow.example/"};
+    const std::vector<std::string_view> pages = {"https://red.example/page",
+                                                 "https://yellow.example/"};
     const auto first = RefreshSiteIcons(profiles, pages, *CSiteIcons::FromBytes({}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetCount(), 2u);
