@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -151,6 +152,34 @@ TEST_F(PortalShortcut, TheWindowBindsItsKeyAndEachPressShowsOrPutsAwayTheWindow)
         })
         .run([&] { dlg.DoModal(); });
     EXPECT_EQ(portal().calls().find("CreateSession"), 0u) << portal().calls();
+}
+
+// Each press hands over the activation token the desktop gave with it, for the window to come
+// to the front with; once the shortcut is let go of, its session's presses are not taken.
+TEST_F(PortalShortcut, EachPressGivesItsActivationTokenUntilLetGo) {
+    std::optional<CPortalShortcut::Outcome> outcome;
+    std::vector<std::string> tokens;
+    CPortalShortcut shortcut([&](const std::string& token) { tokens.push_back(token); },
+                             [&](CPortalShortcut::Outcome told) { outcome = told; });
+    std::string problem;
+    shortcut.Bind(*CKeyChord::FromText("Ctrl+Alt+K", problem), "QUIVERMARK");
+    ASSERT_TRUE(soon([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, CPortalShortcut::BOUND);
+    for (const char* token : {"token-1", ""})
+        portal().ask("Press", token);
+    EXPECT_TRUE(soon([&] { return tokens.size() == 2; }));
+    EXPECT_EQ(tokens, (std::vector<std::string>{"token-1", ""}));
+
+    shortcut.Release();
+    portal().ask("Press", "token-2");
+    // The portal's answers come in the order it sent them: another binding's comes after the
+    // press.
+    std::optional<CPortalShortcut::Outcome> after;
+    CPortalShortcut another([](const std::string&) {},
+                            [&](CPortalShortcut::Outcome told) { after = told; });
+    another.Bind(*CKeyChord::FromText("Ctrl+Alt+J", problem), "QUIVERMARK");
+    ASSERT_TRUE(soon([&] { return after.has_value(); }));
+    EXPECT_EQ(tokens.size(), 2u);
 }
 
 // A portal whose interface is older than the first version, or that has none, is not asked
