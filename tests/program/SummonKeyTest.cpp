@@ -1,9 +1,12 @@
 // The summon key of the user's settings under a real X server: pressed with another program's
-// window in front, as xdotool presses it, and held by another program first.
+// window in front, as xdotool presses it, and held by another program first; and under a
+// Wayland compositor, bound through a stand-in for the desktop portal.
 
 #include "ProgramFolder.h"
+#include "Weston.h"
 #include "XServer.h"
 #include "tests/ListFile.h"
+#include "tests/StandInPortal.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -144,6 +147,31 @@ TEST_F(SummonKey, AKeyAnotherProgramHoldsIsToldOverTheWindow) {
     std::free(keycodes);
     xcb_key_symbols_free(symbols);
     xcb_disconnect(holder);
+}
+
+// On Wayland the key is the desktop portal's: the program binds it there once its window is up,
+// and a press brings the window to the front with the activation token that came with it
+// (which weston, without xdg-activation, does not take).
+TEST_F(SummonKey, OnWaylandTheKeyIsBoundThroughThePortal) {
+    if (!haveProgram("weston") || !haveProgram("dbus-run-session") ||
+        std::system("/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs weston, a D-Bus session and python3-dbus (Debian packages weston, "
+                        "dbus-daemon, python3-dbus)";
+    const Weston weston(m_runtime);
+    ASSERT_TRUE(weston.ready());
+    const StandInPortal portal;
+    ASSERT_TRUE(portal.ready());
+    writeFile(m_dir / "url.qvl", kListFileHeader + "\r\nAlpha\r\nhttp://alpha.example/\r\n");
+    const pid_t pid = start(m_dir,
+                            {{"QT_QPA_PLATFORM", "wayland"},
+                             {"WAYLAND_DISPLAY", "wayland-qm"},
+                             {"QT_IM_MODULE", "none"}, // see WaylandTest
+                             {"DBUS_SESSION_BUS_ADDRESS", portal.address()}},
+                            {}, "wayland");
+    EXPECT_TRUE(portal.logsSoon("BindShortcuts summon CTRL+ALT+k"))
+        << portal.calls() << readFile(m_runtime / "wayland.err");
+    portal.ask("Press", "token-of-the-press");
+    EXPECT_TRUE(stillRunning(pid)) << readFile(m_runtime / "wayland.err");
 }
 
 } // namespace

@@ -2,51 +2,13 @@
 // and so no keyboard; what keys do is tested under Xvfb.
 
 #include "ProgramFolder.h"
+#include "Weston.h"
 #include "XServer.h"
 #include "tests/ListFile.h"
 
 namespace {
 
 using Wayland = ProgramFolder;
-
-// A compositor of the test's own, its socket in the test's runtime folder.
-class Weston {
-public:
-    explicit Weston(const fs::path& runtime) : m_socket(runtime / "wayland-qm") {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("weston", "weston", "--backend=headless-backend.so", "--socket=wayland-qm",
-                   "--idle-time=0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Weston() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Weston(const Weston&) = delete;
-    Weston& operator=(const Weston&) = delete;
-
-    // True once clients can connect, within 10 s.
-    bool ready() const {
-        for (auto until = std::chrono::steady_clock::now() + 10s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-            if (fs::exists(m_socket))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    fs::path m_socket;
-    pid_t m_pid = -1;
-};
 
 TEST_F(Wayland, TheMainWindowIsShownAndPaintedNatively) {
     if (!haveProgram("weston"))

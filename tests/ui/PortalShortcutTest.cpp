@@ -6,6 +6,7 @@
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
 #include "tests/ListFile.h"
+#include "tests/StandInPortal.h"
 #include "tests/external/ScopedVariable.h"
 #include "tests/ui/driver/UiDriver.h"
 
@@ -14,13 +15,8 @@
 #include <QApplication>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,78 +24,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // One for all the tests: Qt keeps its first connection to the session bus for the process.
-class StandInPortal {
-public:
-    StandInPortal() : m_log(m_folder.file("portal.log")) {
-        int input[2], output[2];
-        if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(input[0], 0);
-            dup2(output[1], 1);
-            execlp("dbus-run-session", "dbus-run-session", "--", "/usr/bin/python3",
-                   QM_STAND_IN_PORTAL, m_log.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(input[0]);
-        close(output[1]);
-        m_input = input[1];
-        if (FILE* out = fdopen(output[0], "r")) {
-            char line[512];
-            if (fgets(line, sizeof line, out) && std::string_view(line).starts_with("ready ")) {
-                m_address = std::string(line + 6);
-                m_address.pop_back();
-            }
-            std::fclose(out);
-        }
-        if (!m_address.empty())
-            setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-    }
-    ~StandInPortal() {
-        if (m_pid > 0) {
-            close(m_input); // the stand-in ends, and the bus with it
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool ready() const { return !m_address.empty(); }
-
-    // Calls one of the stand-in's own methods, with a text.
-    void ask(const std::string& method, const std::string& text) const {
-        const std::string command =
-            "DBUS_SESSION_BUS_ADDRESS='" + m_address +
-            "' dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop "
-            "/org/freedesktop/portal/desktop org.quivermark.StandIn." +
-            method + " string:'" + text + "' >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    // The calls made so far, one a line; emptied for the next test.
-    std::string calls() const { return readFile(m_log); }
-    void forget() const { writeFile(m_log, ""); }
-
-    // Handles events until the log holds text, within 10 s.
-    bool logsSoon(const std::string& text) const {
-        for (auto until = std::chrono::steady_clock::now() + 10s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-            settle();
-            if (calls().find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    TempFolder m_folder;
-    fs::path m_log;
-    pid_t m_pid = -1;
-    int m_input = -1;
-    std::string m_address;
-};
-
 StandInPortal& portal() {
     static StandInPortal standIn;
+    if (standIn.ready())
+        setenv("DBUS_SESSION_BUS_ADDRESS", standIn.address().c_str(), 1);
     return standIn;
 }
 
@@ -139,7 +67,7 @@ TEST_F(PortalShortcut, TheWindowBindsItsKeyAndEachPressShowsOrPutsAwayTheWindow)
     UiScript()
         .then([&](QWidget* w) {
             ASSERT_TRUE(portal().logsSoon(
-                "BindShortcuts summon CTRL+ALT+k QUIVERMARK のウィンドウを呼び出す\n"));
+                "BindShortcuts summon CTRL+ALT+k QUIVERMARK のウィンドウを呼び出す\n", settle));
             QWidget* titleBox = control(w, IDC_TITLE_BOX);
             typeText(titleBox, "old");
             portal().ask("Press", "token-1");
