@@ -33,7 +33,13 @@ int CFoundRows::EntryAt(int i) {
     return i < FirstRows() ? 0 : m_found.EntryAt(i - FirstRows());
 }
 
+const CBrowserBookmark* CFoundRows::BrowserAt(int i) {
+    return i < FirstRows() ? nullptr : m_found.BrowserAt(i - FirstRows());
+}
+
 CString CFoundRows::TextAt(int i) {
+    if (const CBrowserBookmark* bookmark = BrowserAt(i))
+        return CString(bookmark->m_strTitle);
     const int nEntry = EntryAt(i);
     return nEntry != 0 ? CString(m_store.TitleAt(nEntry)) : m_strTyped;
 }

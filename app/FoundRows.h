@@ -23,8 +23,9 @@ public:
     // opens as typed.
     int FirstHighlight() const;
     CSearchRow RowAt(int i);
-    int EntryAt(int i);    // the bookmark of row i; 0 for the keyword's search
-    CString TextAt(int i); // what row i puts into the title box
+    int EntryAt(int i); // the bookmark of row i; 0 for the keyword's search, a browser's
+    const CBrowserBookmark* BrowserAt(int i); // the browser's bookmark of row i, if it is one
+    CString TextAt(int i);                    // what row i puts into the title box
     const CSearchKeyword& Keyword() const { return m_keyword; }
 
 private:

@@ -8,9 +8,13 @@
 #include <string>
 
 // Offers the title box's text as the URL or as the title of the new entry, unless the store
-// already has it.
+// already has it; a browser's bookmark highlighted in the search list is offered whole.
 void CLauncherDlg::OnAdd() {
     const CString text = m_cbTitle.GetWindowText();
+    if (const CBrowserBookmark* pBrowser = ChosenBrowserBookmark(text)) {
+        AddEntry(CString(pBrowser->m_strTitle), CString(pBrowser->m_strUrl));
+        return;
+    }
     CString title;
     CString url = "http://";
     if (CAddressRules().IsAddress(text)) {

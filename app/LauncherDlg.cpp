@@ -7,7 +7,8 @@
 
 CLauncherDlg::CLauncherDlg(CListReadAhead* pReadAhead)
     : CDialog(IDD_LAUNCHER_DIALOG), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)),
-      m_pStore(std::make_unique<CUrlStore>(pReadAhead)), m_search(*m_pStore) {}
+      m_pStore(std::make_unique<CUrlStore>(pReadAhead)), m_search(*m_pStore), m_browsers(m_search) {
+}
 
 CLauncherDlg::~CLauncherDlg() {
     if (m_pInstance) {
@@ -76,6 +77,7 @@ void CLauncherDlg::OnFirstShown() {
     OfferBrowserBookmarks();
     HoldSummonKey(false);
     ShowIcons();
+    FollowBrowsers();
 }
 
 // Files the store could not open or will not overwrite: each told once.

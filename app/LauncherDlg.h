@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LauncherTypeAhead.h"
+#include "app/LiveBrowsers.h"
 #include "learn/LearnedChoices.h"
 #include "platform/Dialog.h"
 #include "platform/FolderWatch.h"
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFoundRows;
 class CSettingsDlg;
@@ -73,7 +76,9 @@ protected:
     void ShowRowUrl(int nRow);
     void OnSearchChoose(int nRow);
     void ShowTyping();
+    int ChosenRow(const CString& text);
     int ChosenEntry(const CString& text);
+    const CBrowserBookmark* ChosenBrowserBookmark(const CString& text);
 
     // What the user opened before for what was typed, while the Learn setting is on
     // (LauncherLearn.cpp)
@@ -138,6 +143,11 @@ protected:
     CString DesktopKeyHelp();
     void BindInDesktop(const CKeyChord& chord);
 
+    // The browsers' bookmarks the search list finds too (LauncherBrowsers.cpp)
+    void FollowBrowsers();
+    std::vector<std::string> ShowBrowsersIn(CSettingsDlg& dlg);
+    void TakeBrowsersFrom(const CSettingsDlg& dlg, const std::vector<std::string>& folders);
+
     void UpdateJumpButton(); // enabled while the title box holds text
     void ShowLoadProblems();
 
@@ -159,6 +169,7 @@ protected:
     CLauncherTypeAhead m_typeAhead; // what the user typed, and what type-ahead showed then
 
     CBookmarkSearch m_search;
+    CLiveBrowsers m_browsers; // the profiles' bookmarks the search finds too
     CSearchList m_searchList;
     std::unique_ptr<CFoundRows> m_pFound;        // the search list's rows
     std::unique_ptr<CLearnedChoices> m_pLearned; // while learning, the list's choices
@@ -166,6 +177,6 @@ protected:
     std::unique_ptr<CSummonKey> m_pSummonKey; // once the settings name a key
     std::string m_strSummonKey;               // its text, for messages
     bool m_bSummonKeyChosen = false;          // by the user in the settings, just now
-    CSiteIconsLoader m_icons; // while the settings show them
-    bool m_bIcons = false;    // shown: the settings ask for them and a browser keeps some
+    CSiteIconsLoader m_icons;                 // while the settings show them
+    bool m_bIcons = false; // shown: the settings ask for them and a browser keeps some
 };

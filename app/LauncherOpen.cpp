@@ -15,11 +15,15 @@ bool CLauncherDlg::OpenChosen() {
     UpdateData(true);
     CString text = m_cbTitle.GetWindowText();
     const int nChosen = ChosenEntry(text);
+    const CBrowserBookmark* pBrowser = ChosenBrowserBookmark(text);
+    const CString browserUrl = pBrowser ? CString(pBrowser->m_strUrl) : CString();
     m_searchList.Close();
     if (nChosen != 0) {
         RememberChoice(nChosen);
         return OpenUrl(m_pStore->GetUrl(nChosen));
     }
+    if (pBrowser)
+        return OpenUrl(browserUrl);
 
     // What typing left in the box opens a bookmark too: type-ahead's answer, or a title typed.
     const bool bTyped = text == m_typeAhead.Shown();

@@ -36,7 +36,9 @@ void CLauncherDlg::FillSearchList(const CString& typed, const CString& text) {
         m_pFound->GetCount(),
         [this, pFound = m_pFound.get()](int i) {
             CSearchRow row = pFound->RowAt(i);
-            if (const int nEntry = pFound->EntryAt(i); nEntry != 0)
+            if (const CBrowserBookmark* bookmark = pFound->BrowserAt(i))
+                row.m_pPicture = m_icons.Find(bookmark->m_strUrl);
+            else if (const int nEntry = pFound->EntryAt(i); nEntry != 0)
                 row.m_pPicture = IconOf(nEntry);
             else
                 row.m_pPicture = m_icons.Find(pFound->Keyword().GetUrl().str());
@@ -64,7 +66,10 @@ void CLauncherDlg::OnSearchHighlight(int nRow) {
 
 void CLauncherDlg::ShowRowUrl(int nRow) {
     const int nEntry = m_pFound->EntryAt(nRow);
-    m_strDisplay = nEntry != 0 ? m_pStore->GetUrl(nEntry) : m_pFound->Keyword().GetUrl();
+    if (const CBrowserBookmark* bookmark = m_pFound->BrowserAt(nRow))
+        m_strDisplay = CString(bookmark->m_strUrl);
+    else
+        m_strDisplay = nEntry != 0 ? m_pStore->GetUrl(nEntry) : m_pFound->Keyword().GetUrl();
     UpdateData(false);
 }
 
@@ -81,17 +86,26 @@ void CLauncherDlg::ShowTyping() {
     UpdateData(false);
 }
 
-// The bookmark of the highlighted row while the title box still shows what it showed then: of
-// two equal titles, the one highlighted; the first row while the box keeps the typed text.
-// Type-ahead's answer and the keyword's search are what the text opens anyway. Keys typed
-// just before are searched first, so that Enter opens the row their list shows.
-int CLauncherDlg::ChosenEntry(const CString& text) {
+// The highlighted row while the title box still shows what it showed then: of two equal
+// titles, the one highlighted; the first row while the box keeps the typed text. Type-ahead's
+// answer and the keyword's search are what the text opens anyway. Keys typed just before are
+// searched first, so that Enter opens the row their list shows. -1 for none.
+int CLauncherDlg::ChosenRow(const CString& text) {
     m_searchList.RunWaitingFill();
     const int nRow = m_searchList.GetHighlight();
     if (nRow < 0 || (nRow == 0 && m_pFound->HasAnswer()))
-        return 0;
-    const int nEntry = m_pFound->EntryAt(nRow);
+        return -1;
     const CString shown =
         nRow == m_pFound->FirstHighlight() ? m_typeAhead.Shown() : m_pFound->TextAt(nRow);
-    return nEntry != 0 && shown == text ? nEntry : 0;
+    return shown == text ? nRow : -1;
+}
+
+int CLauncherDlg::ChosenEntry(const CString& text) {
+    const int nRow = ChosenRow(text);
+    return nRow < 0 ? 0 : m_pFound->EntryAt(nRow);
+}
+
+const CBrowserBookmark* CLauncherDlg::ChosenBrowserBookmark(const CString& text) {
+    const int nRow = ChosenRow(text);
+    return nRow < 0 ? nullptr : m_pFound->BrowserAt(nRow);
 }

@@ -25,6 +25,7 @@ void CLauncherDlg::OnSettings() {
     dlg.m_strDesktopKeyHelp = DesktopKeyHelp();
     dlg.m_bLearn = m_prefs.Get(prefs::kLearn);
     dlg.m_bIcons = m_prefs.Get(prefs::kIcons);
+    const std::vector<std::string> browserFolders = ShowBrowsersIn(dlg);
 
     if (dlg.DoModal() == IDOK) {
         const CString browser =
@@ -49,6 +50,7 @@ void CLauncherDlg::OnSettings() {
             SwitchHeldList(dlg.m_strDataFile);
         const bool bKeyChanged =
             dlg.m_strSummonKey != KeyFieldText(CString(m_prefs.Get(prefs::kSummonKey)));
+        TakeBrowsersFrom(dlg, browserFolders);
         SavePreferences(dlg);
         if (bKeyChanged)
             HoldSummonKey(true);

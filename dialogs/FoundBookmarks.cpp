@@ -4,6 +4,7 @@
 #include "store/UrlStore.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -11,15 +12,33 @@ namespace {
 // As many as a list shows at once, and one left out.
 constexpr std::size_t kFirstHits = 10;
 
-// A bookmark as a row: its title over its URL, what the search found in each in bold.
+// Between a browser's bookmark's place and its URL on the row's second line.
+constexpr std::string_view kPlaceEnd = "　";
+
+void AddMarks(const std::vector<CSearchMark>& marks, std::size_t nAt,
+              std::vector<CTextMark>& lineMarks) {
+    for (const CSearchMark& mark : marks)
+        lineMarks.push_back({nAt + mark.m_nBegin, nAt + mark.m_nEnd});
+}
+
+// A bookmark as a row: its title over its URL, what the search found in each in bold; a
+// browser's bookmark has its place before its URL.
 CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
     CSearchRow row{CString(store.TitleAt(nEntry)), CString(store.UrlAt(nEntry)), {}, {}, {}};
     if (hit) {
-        for (const CSearchMark& mark : hit->m_titleMarks)
-            row.m_firstLineMarks.push_back({mark.m_nBegin, mark.m_nEnd});
-        for (const CSearchMark& mark : hit->m_urlMarks)
-            row.m_secondLineMarks.push_back({mark.m_nBegin, mark.m_nEnd});
+        AddMarks(hit->m_titleMarks, 0, row.m_firstLineMarks);
+        AddMarks(hit->m_urlMarks, 0, row.m_secondLineMarks);
     }
+    return row;
+}
+
+CSearchRow BrowserRow(const CSearchHit& hit) {
+    const CBrowserBookmark& bookmark = *hit.m_pBrowser;
+    const std::string before = bookmark.m_strPlace + std::string(kPlaceEnd);
+    CSearchRow row{CString(bookmark.m_strTitle), CString(before + bookmark.m_strUrl), {}, {}, {}};
+    AddMarks(hit.m_titleMarks, 0, row.m_firstLineMarks);
+    AddMarks(hit.m_placeMarks, 0, row.m_secondLineMarks);
+    AddMarks(hit.m_urlMarks, before.size(), row.m_secondLineMarks);
     return row;
 }
 
@@ -51,7 +70,7 @@ void CFoundBookmarks::Fetch(std::size_t nHits) {
     m_leftOut = result.m_leftOut;
     m_hits.clear();
     for (CSearchHit& hit : result.m_hits) {
-        if (hit.m_nEntry == m_nLeftOut)
+        if (m_nLeftOut != 0 && hit.m_nEntry == m_nLeftOut)
             m_leftOutHit = std::move(hit);
         else
             m_hits.push_back(std::move(hit));
@@ -87,12 +106,19 @@ const CSearchHit* CFoundBookmarks::HitAt(int i) {
 
 CSearchRow CFoundBookmarks::RowAt(int i) {
     const CSearchHit* hit = HitAt(i);
-    return hit ? Row(m_store, hit->m_nEntry, hit) : CSearchRow{};
+    if (!hit)
+        return {};
+    return hit->m_pBrowser ? BrowserRow(*hit) : Row(m_store, hit->m_nEntry, hit);
 }
 
 int CFoundBookmarks::EntryAt(int i) {
     const CSearchHit* hit = HitAt(i);
     return hit ? hit->m_nEntry : 0;
+}
+
+const CBrowserBookmark* CFoundBookmarks::BrowserAt(int i) {
+    const CSearchHit* hit = HitAt(i);
+    return hit ? hit->m_pBrowser.get() : nullptr;
 }
 
 CSearchRow CFoundBookmarks::LeftOutRow() const {

@@ -19,6 +19,8 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_SUMMON_KEY, m_strSummonKey);
     DDX_Check(pDX, IDC_LEARN, m_bLearn);
     DDX_Check(pDX, IDC_ICONS, m_bIcons);
+    DDX_Control(pDX, IDC_SEARCH_BROWSERS, m_listBrowsers);
+    DDX_Text(pDX, IDC_BROWSERS_PROBLEM, m_strBrowsersProblem);
 }
 
 std::span<const CDialog::MessageEntry> CSettingsDlg::GetMessageMap() const {
@@ -38,7 +40,15 @@ bool CSettingsDlg::OnInitDialog() {
         help->SetToolTip(m_strDesktopKeyHelp);
         GetDlgItem(IDC_SUMMON_KEY)->SetToolTip(m_strDesktopKeyHelp);
     }
+    for (const Browser& browser : m_browsers)
+        m_listBrowsers.SetCheck(m_listBrowsers.AddString(browser.m_strName), browser.m_bTicked);
     return true;
+}
+
+void CSettingsDlg::OnOK() {
+    for (int i = 0; i < static_cast<int>(m_browsers.size()); ++i)
+        m_browsers[i].m_bTicked = m_listBrowsers.GetCheck(i) != 0;
+    CDialog::OnOK();
 }
 
 // Each handler reads the fields first: writing the members back keeps the home page typed.

@@ -19,6 +19,8 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
+} // namespace
+
 bool IsTakenScheme(std::string_view url) {
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos)
@@ -27,6 +29,8 @@ bool IsTakenScheme(std::string_view url) {
     return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
            scheme == "mailto";
 }
+
+namespace {
 
 // The host of a URL that names one ("scheme://user@host:port/..."), in lower case; empty for
 // one that does not (mailto:, file:///).

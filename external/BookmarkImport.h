@@ -4,8 +4,12 @@
 #include "store/UrlStore.h"
 #include "threads/Progress.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// Whether an import takes a bookmark of this URL: http, https, ftp, file and mailto.
+bool IsTakenScheme(std::string_view url);
 
 // What became of a bookmark that an import did not take as it came.
 struct CImportNote {

@@ -41,6 +41,8 @@ constexpr int IDC_SUMMON_KEY = 1094;
 constexpr int IDC_LEARN = 1095;
 constexpr int IDC_SUMMON_KEY_HELP = 1096;
 constexpr int IDC_ICONS = 1097;
+constexpr int IDC_SEARCH_BROWSERS = 1100;
+constexpr int IDC_BROWSERS_PROBLEM = 1101;
 
 // List editor (132).
 constexpr int IDC_TITLE_LIST = 1029;

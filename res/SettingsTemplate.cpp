@@ -18,7 +18,7 @@ const ControlTemplate kControls[] = {
     {IDC_STATIC, Label, N_("ホームページ"), 7, 62, 173, 8},
     {IDC_HOME_PAGE_URL, Edit, nullptr, 7, 72, 233, 12, CS_TABSTOP},
     // The user's own settings, kept apart from the list's folder, which may be shared.
-    {IDC_STATIC, GroupBox, N_("ユーザーごとの設定"), 7, 90, 287, 72},
+    {IDC_STATIC, GroupBox, N_("ユーザーごとの設定"), 7, 90, 287, 145},
     {IDC_STAY_RESIDENT, CheckBox, N_("常駐する(&R)"), 14, 102, 150, 10, CS_TABSTOP, 0, nullptr,
      N_("終了してもウィンドウを隠すだけにして、すぐに呼び出せるようにします。"
         "終わるときはトレイのメニューの「終了」か quivermark --quit で")},
@@ -32,6 +32,10 @@ const ControlTemplate kControls[] = {
      N_("検索リストで選んだブックマークを覚えて、同じ語を入力したときに先に並べます")},
     {IDC_ICONS, CheckBox, N_("サイトのアイコンを表示する(&I)"), 14, 146, 200, 10, CS_TABSTOP, 0,
      nullptr, N_("ブラウザが覚えているサイトのアイコンを、ブックマークのタイトルの前に表示します")},
+    {IDC_STATIC, Label, N_("検索リストで、ブラウザのブックマークも探す(&W)"), 14, 161, 273, 8},
+    {IDC_SEARCH_BROWSERS, CheckListBox, nullptr, 14, 171, 273, 40, CS_TABSTOP, 0, nullptr,
+     N_("印を付けたプロファイルのブックマークを、ブラウザにあるまま検索リストに並べます")},
+    {IDC_BROWSERS_PROBLEM, Label, "", 14, 213, 273, 18},
     {IDOK, PushButton, N_("OK"), 244, 71, 50, 14, CS_TABSTOP},
 };
 
@@ -41,7 +45,7 @@ const DialogTemplate g_settingsTemplate = {
     .nID = IDD_SETTINGS_DIALOG,
     .caption = N_("設定"),
     .cx = 301,
-    .cy = 168,
+    .cy = 240,
     .style = 0,
     .fontFace = "ＭＳ Ｐゴシック",
     .nPointSize = 9,
