@@ -33,12 +33,13 @@ package=("${run[@]}" dpkg-dev file)
 # system that cuts the power in the middle of a save; LLVM's tools report the fuzz targets'
 # coverage; a stand-in desktop portal, in Python, answers on a session bus of the test's own, and
 # GNOME's key binding settings are written to a file of the test's own; xcb's XTEST presses the
-# summon key for its benchmark.
+# summon key for its benchmark; a headless Firefox has bookmarks added while the program
+# reads them.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev libxcb-xtest0-dev clang
       libclang-rt-14-dev strace xvfb xdotool x11-utils desktop-file-utils appstream lintian
       man-db acl
       ibus ibus-mozc dbus-daemon weston at-spi2-core python3-pyatspi fuse3 libfuse3-dev llvm
-      python3-dbus gnome-settings-daemon-common)
+      python3-dbus gnome-settings-daemon-common firefox-esr)
 
 case "${1:-}" in
     run) packages=("${run[@]}") ;;
