@@ -168,37 +168,37 @@ void BM_SearchListFirstKeystroke(benchmark::State& state, bool bTwoCores) {
 }
 
 // Texts far longer than anyone types, as a paste brings them: one word of 32,767 letters, and
-// 20,000 and 8,000 words, the last a word the dictionary reads.
-QString LongText(int nCase) {
+// 20,000 and 8,000 words, the last a word the dictionary reads; only "e" is found.
+struct LongText {
+    QString text;
+    bool bMatches;
+};
+
+LongText LongTextOf(int nCase) {
     switch (nCase) {
     case 0:
-        return QString(32'767, 'n');
+        return {QString(32'767, 'n'), false};
     case 1:
-        return QString("e ").repeated(20'000);
+        return {QString("e ").repeated(20'000), true};
     default:
-        return QString("kan ").repeated(8'000);
+        return {QString("kan ").repeated(8'000), false};
     }
-}
-
-// From start until the list has been filled and painted, or closed when nothing matches.
-void TimeSearchSettled(benchmark::State& state, BenchClock::time_point start) {
-    settleSearchList();
-    state.SetIterationTime(SecondsSince(start));
 }
 
 // The long text pasted into the empty title box.
 void BM_SearchListPasted(benchmark::State& state, bool bTwoCores) {
     SharedListFolder(static_cast<int>(state.range(0)));
     const TwoCores cores(bTwoCores);
-    const QString text = LongText(static_cast<int>(state.range(1)));
+    const LongText pasted = LongTextOf(static_cast<int>(state.range(1)));
     WithMainWindow([&](QWidget* window) {
         QWidget* box = control(window, IDC_TITLE_BOX);
         for (auto _ : state) {
             replaceText(box, {});
             settleSearchList();
             const auto start = BenchClock::now();
-            pasteText(box, text);
-            TimeSearchSettled(state, start);
+            pasteText(box, pasted.text);
+            if (!TimeSearchShown(state, start, pasted.bMatches))
+                break;
         }
     });
 }
@@ -207,17 +207,18 @@ void BM_SearchListPasted(benchmark::State& state, bool bTwoCores) {
 void BM_SearchListTypedOn(benchmark::State& state, bool bTwoCores) {
     SharedListFolder(static_cast<int>(state.range(0)));
     const TwoCores cores(bTwoCores);
-    const QString text = LongText(static_cast<int>(state.range(1)));
+    const LongText pasted = LongTextOf(static_cast<int>(state.range(1)));
     WithMainWindow([&](QWidget* window) {
         QWidget* box = control(window, IDC_TITLE_BOX);
-        pasteText(box, text);
+        pasteText(box, pasted.text);
         settleSearchList();
         for (auto _ : state) {
             pressKey(box, Qt::Key_Backspace);
             settleSearchList();
             const auto start = BenchClock::now();
-            typeText(box, text.right(1));
-            TimeSearchSettled(state, start);
+            typeText(box, pasted.text.right(1));
+            if (!TimeSearchShown(state, start, pasted.bMatches))
+                break;
         }
     });
 }
@@ -235,9 +236,10 @@ BENCHMARK_CAPTURE(BM_SearchListKeyByKey, two_cores, true) QM_LIST_SIZES->Iterati
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, all_cores, false) QM_LIST_SIZES->Iterations(10);
 BENCHMARK_CAPTURE(BM_SearchListFirstKeystroke, two_cores, true) QM_LIST_SIZES->Iterations(10);
 
-// At 1,000,000 entries: "n" x 32,767, "e " x 20,000, "kan " x 8,000.
+// "n" x 32,767, "e " x 20,000, "kan " x 8,000 at 1,000,000 entries, and at 1,000, where the
+// title box's own share shows.
 #define QM_LONG_TEXTS                                                                              \
-    ->ArgsProduct({{1'000'000}, {0, 1, 2}})                                                        \
+    ->ArgsProduct({{1'000, 1'000'000}, {0, 1, 2}})                                                 \
         ->UseManualTime()                                                                          \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->Iterations(10)
