@@ -235,6 +235,28 @@ TEST_F(SiteIconsTest, EachBookmarkShowsItsSitesIconElseThePageSymbol) {
     EXPECT_EQ(CIconCacheFile("url.qvl").Read()->GetCount(), 5u);
 }
 
+// A browser that writes an icon while the window is open: the watch reads it, and the row
+// shows it.
+TEST_F(SiteIconsTest, AnIconTheBrowserWritesMeanwhileIsShown) {
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            waitForIcons(dlg, 5);
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            ASSERT_EQ(linePicture(titleBox, 5), kPageWhite);
+            Db(cwd.file(".mozilla/firefox/abc.default/favicons.sqlite"), Db::FIREFOX)
+                .Icon("https://unknown.example/", 16, Png(Qt::cyan, 16));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (linePicture(titleBox, 5) != 0xff00ffffu &&
+                   std::chrono::steady_clock::now() < deadline)
+                settle();
+            EXPECT_EQ(linePicture(titleBox, 5), 0xff00ffffu);
+            EXPECT_EQ(linePicture(titleBox, 0), kRed);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
 // A long list's pages are taken a part at a time: the sites of its last part get theirs too.
 TEST_F(SiteIconsTest, ALongListsLastBookmarksGetTheirsToo) {
     Entries entries;
