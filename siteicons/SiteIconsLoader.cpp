@@ -56,6 +56,7 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
     bool bRunning = false;
     bool bAgain = false;
     std::thread worker;
+    std::thread freeing; // of the icons last replaced
     std::shared_ptr<CProgress> progress;
     std::chrono::steady_clock::time_point lastEnd;
 
@@ -128,9 +129,20 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void Take(std::shared_ptr<const CSiteIcons> taken) {
-        icons = std::move(taken);
+        Free(std::exchange(icons, std::move(taken)));
         if (onChanged)
             onChanged();
+    }
+
+    // On a thread of its own: 100,000 sites' icons take the window's thread some 20 ms to
+    // free.
+    void Free(std::shared_ptr<const CSiteIcons> old) {
+        if (freeing.joinable())
+            freeing.join();
+        freeing = std::thread([old = std::move(old)]() mutable {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+            old.reset();
+        });
     }
 
     void Done(std::shared_ptr<const CSiteIcons> made) {
@@ -147,6 +159,8 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
             progress->Cancel();
         if (worker.joinable())
             worker.join();
+        if (freeing.joinable())
+            freeing.join();
         bRunning = bAgain = bCacheRead = false;
         gathered = {};
         watch.Watch({});
