@@ -1,4 +1,5 @@
 #include "app/BookmarkJob.h"
+#include "os/Translate.h"
 
 #include "app/DataFolder.h"
 #include "app/FolderImport.h"
@@ -32,8 +33,9 @@ int RunBookmarkJob(const CCommandLine& commandLine) {
         std::error_code error;
         const std::filesystem::path here = std::filesystem::current_path(error);
         if (error)
-            return Fail("今いるフォルダーがわからないため、指定されたファイルを探せません: " +
-                        SystemErrorText(error.value()));
+            return Fail(
+                Format(Tr("今いるフォルダーがわからないため、指定されたファイルを探せません: %s"),
+                       SystemErrorText(error.value()).c_str()));
         for (std::string& source : sources)
             source = (here / source).string();
         if (!exportFile.empty())

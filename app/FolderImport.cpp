@@ -1,4 +1,5 @@
 #include "app/FolderImport.h"
+#include "os/Translate.h"
 
 #include "app/CommandLine.h"
 #include "app/ImportMessages.h"
@@ -33,7 +34,7 @@ std::optional<CImportCounts> ImportInWindow(CHandOverLink& window,
     while (const std::optional<CHandOverMessage> reply = window.Receive(-1)) {
         if (*reply != CHandOverMessage{CSingleInstance::kWait})
             return ReadImportReply(*reply);
-        TellOnTerminal("ウィンドウで開いているダイアログが閉じるのを待っています。");
+        TellOnTerminal(Tr("ウィンドウで開いているダイアログが閉じるのを待っています。"));
     }
     return std::nullopt;
 }
@@ -45,8 +46,8 @@ CImportCounts ImportIntoFolder(CBookmarks bookmarks) {
     // a moment for a request after its greeting, and no second copy when none holds the list.
     std::optional<CHandOverMessage> request;
     for (int round = 0; round < kRounds; ++round) {
-        CFolderClaim claim =
-            ClaimFolder(".", [] { TellOnTerminal("ほかの取り込みが終わるのを待っています。"); });
+        CFolderClaim claim = ClaimFolder(
+            ".", [] { TellOnTerminal(Tr("ほかの取り込みが終わるのを待っています。")); });
         if (claim.m_outcome == CFolderClaim::CLAIMED)
             return ImportHere(request ? ImportedBookmarks(*request) : std::move(bookmarks),
                               claim.m_lock);
@@ -55,12 +56,12 @@ CImportCounts ImportIntoFolder(CBookmarks bookmarks) {
         if (!request)
             request = ImportRequest(CFolderLock::IdentityOf("."), std::move(bookmarks));
         if (CHandOverLink::BytesOf(*request) > CHandOverLink::kMaxMessageBytes)
-            throw CExternalError("取り込むブックマークが多すぎて、このフォルダーで動いている "
-                                 "QUIVERMARK に渡せません (一度に渡せるのは 1 GiB までです)。"
-                                 "そのウィンドウを閉じてから、もう一度実行してください。");
+            throw CExternalError(Tr("取り込むブックマークが多すぎて、このフォルダーで動いている "
+                                    "QUIVERMARK に渡せません (一度に渡せるのは 1 GiB までです)。"
+                                    "そのウィンドウを閉じてから、もう一度実行してください。"));
         if (const std::optional<CImportCounts> counts = ImportInWindow(claim.m_window, *request))
             return *counts;
     }
-    throw CExternalError("このフォルダーで動いている QUIVERMARK が、取り込みに答えないまま"
-                         "閉じました。もう一度実行してください。");
+    throw CExternalError(Tr("このフォルダーで動いている QUIVERMARK が、取り込みに答えないまま"
+                            "閉じました。もう一度実行してください。"));
 }

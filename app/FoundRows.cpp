@@ -1,4 +1,5 @@
 #include "app/FoundRows.h"
+#include "os/Translate.h"
 
 #include "address/AddressRules.h"
 #include "store/UrlStore.h"
@@ -18,8 +19,10 @@ CSearchRow CFoundRows::RowAt(int i) {
     if (i == 0 && m_nAnswer != 0)
         return m_found.LeftOutRow();
     if (i < FirstRows())
-        return {CString(m_store.TitleAt(m_keyword.GetEntry())) + "で「" + m_keyword.GetWords() +
-                    "」を検索",
+        // TRANSLATORS: a search bookmark's title, then the words it is to search for.
+        return {CString(Format(Tr("%1$sで「%2$s」を検索"),
+                               CString(m_store.TitleAt(m_keyword.GetEntry())).GetString(),
+                               m_keyword.GetWords().GetString())),
                 m_keyword.GetUrl(),
                 {},
                 {},

@@ -1,4 +1,5 @@
 #include "app/ImportMessages.h"
+#include "os/Translate.h"
 
 #include "external/CharsetDecoder.h"
 #include "external/ExternalError.h"
@@ -104,5 +105,5 @@ CImportCounts ReadImportReply(const CHandOverMessage& reply) {
         if (bRead)
             return counts;
     }
-    throw CExternalError("このフォルダーで動いている QUIVERMARK の答えを読めませんでした。");
+    throw CExternalError(Tr("このフォルダーで動いている QUIVERMARK の答えを読めませんでした。"));
 }

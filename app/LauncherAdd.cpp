@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "address/AddressRules.h"
 #include "dialogs/ConfirmedEntry.h"
@@ -64,9 +65,9 @@ bool CLauncherDlg::SaveAddedEntries() {
         });
     } catch (const CFileException& error) {
         MessageBox(error.GetErrorMessage() +
-                       "\n\n追加した登録はこのウィンドウに残してあり、"
-                       "次にリストファイルを保存するときにいっしょに保存します。",
-                   "メッセージ", MB_ICONWARNING);
+                       Tr("\n\n追加した登録はこのウィンドウに残してあり、"
+                          "次にリストファイルを保存するときにいっしょに保存します。"),
+                   Tr("メッセージ"), MB_ICONWARNING);
     }
     ShowLoadProblems();
     return bSaved;
@@ -88,9 +89,13 @@ bool CLauncherDlg::EndAsking() {
     if (nUnsaved > 0 && !IsWindowVisible())
         ShowInFront(true);
     if (nUnsaved > 0 &&
-        MessageBox("どのファイルにも保存されていない登録が " + CString(std::to_string(nUnsaved)) +
-                       " 件あります。終了すると、これらの登録は失われます。終了しますか？",
-                   "確認", MB_YESNO | MB_ICONWARNING) != IDYES)
+        MessageBox(CString(Format(TrN("どのファイルにも保存されていない登録が %d 件あります。"
+                                      "終了すると、これらの登録は失われます。終了しますか？",
+                                      "どのファイルにも保存されていない登録が %d 件あります。"
+                                      "終了すると、これらの登録は失われます。終了しますか？",
+                                      nUnsaved),
+                                  nUnsaved)),
+                   Tr("確認"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
     CDialog::OnCancel();
     return true;
@@ -104,7 +109,7 @@ void CLauncherDlg::AskAgainForBlocked() {
         check.m_pStore = m_pStore.get();
         check.m_strTitle = entry.GetTitle();
         check.m_strUrl = entry.GetUrl();
-        MessageBox(check.DuplicateMessage(), "メッセージ", MB_OK | MB_ICONINFORMATION);
+        MessageBox(check.DuplicateMessage(), Tr("メッセージ"), MB_OK | MB_ICONINFORMATION);
         AddEntry(entry.GetTitle(), entry.GetUrl());
     }
 }

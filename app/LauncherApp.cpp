@@ -1,4 +1,5 @@
 #include "app/LauncherApp.h"
+#include "os/Translate.h"
 
 #include "app/BookmarkJob.h"
 #include "app/DataFolder.h"
@@ -15,7 +16,7 @@ namespace {
 // Why the program cannot start, on standard error and in a message box.
 void TellWhyNot(const std::string& problem) {
     TellOnTerminal(problem);
-    AfxMessageBox(problem.c_str(), "メッセージ", MB_ICONWARNING);
+    AfxMessageBox(problem.c_str(), Tr("メッセージ"), MB_ICONWARNING);
 }
 
 } // namespace
@@ -55,7 +56,8 @@ bool CLauncherApp::InitInstance() {
         TellOnTerminal(notice);
     CSingleInstance instance;
     const CFolderClaim::Outcome outcome = instance.Claim([] {
-        std::fputs("quivermark: コマンドラインからの取り込みが終わるのを待っています。\n", stderr);
+        std::fputs(Tr("quivermark: コマンドラインからの取り込みが終わるのを待っています。\n"),
+                   stderr);
     });
     if (outcome != CFolderClaim::CLAIMED) {
         if (outcome != CFolderClaim::WINDOW) {

@@ -1,5 +1,6 @@
 #include "app/LauncherDlg.h"
 #include "app/FoundRows.h"
+#include "os/Translate.h"
 
 #include "os/FolderEntry.h"
 #include "os/VisibleName.h"
@@ -71,7 +72,7 @@ void CLauncherDlg::OnFirstShown() {
     m_pStore->KeepListsInMemory();
     ShowLoadProblems();
     if (const std::string problem = m_prefs.TakeLoadProblem(); !problem.empty())
-        MessageBox(CString(problem), "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(problem), Tr("メッセージ"), MB_ICONWARNING);
     ShowLearnProblem();
     ShowListenError();
     OfferBrowserBookmarks();
@@ -84,7 +85,7 @@ void CLauncherDlg::OnFirstShown() {
 void CLauncherDlg::ShowLoadProblems() {
     CString problems = m_pStore->TakeLoadProblems();
     if (!problems.IsEmpty())
-        MessageBox(problems, "メッセージ", MB_ICONWARNING);
+        MessageBox(problems, Tr("メッセージ"), MB_ICONWARNING);
 }
 
 void CLauncherDlg::FillTitleBox() {
@@ -100,8 +101,9 @@ void CLauncherDlg::FillTitleBox() {
     // The count says which list it counts: wherever the program was started, the user sees
     // which file this is.
     if (CWnd* count = GetDlgItem(IDC_COUNT))
-        count->SetToolTip("データファイル：" +
-                          VisibleText(CFolderEntry::AbsolutePath(m_pStore->GetListPath())));
+        count->SetToolTip(CString(
+            Format(Tr("データファイル：%s"),
+                   VisibleText(CFolderEntry::AbsolutePath(m_pStore->GetListPath())).GetString())));
     UpdateData(false);
 }
 

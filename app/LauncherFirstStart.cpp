@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "app/BrowsersOffered.h"
 #include "app/ListImport.h"
@@ -33,8 +34,8 @@ void CLauncherDlg::OfferBrowserBookmarks() {
     std::vector<CBookmarks> read(profiles.size());
     std::vector<bool> readable(profiles.size());
     try {
-        CProgressDialog reading(this, "ブックマークの取り込み",
-                                "ブックマークを読み込んでいます...");
+        CProgressDialog reading(this, Tr("ブックマークの取り込み"),
+                                Tr("ブックマークを読み込んでいます..."));
         reading.Run([&](CProgress& progress) {
             for (size_t i = 0; i < profiles.size(); ++i) {
                 try {
@@ -73,7 +74,7 @@ void CLauncherDlg::OfferBrowserBookmarks() {
         const CImportCounts counts = ImportIntoList(ticked, *m_pStore);
         FillTitleBox();
         EndWaitCursor();
-        MessageBox(ImportReport(counts), "情報", MB_OK | MB_ICONINFORMATION);
+        MessageBox(ImportReport(counts), Tr("情報"), MB_OK | MB_ICONINFORMATION);
     }
     offered.Keep(bImport);
 }

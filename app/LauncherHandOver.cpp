@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "app/ImportMessages.h"
 #include "app/ListImport.h"
@@ -41,28 +42,29 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
     // A job adds to the list file of the folder it runs in.
     if (list.filename() != CUrlStore::kListName ||
         CFolderLock::IdentityOf(list.parent_path().string()) != *folder) {
-        answer(RefusalReply("このフォルダーで動いている QUIVERMARK は、別のデータファイル「" +
-                            QuoteInMessage(m_pStore->GetListPath()) +
-                            "」を開いているため、取り込みませんでした。"));
+        answer(RefusalReply(
+            CString(Format(Tr("このフォルダーで動いている QUIVERMARK は、別のデータ"
+                              "ファイル「%s」を開いているため、取り込みませんでした。"),
+                           QuoteInMessage(m_pStore->GetListPath()).GetString()))));
         return true;
     }
     const CString typed = m_cbTitle.GetWindowText();
     try {
         CImportChoice choice;
-        CProgressDialog choosing(this, "ブックマークの取り込み",
-                                 "コマンドラインから渡されたブックマークを取り込んでいます...");
+        CProgressDialog choosing(this, Tr("ブックマークの取り込み"),
+                                 Tr("コマンドラインから渡されたブックマークを取り込んでいます..."));
         choosing.Run([&](CProgress& progress) {
             choice = ChooseBookmarks(ImportedBookmarks(request), *m_pStore, &progress);
         });
         answer(CountsReply(ImportChosen(
             std::move(choice), [&] { return ImportedBookmarks(request); }, *m_pStore)));
     } catch (const CProgress::CCancelled&) {
-        answer(RefusalReply("このフォルダーで動いている QUIVERMARK のウィンドウで、取り込みが"
-                            "キャンセルされました。"));
+        answer(RefusalReply(Tr("このフォルダーで動いている QUIVERMARK のウィンドウで、取り込みが"
+                               "キャンセルされました。")));
         return true;
     } catch (const CFileException& error) {
         answer(RefusalReply(error.GetErrorMessage()));
-        MessageBox(error.GetErrorMessage(), "メッセージ", MB_ICONWARNING);
+        MessageBox(error.GetErrorMessage(), Tr("メッセージ"), MB_ICONWARNING);
     }
     FillTitleBox();
     ShowTypedAgain(typed);
@@ -73,7 +75,8 @@ bool CLauncherDlg::OnHandedOver(const CHandOverMessage& request,
 void CLauncherDlg::ShowListenError() {
     if (const int nError = m_pInstance ? m_pInstance->TakeListenError() : 0)
         MessageBox(
-            CString("このフォルダーの呼び出し用のソケットを作れません: " + SystemErrorText(nError) +
-                    "あとから起動した QUIVERMARK は、このウィンドウを呼び出せません。"),
-            "メッセージ", MB_ICONWARNING);
+            CString(Format(Tr("このフォルダーの呼び出し用のソケットを作れません: %s"
+                              "あとから起動した QUIVERMARK は、このウィンドウを呼び出せません。"),
+                           SystemErrorText(nError).c_str())),
+            Tr("メッセージ"), MB_ICONWARNING);
 }

@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "app/FoundRows.h"
 
@@ -45,7 +46,7 @@ void CLauncherDlg::ShowLearnProblem() {
     if (!m_pLearned)
         return;
     if (const std::string problem = m_pLearned->TakeProblem(); !problem.empty())
-        MessageBox(CString(problem), "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(problem), Tr("メッセージ"), MB_ICONWARNING);
 }
 
 std::int64_t CLauncherDlg::Now() const {

@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "address/AddressRules.h"
 #include "app/SearchKeyword.h"
@@ -37,7 +38,7 @@ bool CLauncherDlg::OpenChosen() {
     if (i == 0) {
         if (const CSearchKeyword keyword(*m_pStore, text); keyword.IsSearch())
             return OpenUrl(keyword.GetUrl());
-        MessageBox("タイトルを正確に入力してください。", "メッセージ", MB_OK);
+        MessageBox(Tr("タイトルを正確に入力してください。"), Tr("メッセージ"), MB_OK);
         return false;
     }
     if (bTyped)
@@ -53,12 +54,13 @@ void CLauncherDlg::OnHomePage() {
 
 bool CLauncherDlg::OpenUrl(CString url) {
     if (ReadsAsOption(url)) {
-        MessageBox("このＵＲＬは「-」で始まっているため開けません。", "メッセージ", MB_ICONWARNING);
+        MessageBox(Tr("このＵＲＬは「-」で始まっているため開けません。"), Tr("メッセージ"),
+                   MB_ICONWARNING);
         return false;
     }
     // No browser setting would help: the start itself cannot take it.
     if (url.GetLength() > MAX_SHELL_PARAMETER) {
-        MessageBox("このＵＲＬは長すぎるため開けません。", "メッセージ", MB_ICONWARNING);
+        MessageBox(Tr("このＵＲＬは長すぎるため開けません。"), Tr("メッセージ"), MB_ICONWARNING);
         return false;
     }
 
@@ -77,11 +79,12 @@ bool CLauncherDlg::OpenUrl(CString url) {
 }
 
 void CLauncherDlg::ShowBrowserHelp() {
-    CString message = CString("ブラウザが起動できません。\nブラウザの設定を行ってください。\n\n") +
-                      "設定方法\n" + "１．「参照」ボタンを押す。\n" +
-                      "２．ブラウザ（プログラム）を選んで「開く」ボタンを押す。\n" +
-                      "３．「ＯＫ」ボタンを押すと完了。\n\n" +
-                      "ＯＫボタンを押すとブラウザ設定に移ります。\n";
-    MessageBox(message, "情報", MB_ICONINFORMATION);
+    MessageBox(Tr("ブラウザが起動できません。\nブラウザの設定を行ってください。\n\n"
+                  "設定方法\n"
+                  "１．「参照」ボタンを押す。\n"
+                  "２．ブラウザ（プログラム）を選んで「開く」ボタンを押す。\n"
+                  "３．「ＯＫ」ボタンを押すと完了。\n\n"
+                  "ＯＫボタンを押すとブラウザ設定に移ります。\n"),
+               Tr("情報"), MB_ICONINFORMATION);
     OnSettings();
 }

@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 #include "os/VisibleName.h"
 
 #include <algorithm>
@@ -38,9 +39,9 @@ void CLauncherDlg::TellFileChanges() {
     if (std::exchange(m_bListReread, false) && m_pStore->CountUnsaved() > 0) {
         const CString typed = m_cbTitle.GetWindowText();
         if (SaveAddedEntries())
-            MessageBox("保存できなかった登録を、ほかのプログラムが書き換えたリストに加えて"
-                       "保存しました。",
-                       "メッセージ", MB_ICONINFORMATION);
+            MessageBox(Tr("保存できなかった登録を、ほかのプログラムが書き換えたリストに加えて"
+                          "保存しました。"),
+                       Tr("メッセージ"), MB_ICONINFORMATION);
         ShowTypedAgain(typed);
     }
     ShowLoadProblems();
@@ -54,11 +55,11 @@ void CLauncherDlg::ShowConflictCopies() {
         return;
     // A box that lists thousands of names is taller than the screen.
     constexpr size_t kListed = 20;
-    CString text = "同期ツールが、リストファイルの競合コピーを作りました。\n";
+    CString text = Tr("同期ツールが、リストファイルの競合コピーを作りました。\n");
     for (size_t i = 0; i < std::min(copies.size(), kListed); ++i)
         text += CString(VisibleName(copies[i].str()) + "\n");
     if (copies.size() > kListed)
-        text += CString("ほか " + std::to_string(copies.size() - kListed) + " 件\n");
-    text += "\n同時に行われた別の変更は、このコピーに残っています。内容を確かめてください。";
-    MessageBox(text, "メッセージ", MB_ICONWARNING);
+        text += CString(Format(Tr("ほか %zu 件\n"), copies.size() - kListed));
+    text += Tr("\n同時に行われた別の変更は、このコピーに残っています。内容を確かめてください。");
+    MessageBox(text, Tr("メッセージ"), MB_ICONWARNING);
 }

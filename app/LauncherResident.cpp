@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 // While the settings say to stay resident, the window has its tray icon, and ending it only
 // hides it; the icon goes when they say no more.
@@ -14,9 +15,9 @@ void CLauncherDlg::FollowResidence() {
     };
     m_pTray = std::make_unique<CTrayIcon>(
         m_hIcon, "QUIVERMARK",
-        std::vector<CTrayIcon::Item>{{"開く(&O)", handler(&CLauncherDlg::OnTrayOpen)},
-                                     {"設定(&C)", handler(&CLauncherDlg::OnTraySettings)},
-                                     {"終了(&X)", handler(&CLauncherDlg::OnTrayExit)}},
+        std::vector<CTrayIcon::Item>{{Tr("開く(&O)"), handler(&CLauncherDlg::OnTrayOpen)},
+                                     {Tr("設定(&C)"), handler(&CLauncherDlg::OnTraySettings)},
+                                     {Tr("終了(&X)"), handler(&CLauncherDlg::OnTrayExit)}},
         handler(&CLauncherDlg::OnTrayOpen));
 }
 

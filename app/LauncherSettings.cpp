@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "address/AddressRules.h"
 #include "dialogs/ChangedList.h"
@@ -73,9 +74,10 @@ void CLauncherDlg::SavePreferences(const CSettingsDlg& dlg) {
     if (bIcons)
         m_prefs.Set(prefs::kIcons, dlg.m_bIcons);
     if (const std::string problem = m_prefs.Save(); !problem.empty())
-        MessageBox(CString("ユーザーごとの設定を保存できませんでした。\n" + problem +
-                           "\n変更した設定は、QUIVERMARK を終了するまで使います。"),
-                   "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(Format(Tr("ユーザーごとの設定を保存できませんでした。\n%s"
+                                     "\n変更した設定は、QUIVERMARK を終了するまで使います。"),
+                                  problem.c_str())),
+                   Tr("メッセージ"), MB_ICONWARNING);
     FollowResidence();
     if (bIcons)
         ShowIcons();
@@ -90,10 +92,11 @@ void CLauncherDlg::SwitchHeldList(const CString& path) {
         return;
     }
     if (!m_pInstance->ClaimListFolder(path.str())) {
-        MessageBox("データファイル「" + QuoteInMessage(path) +
-                       "」のフォルダーは、別の QUIVERMARK が使っています。そのプログラムを"
-                       "終了してから切り替えてください。データファイルは切り替えませんでした。",
-                   "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(Format(Tr("データファイル「%s」のフォルダーは、別の QUIVERMARK が使って"
+                                     "います。そのプログラムを終了してから切り替えてください。"
+                                     "データファイルは切り替えませんでした。"),
+                                  QuoteInMessage(path).GetString())),
+                   Tr("メッセージ"), MB_ICONWARNING);
         return;
     }
     try {
@@ -114,9 +117,9 @@ void CLauncherDlg::SwitchList(const CString& path) {
         SaveListAsking(*this, *m_pStore);
     } else if (m_pStore->HasUnsavedEntries() &&
                MessageBox(
-                   "どのファイルにも保存されていない登録があります。"
-                   "データファイルを切り替えると、これらの登録は失われます。切り替えますか？",
-                   "確認", MB_YESNO | MB_ICONWARNING) != IDYES)
+                   Tr("どのファイルにも保存されていない登録があります。"
+                      "データファイルを切り替えると、これらの登録は失われます。切り替えますか？"),
+                   Tr("確認"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     if (m_pStore->SwitchList(path)) {
         FillTitleBox();

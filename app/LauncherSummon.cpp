@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "app/DataFolder.h"
 #include "platform/GnomeKeyBinding.h"
@@ -56,7 +57,8 @@ void CLauncherDlg::HoldSummonKey(bool bChosen) {
     std::string problem;
     const std::optional<CKeyChord> chord = CKeyChord::FromText(text, problem);
     if (!chord) {
-        MessageBox(CString("呼び出しキー: " + problem), "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(Format(Tr("呼び出しキー: %s"), problem.c_str())), Tr("メッセージ"),
+                   MB_ICONWARNING);
         return;
     }
     m_strSummonKey = chord->text;
@@ -85,20 +87,21 @@ void CLauncherDlg::OnSummonKey(const std::string& activationToken) {
 // did not bind it only when the user has just chosen it, since the user's answer there may
 // have been no. A desktop that binds keys only in its own settings has been told in them.
 void CLauncherDlg::ShowSummonOutcome(CSummonKey::Outcome outcome) {
-    const std::string key = "呼び出しキー「" + m_strSummonKey + "」は、";
+    const char* key = m_strSummonKey.c_str();
     if (outcome == CSummonKey::TAKEN)
-        MessageBox(CString(key +
-                           "ほかのプログラムが使っているため、使えませんでした。設定で別のキーを"
-                           "選んでください。"),
-                   "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(Format(Tr("呼び出しキー「%s」は、ほかのプログラムが使っているため、"
+                                     "使えませんでした。設定で別のキーを選んでください。"),
+                                  key)),
+                   Tr("メッセージ"), MB_ICONWARNING);
     else if (outcome == CSummonKey::NOT_ON_KEYS)
-        MessageBox(CString(key +
-                           "このキーボードにないため、使えませんでした。設定で別のキーを選んで"
-                           "ください。"),
-                   "メッセージ", MB_ICONWARNING);
+        MessageBox(CString(Format(Tr("呼び出しキー「%s」は、このキーボードにないため、"
+                                     "使えませんでした。設定で別のキーを選んでください。"),
+                                  key)),
+                   Tr("メッセージ"), MB_ICONWARNING);
     else if (outcome == CSummonKey::REFUSED && m_bSummonKeyChosen)
-        MessageBox(CString(key + "デスクトップに登録されませんでした。"), "メッセージ",
-                   MB_ICONWARNING);
+        MessageBox(
+            CString(Format(Tr("呼び出しキー「%s」は、デスクトップに登録されませんでした。"), key)),
+            Tr("メッセージ"), MB_ICONWARNING);
 }
 
 // For the settings: how to bind the key in the desktop's own settings, where the program
@@ -106,9 +109,10 @@ void CLauncherDlg::ShowSummonOutcome(CSummonKey::Outcome outcome) {
 CString CLauncherDlg::DesktopKeyHelp() {
     if (SummonKey().CanHold())
         return {};
-    return CString("このデスクトップでは、QUIVERMARK は自分で呼び出しキーを持てません。デスク"
-                   "トップの設定のキーボード ショートカットで、コマンド「" +
-                   CallingCommand() + "」をキーに割り当ててください。");
+    return CString(Format(Tr("このデスクトップでは、QUIVERMARK は自分で呼び出しキーを持てません。"
+                             "デスクトップの設定のキーボード ショートカットで、コマンド「%s」を"
+                             "キーに割り当ててください。"),
+                          CallingCommand().c_str()));
 }
 
 // GNOME's settings take the binding from here once the user agrees; on other desktops the
@@ -117,14 +121,15 @@ void CLauncherDlg::BindInDesktop(const CKeyChord& chord) {
     if (!CanBindInGnome())
         return;
     const std::string command = CallingCommand();
-    const CString question("このデスクトップでは、QUIVERMARK は自分で呼び出しキーを持てません。"
-                           "GNOME のキーボード ショートカットに、キー「" +
-                           chord.text + "」でコマンド「" + command +
-                           "」を起動する設定を追加しますか?");
-    if (MessageBox(question, "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    const CString question(
+        Format(Tr("このデスクトップでは、QUIVERMARK は自分で呼び出しキーを"
+                  "持てません。GNOME のキーボード ショートカットに、キー「%1$s」で"
+                  "コマンド「%2$s」を起動する設定を追加しますか?"),
+               chord.text.c_str(), command.c_str()));
+    if (MessageBox(question, Tr("確認"), MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     if (!BindInGnome("QUIVERMARK", command, chord.GnomeAccelerator()))
-        MessageBox("GNOME のキーボード ショートカットに追加できませんでした。GNOME の設定の"
-                   "「キーボード」で、カスタム ショートカットとして追加してください。",
-                   "メッセージ", MB_ICONWARNING);
+        MessageBox(Tr("GNOME のキーボード ショートカットに追加できませんでした。GNOME の設定の"
+                      "「キーボード」で、カスタム ショートカットとして追加してください。"),
+                   Tr("メッセージ"), MB_ICONWARNING);
 }

@@ -1,4 +1,5 @@
 #include "app/QuitWindow.h"
+#include "os/Translate.h"
 
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
@@ -38,25 +39,25 @@ int QuitWindow(const std::string& folder) {
             return Fail(problem);
     }
     CFolderClaim claim = ClaimFolder(
-        ".", [] { TellOnTerminal("コマンドラインからの取り込みが終わるのを待っています。"); });
+        ".", [] { TellOnTerminal(Tr("コマンドラインからの取り込みが終わるのを待っています。")); });
     if (claim.m_outcome == CFolderClaim::CLAIMED) {
-        TellOnTerminal("この一覧で動いている QUIVERMARK はありません。");
+        TellOnTerminal(Tr("この一覧で動いている QUIVERMARK はありません。"));
         return 0;
     }
     if (claim.m_outcome != CFolderClaim::WINDOW)
         return Fail(claim.Problem());
     if (!claim.m_window.Send({CSingleInstance::kQuit}, CHandOverLink::kMessageMs))
-        return Fail("この一覧で動いている QUIVERMARK に終了を伝えられませんでした。");
+        return Fail(Tr("この一覧で動いている QUIVERMARK に終了を伝えられませんでした。"));
     // A window that closes without a word has ended all the same.
     while (const std::optional<CHandOverMessage> reply = claim.m_window.Receive(-1)) {
         if (*reply == CHandOverMessage{CSingleInstance::kKept})
-            return Fail("ウィンドウで終了が取り消されました。QUIVERMARK は動いたままです。");
+            return Fail(Tr("ウィンドウで終了が取り消されました。QUIVERMARK は動いたままです。"));
         if (*reply != CHandOverMessage{CSingleInstance::kWait})
             break;
-        TellOnTerminal("ウィンドウで開いているダイアログが閉じるのを待っています。");
+        TellOnTerminal(Tr("ウィンドウで開いているダイアログが閉じるのを待っています。"));
     }
     claim.m_window = {};
     if (!WaitUntilFree())
-        return Fail("QUIVERMARK は終了すると答えましたが、まだ終わっていません。");
+        return Fail(Tr("QUIVERMARK は終了すると答えましたが、まだ終わっていません。"));
     return 0;
 }

@@ -1,9 +1,10 @@
 #include "dialogs/EntryDlg.h"
+#include "os/Translate.h"
 
 #include "res/Resource.h"
 
 namespace {
-const char* const CAPTION = "メッセージ";
+const char* const CAPTION = N_("メッセージ");
 const char* const URL_PROMPT = "http://"; // what an untouched URL field holds
 } // namespace
 
@@ -15,7 +16,6 @@ void CEntryDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDOK, m_btnOK);
     DDX_Text(pDX, IDC_ENTRY_TITLE, m_strTitle);
     DDX_Text(pDX, IDC_ENTRY_URL, m_strUrl);
-    DDX_Text(pDX, IDC_WORK, m_strWork);
     // The hidden static carries the add-at-end flag through the final read of OnOK.
     DDX_Text(pDX, IDC_ADD_AT_END_FLAG, m_strAddAtEnd);
 }
@@ -30,6 +30,8 @@ std::span<const CDialog::MessageEntry> CEntryDlg::GetMessageMap() const {
 
 bool CEntryDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    if (CWnd* work = GetDlgItem(IDC_WORK))
+        work->SetWindowText(Tr(m_strWork.GetString()));
     m_chkAddAtEnd.EnableWindow(m_strWork == WORK_ADD);
     return true;
 }
@@ -55,12 +57,13 @@ bool CEntryDlg::IsComplete() const {
 
 CString CEntryDlg::DuplicateMessage() const {
     const CUrlStore::Duplicates duplicates = m_pStore->FindDuplicates(m_strTitle, m_strUrl);
-    CString taken;
+    if (duplicates.nTitle != 0 && duplicates.nUrl != 0)
+        return Tr("そのタイトルとＵＲＬは存在します。\n入力しなおしてください。");
     if (duplicates.nTitle != 0)
-        taken = "タイトル";
+        return Tr("そのタイトルは存在します。\n入力しなおしてください。");
     if (duplicates.nUrl != 0)
-        taken += duplicates.nTitle != 0 ? "とＵＲＬ" : "ＵＲＬ";
-    return taken.IsEmpty() ? taken : "その" + taken + "は存在します。\n入力しなおしてください。";
+        return Tr("そのＵＲＬは存在します。\n入力しなおしてください。");
+    return {};
 }
 
 void CEntryDlg::OnOK() {
@@ -68,7 +71,7 @@ void CEntryDlg::OnOK() {
     m_strAddAtEnd = m_chkAddAtEnd.GetCheck() ? "true" : "false";
 
     if (!IsComplete()) {
-        MessageBox("入力されていない項目があります。\n入力してください。", CAPTION,
+        MessageBox(Tr("入力されていない項目があります。\n入力してください。"), Tr(CAPTION),
                    MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -77,7 +80,7 @@ void CEntryDlg::OnOK() {
         const CString duplicate = DuplicateMessage();
         UpdateData(false); // puts the flag into the hidden static
         if (!duplicate.IsEmpty()) {
-            MessageBox(duplicate, CAPTION, MB_OK | MB_ICONINFORMATION);
+            MessageBox(duplicate, Tr(CAPTION), MB_OK | MB_ICONINFORMATION);
             return;
         }
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "os/Translate.h"
 #include "platform/Dialog.h"
 #include "store/UrlStore.h"
 
-// The work labels, which are also the modes.
-inline constexpr const char* WORK_ADD = "追加作業";
-inline constexpr const char* WORK_MODIFY = "修正作業";
+// The work labels, which are also the modes; the field shows them translated.
+inline constexpr const char* WORK_ADD = N_("追加作業");
+inline constexpr const char* WORK_MODIFY = N_("修正作業");
 
 // The entry dialog: the title and URL of one bookmark, in add mode ("追加作業") or modify
 // mode ("修正作業"). It only searches the store; storing the entry is the caller's step.

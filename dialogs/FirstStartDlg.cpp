@@ -1,4 +1,5 @@
 #include "dialogs/FirstStartDlg.h"
+#include "os/Translate.h"
 
 #include "res/Resource.h"
 
@@ -14,10 +15,13 @@ void CFirstStartDlg::DoDataExchange(CDataExchange* pDX) {
 bool CFirstStartDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     for (const Profile& profile : m_profiles) {
-        const CString count = profile.m_nBookmarks < 0
-                                  ? CString("読み込めません")
-                                  : CString(std::to_string(profile.m_nBookmarks) + "件");
-        const int nLine = m_listProfiles.AddString(profile.m_strName + "　" + count);
+        const CString count =
+            profile.m_nBookmarks < 0
+                ? CString(Tr("読み込めません"))
+                : CString(Format(TrN("%d件", "%d件", profile.m_nBookmarks), profile.m_nBookmarks));
+        // TRANSLATORS: a browser profile's name and its count of bookmarks.
+        const int nLine = m_listProfiles.AddString(
+            CString(Format(Tr("%1$s　%2$s"), profile.m_strName.GetString(), count.GetString())));
         m_listProfiles.SetCheck(nLine, profile.m_bTicked && profile.m_nBookmarks > 0);
         m_listProfiles.Enable(nLine, profile.m_nBookmarks > 0);
     }
@@ -31,7 +35,7 @@ void CFirstStartDlg::OnOK() {
         bAny = bAny || m_profiles[i].m_bTicked;
     }
     if (!bAny) {
-        MessageBox("取り込むプロファイルに印を付けてください。", "メッセージ",
+        MessageBox(Tr("取り込むプロファイルに印を付けてください。"), Tr("メッセージ"),
                    MB_OK | MB_ICONINFORMATION);
         return;
     }

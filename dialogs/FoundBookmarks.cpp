@@ -1,4 +1,5 @@
 #include "dialogs/FoundBookmarks.h"
+#include "os/Translate.h"
 
 #include "os/CodePage.h"
 #include "store/UrlStore.h"
@@ -80,11 +81,12 @@ void CFoundBookmarks::Fetch(std::size_t nHits) {
 // The one left out counts among the matches once the search gave it, and until the search has
 // given every hit: it is type-ahead's answer, which the search finds too.
 CString CFoundBookmarks::CountText() const {
-    std::string text = WithThousands(m_nMatches) + "件";
+    std::string text = Format(TrN("%s件", "%s件", m_nMatches), WithThousands(m_nMatches).c_str());
     if (m_leftOut == CSearchQuery::LeftOut::Characters)
-        text += "（最初の" + WithThousands(CSearchQuery::kMostCharacters) + "文字で検索）";
+        text += Format(Tr("（最初の%s文字で検索）"),
+                       WithThousands(CSearchQuery::kMostCharacters).c_str());
     else if (m_leftOut == CSearchQuery::LeftOut::Words)
-        text += "（最初の" + WithThousands(CSearchQuery::kMostWords) + "語で検索）";
+        text += Format(Tr("（最初の%s語で検索）"), WithThousands(CSearchQuery::kMostWords).c_str());
     CString count;
     FromUtf8(text, count);
     return count;

@@ -1,6 +1,7 @@
 #include "dialogs/ListEditDlg.h"
 #include "dialogs/ChangedList.h"
 #include "dialogs/ListFindDlg.h"
+#include "os/Translate.h"
 
 #include "os/VisibleName.h"
 #include "res/Resource.h"
@@ -187,7 +188,7 @@ void CListEditDlg::OnDelete() {
     const std::vector<int> lines = m_listTitles.GetSelItems();
     if (lines.empty())
         return;
-    if (MessageBox(DeleteQuestion(lines), "登録項目の削除確認", MB_OKCANCEL | MB_ICONWARNING) !=
+    if (MessageBox(DeleteQuestion(lines), Tr("登録項目の削除確認"), MB_OKCANCEL | MB_ICONWARNING) !=
         IDOK)
         return;
     m_bModified = true;
@@ -203,10 +204,12 @@ void CListEditDlg::OnDelete() {
 // stands. Several lines are counted.
 CString CListEditDlg::DeleteQuestion(const std::vector<int>& lines) const {
     if (lines.size() > 1)
-        return CString(std::to_string(lines.size()) + " 件を削除しますか？");
+        return CString(Format(TrN("%zu 件を削除しますか？", "%zu 件を削除しますか？", lines.size()),
+                              lines.size()));
     const int p = lines.front() + 1;
-    return "タイトル：" + QuoteInMessage(m_pStore->GetTitle(p)) + "\nＵＲＬ　：" +
-           QuoteInMessage(m_pStore->GetUrl(p)) + "\n\n上記の登録を削除しますか？";
+    return CString(Format(Tr("タイトル：%1$s\nＵＲＬ　：%2$s\n\n上記の登録を削除しますか？"),
+                          QuoteInMessage(m_pStore->GetTitle(p)).GetString(),
+                          QuoteInMessage(m_pStore->GetUrl(p)).GetString()));
 }
 
 void CListEditDlg::OnUndo() {
@@ -292,7 +295,7 @@ void CListEditDlg::OnOK() {
 
 void CListEditDlg::OnCancel() {
     if (m_bModified) {
-        if (MessageBox("リストが変更されています。保存しますか？", "確認",
+        if (MessageBox(Tr("リストが変更されています。保存しますか？"), Tr("確認"),
                        MB_YESNO | MB_ICONWARNING) == IDYES)
             SaveList();
         else

@@ -5,6 +5,7 @@
 #include "external/BrowserProfiles.h"
 #include "external/ExternalError.h"
 #include "os/CodePage.h"
+#include "os/Translate.h"
 #include "os/UserFolders.h"
 #include "platform/FileDialog.h"
 #include "platform/Menu.h"
@@ -24,7 +25,7 @@ constexpr unsigned ID_EXPORT_HTML = 2;
 constexpr unsigned ID_FIRST_PROFILE = 100;
 
 const char* const kHtmlFilter =
-    "HTMLファイル (*.html;*.htm)|*.html;*.htm|すべてのファイル (*.*)|*.*||";
+    N_("HTMLファイル (*.html;*.htm)|*.html;*.htm|すべてのファイル (*.*)|*.*||");
 
 // A profile's name as a menu item: an "&" in it is no access key, and a character that the
 // code page cannot hold is shown as "?".
@@ -32,7 +33,7 @@ CString ProfileItem(const std::string& name) {
     std::string escaped;
     for (const char ch : name)
         escaped += ch == '&' ? std::string("&&") : std::string(1, ch);
-    return ShownFromUtf8(escaped) + " から取り込む";
+    return CString(Format(Tr("%s から取り込む"), ShownFromUtf8(escaped).GetString()));
 }
 
 } // namespace
@@ -44,7 +45,7 @@ void CListEditDlg::OnExternalFile() {
         std::string text;
         for (const std::string& problem : problems)
             text += (text.empty() ? "" : "\n\n") + problem;
-        MessageBox(CString(text), "メッセージ", MB_OK | MB_ICONWARNING);
+        MessageBox(CString(text), Tr("メッセージ"), MB_OK | MB_ICONWARNING);
     }
     CMenu menu;
     menu.CreatePopupMenu();
@@ -52,8 +53,8 @@ void CListEditDlg::OnExternalFile() {
         menu.AppendMenu(MF_STRING, ID_FIRST_PROFILE + i, ProfileItem(profiles[i].m_strName));
     if (!profiles.empty())
         menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_IMPORT_HTML, "HTMLファイルから取り込む...");
-    menu.AppendMenu(MF_STRING, ID_EXPORT_HTML, "HTMLファイルに書き出す...");
+    menu.AppendMenu(MF_STRING, ID_IMPORT_HTML, Tr("HTMLファイルから取り込む..."));
+    menu.AppendMenu(MF_STRING, ID_EXPORT_HTML, Tr("HTMLファイルに書き出す..."));
 
     CRect button;
     m_btnExternal.GetWindowRect(&button);
@@ -73,8 +74,8 @@ void CListEditDlg::OnExternalFile() {
 // Bookmark files open in the Downloads folder, where the browsers put them, else in the
 // home: never in the program's own folder, which may be hidden.
 void CListEditDlg::ImportHtml() {
-    CFileDialog dlg(true, "html", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kHtmlFilter, this);
-    dlg.SetTitle("HTMLファイルから取り込む");
+    CFileDialog dlg(true, "html", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, Tr(kHtmlFilter), this);
+    dlg.SetTitle(Tr("HTMLファイルから取り込む"));
     dlg.SetInitialFolders({UserDownloadFolder(), CString(HomeFolder())});
     if (dlg.DoModal() != IDOK)
         return;
@@ -88,13 +89,13 @@ void CListEditDlg::ImportHtml() {
 void CListEditDlg::ImportBookmarks(const std::function<CBookmarks(CProgress&)>& read) {
     CBookmarks bookmarks;
     try {
-        CProgressDialog reading(this, "ブックマークの取り込み",
-                                "ブックマークを読み込んでいます...");
+        CProgressDialog reading(this, Tr("ブックマークの取り込み"),
+                                Tr("ブックマークを読み込んでいます..."));
         reading.Run([&](CProgress& progress) { bookmarks = read(progress); });
     } catch (const CProgress::CCancelled&) {
         return;
     } catch (const CExternalError& error) {
-        MessageBox(error.what(), "メッセージ", MB_OK | MB_ICONWARNING);
+        MessageBox(error.what(), Tr("メッセージ"), MB_OK | MB_ICONWARNING);
         return;
     }
     BeginWaitCursor();
@@ -113,16 +114,16 @@ void CListEditDlg::ImportBookmarks(const std::function<CBookmarks(CProgress&)>& 
     }
     UpdateButtons();
     EndWaitCursor();
-    MessageBox(ImportReport(counts), "情報", MB_OK | MB_ICONINFORMATION);
+    MessageBox(ImportReport(counts), Tr("情報"), MB_OK | MB_ICONINFORMATION);
 }
 
 void CListEditDlg::ExportHtml() {
     CFileDialog dlg(false, "html", "bookmarks.html", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    kHtmlFilter, this);
-    dlg.SetTitle("HTMLファイルに書き出す");
+                    Tr(kHtmlFilter), this);
+    dlg.SetTitle(Tr("HTMLファイルに書き出す"));
     dlg.SetInitialFolders({UserDownloadFolder(), CString(HomeFolder())});
     if (dlg.DoModal() != IDOK)
         return;
     WriteBookmarkHtml(*m_pStore, dlg.GetPathName());
-    MessageBox(ExportReport(m_pStore->GetCount()), "情報", MB_OK | MB_ICONINFORMATION);
+    MessageBox(ExportReport(m_pStore->GetCount()), Tr("情報"), MB_OK | MB_ICONINFORMATION);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/ListFindDlg.h"
+#include "os/Translate.h"
 
 #include "res/Resource.h"
 
@@ -37,7 +38,7 @@ void CListFindDlg::OnTextChange() {
         nRows, [pFound = m_pFound.get()](int i) { return pFound->RowAt(i); }, 0,
         m_pFound->CountText());
     m_btnChoose.EnableWindow(nRows > 0);
-    m_strStatus = nRows == 0 && !typed.IsEmpty() ? "一致する登録はありません。" : "";
+    m_strStatus = nRows == 0 && !typed.IsEmpty() ? Tr("一致する登録はありません。") : "";
     UpdateData(false);
 }
 

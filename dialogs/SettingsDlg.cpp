@@ -1,4 +1,5 @@
 #include "dialogs/SettingsDlg.h"
+#include "os/Translate.h"
 
 #include "platform/FileDialog.h"
 #include "res/Resource.h"
@@ -36,7 +37,7 @@ bool CSettingsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!m_strDesktopKeyHelp.IsEmpty()) {
         CWnd* help = GetDlgItem(IDC_SUMMON_KEY_HELP);
-        help->SetWindowText("デスクトップで設定");
+        help->SetWindowText(Tr("デスクトップで設定"));
         help->SetToolTip(m_strDesktopKeyHelp);
         GetDlgItem(IDC_SUMMON_KEY)->SetToolTip(m_strDesktopKeyHelp);
     }
@@ -55,8 +56,8 @@ void CSettingsDlg::OnOK() {
 void CSettingsDlg::OnBrowseBrowser() {
     UpdateData(true);
     CFileDialog chooser(true, "", "", CHOOSER_FLAGS,
-                        "ﾌﾟﾛｸﾞﾗﾑ(*.exe;*.com)|*.exe;*.com|すべて(*.*)|*.*||", this);
-    chooser.SetTitle("ブラウザの選択");
+                        Tr("ﾌﾟﾛｸﾞﾗﾑ(*.exe;*.com)|*.exe;*.com|すべて(*.*)|*.*||"), this);
+    chooser.SetTitle(Tr("ブラウザの選択"));
     // Where the browser is, else among the programs.
     const std::string& browser = m_strBrowser.str();
     chooser.SetInitialFolders(
@@ -75,8 +76,8 @@ void CSettingsDlg::OnNoBrowser() {
 
 void CSettingsDlg::OnBrowseDataFile() {
     UpdateData(true);
-    CFileDialog chooser(false, "qvl", "", CHOOSER_FLAGS, "ﾃﾞｰﾀﾌｧｲﾙ(*.qvl)|*.qvl||", this);
-    chooser.SetTitle("データファイル");
+    CFileDialog chooser(false, "qvl", "", CHOOSER_FLAGS, Tr("ﾃﾞｰﾀﾌｧｲﾙ(*.qvl)|*.qvl||"), this);
+    chooser.SetTitle(Tr("データファイル"));
     if (chooser.DoModal() == IDOK)
         m_strDataFile = chooser.GetPathName();
     UpdateData(false);

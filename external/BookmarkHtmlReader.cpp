@@ -1,4 +1,5 @@
 #include "external/BookmarkHtmlReader.h"
+#include "os/Translate.h"
 
 #include "external/CharsetDecoder.h"
 #include "external/SourceFile.h"
@@ -284,10 +285,10 @@ CBookmarks ReadBookmarkHtml(const std::string& path, CProgress* pProgress) {
     CReading reading =
         declared.empty() ? ParseUndeclared(file, first) : Parse(file, first, declared, false);
     if (reading.m_bookmarks.empty() && !reading.m_bShaped)
-        file.Fail("ブックマークのファイルではありません。");
+        file.Fail(Tr("ブックマークのファイルではありません。"));
     // Read in either, its titles would be stored as runs of replacement characters.
     if (reading.m_bStoppedAtBadByte)
-        file.Fail("文字コードが UTF-8 でも Shift_JIS でもありません。文字コードを <meta "
-                  "charset=\"...\"> で指定したファイルなら読み込めます。");
+        file.Fail(Tr("文字コードが UTF-8 でも Shift_JIS でもありません。文字コードを <meta "
+                     "charset=\"...\"> で指定したファイルなら読み込めます。"));
     return std::move(reading.m_bookmarks);
 }

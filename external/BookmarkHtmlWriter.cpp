@@ -1,4 +1,5 @@
 #include "external/BookmarkHtmlWriter.h"
+#include "os/Translate.h"
 
 #include "os/CodePage.h"
 #include "os/FileException.h"
@@ -70,5 +71,7 @@ void RefuseOwnFile(const CUrlStore& store, const CString& path) {
 }
 
 CString ExportReport(int nWritten) {
-    return CString(std::to_string(nWritten) + "件のブックマークを書き出しました。");
+    return CString(Format(TrN("%d件のブックマークを書き出しました。",
+                              "%d件のブックマークを書き出しました。", nWritten),
+                          nWritten));
 }

@@ -1,4 +1,5 @@
 #include "external/BookmarkImport.h"
+#include "os/Translate.h"
 
 #include "os/CodePage.h"
 #include "os/VisibleName.h"
@@ -83,16 +84,16 @@ private:
 };
 
 CString Count(int n) {
-    return CString(std::to_string(n) + "件");
+    return CString(Format(TrN("%d件", "%d件", n), n));
 }
 
 // What each skip's cause reads as, by CImportNote::Outcome.
 const char* const kCauses[] = {
     nullptr,
-    "同じＵＲＬが既にある",
-    "取り込めない種類のＵＲＬ",
-    "ＵＲＬが空",
-    "この文字コードで表せない文字を含む",
+    N_("同じＵＲＬが既にある"),
+    N_("取り込めない種類のＵＲＬ"),
+    Tr("ＵＲＬが空"),
+    Tr("この文字コードで表せない文字を含む"),
 };
 
 } // namespace
@@ -188,25 +189,33 @@ CString Names(const CImportCounts& counts, CImportNote::Outcome outcome, int nCo
         if (note.m_outcome != outcome)
             continue;
         ++nNamed;
-        names += "\n" + CString(indent) + "「" + QuoteInMessage(note.m_strTitle) + "」";
+        // TRANSLATORS: an indent, then a bookmark's title.
+        names += CString(
+            Format(Tr("\n%1$s「%2$s」"), indent, QuoteInMessage(note.m_strTitle).GetString()));
         if (outcome == CImportNote::RENAMED)
-            names += "→「" + QuoteInMessage(note.m_strNewTitle) + "」";
+            names += CString(Format(Tr("→「%s」"), QuoteInMessage(note.m_strNewTitle).GetString()));
     }
     if (nNamed < nCount)
-        names +=
-            CString("\n" + std::string(indent) + "ほか " + std::to_string(nCount - nNamed) + " 件");
+        names += CString(Format(TrN("\n%1$sほか %2$d 件", "\n%1$sほか %2$d 件", nCount - nNamed),
+                                indent, nCount - nNamed));
     return names;
 }
 
 } // namespace
 
 CString ImportReport(const CImportCounts& counts) {
-    CString report = Count(counts.m_nAdded) + "のブックマークを追加しました。";
+    CString report(Format(TrN("%d件のブックマークを追加しました。",
+                              "%d件のブックマークを追加しました。", counts.m_nAdded),
+                          counts.m_nAdded));
     if (counts.m_nRenamed > 0)
-        report += "\n\n" + Count(counts.m_nRenamed) +
-                  "は、同じタイトルでＵＲＬの違うブックマークがあるため、タイトルを変えて"
-                  "追加しました：" +
-                  Names(counts, CImportNote::RENAMED, counts.m_nRenamed, "　");
+        report +=
+            CString(Format(TrN("\n\n%d件は、同じタイトルでＵＲＬの違うブックマークがあるため、"
+                               "タイトルを変えて追加しました：",
+                               "\n\n%d件は、同じタイトルでＵＲＬの違うブックマークがあるため、"
+                               "タイトルを変えて追加しました：",
+                               counts.m_nRenamed),
+                           counts.m_nRenamed)) +
+            Names(counts, CImportNote::RENAMED, counts.m_nRenamed, "　");
     const std::pair<int, CImportNote::Outcome> skipped[] = {
         {counts.m_nDuplicate, CImportNote::DUPLICATE},
         {counts.m_nScheme, CImportNote::SCHEME},
@@ -218,11 +227,15 @@ CString ImportReport(const CImportCounts& counts) {
         nSkipped += n;
     if (nSkipped == 0)
         return report;
-    report += "\n\n" + Count(nSkipped) + "は取り込みませんでした：";
+    report += CString(Format(
+        TrN("\n\n%d件は取り込みませんでした：", "\n\n%d件は取り込みませんでした：", nSkipped),
+        nSkipped));
     for (const auto& [n, outcome] : skipped) {
         if (n > 0)
-            report += "\n　" + CString(kCauses[outcome]) + "：" + Count(n) +
-                      Names(counts, outcome, n, "　　");
+            // TRANSLATORS: why some bookmarks were skipped, and how many.
+            report +=
+                CString(Format(Tr("\n　%1$s：%2$s"), Tr(kCauses[outcome]), Count(n).GetString())) +
+                Names(counts, outcome, n, "　　");
     }
     return report;
 }

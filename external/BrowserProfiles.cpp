@@ -1,4 +1,5 @@
 #include "external/BrowserProfiles.h"
+#include "os/Translate.h"
 
 #include "external/ChromiumBookmarks.h"
 #include "external/ExternalError.h"
@@ -68,7 +69,8 @@ bool IsFile(const fs::path& path) {
 std::optional<std::string> ReadSettings(const fs::path& path) {
     std::optional<CSourceFile> file = CSourceFile::OpenIfPresent(
         path.string(),
-        "ブラウザのプロファイルの一覧（" + VisibleName(path.string()) + "）を読み込めません。",
+        Format(Tr("ブラウザのプロファイルの一覧（%s）を読み込めません。"),
+               VisibleName(path.string()).c_str()),
         nullptr, CSourceFile::kSettingsLimit);
     return file ? std::optional(file->ReadAll()) : std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "external/ChromiumBookmarks.h"
+#include "os/Translate.h"
 
 #include "external/SourceFile.h"
 
@@ -108,14 +109,14 @@ public:
 
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception&) override {
-        m_strError =
-            "JSON の書き方が正しくありません (" + std::to_string(position) + " バイト目)。";
+        m_strError = Format(Tr("JSON の書き方が正しくありません (%zu バイト目)。"), position);
         return false;
     }
 
     CBookmarks Take(const CSourceFile& file) {
         if (!m_strError.empty() || !m_bSawRoots)
-            file.Fail(m_strError.empty() ? "ブックマークのファイルではありません。" : m_strError);
+            file.Fail(m_strError.empty() ? Tr("ブックマークのファイルではありません。")
+                                         : m_strError);
         // A folder comes before those inside it.
         std::vector<std::string> paths(m_folders.size());
         for (size_t i = 0; i < m_folders.size(); ++i) {
@@ -153,8 +154,8 @@ private:
     bool TooDeep() {
         if (m_frames.size() < kMaxDepth)
             return false;
-        m_strError = "JSON の入れ子が深すぎます。読み込めるのは " + std::to_string(kMaxDepth) +
-                     " 段までです。";
+        m_strError = Format(Tr("JSON の入れ子が深すぎます。読み込めるのは %s 段までです。"),
+                            std::to_string(kMaxDepth).c_str());
         return true;
     }
 

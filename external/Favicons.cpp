@@ -1,4 +1,5 @@
 #include "external/Favicons.h"
+#include "os/Translate.h"
 
 #include "external/GzipData.h"
 #include "external/PlacesCopy.h"
@@ -135,9 +136,10 @@ const char* FaviconsFileName(CBrowserProfile::Kind kind) {
 std::vector<CFavicon> ReadFaviconsDatabase(const fs::path& database, CBrowserProfile::Kind kind,
                                            const std::vector<std::string_view>& pages,
                                            CProgress* pProgress) {
-    const CSqliteDatabase db(
-        database, "ブラウザのアイコン（" + database.filename().string() + "）を読み込めません。",
-        pProgress);
+    const CSqliteDatabase db(database,
+                             Format(Tr("ブラウザのアイコン（%s）を読み込めません。"),
+                                    database.filename().string().c_str()),
+                             pProgress);
     const bool bFirefox = kind == CBrowserProfile::FIREFOX;
     const CSchema& schema = bFirefox                         ? kFirefox
                             : db.HasTable("favicon_bitmaps") ? kChromium

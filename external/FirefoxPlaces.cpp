@@ -1,4 +1,5 @@
 #include "external/FirefoxPlaces.h"
+#include "os/Translate.h"
 
 #include "external/CharsetDecoder.h"
 #include "external/PlacesCopy.h"
@@ -119,8 +120,9 @@ CBookmarks ReadFirefoxPlaces(const std::string& profileFolder, CProgress* pProgr
     std::vector<CPlace> places;
     {
         const CPlacesCopy copy(profileFolder, pProgress);
-        const CSqliteDatabase db(
-            copy.Database(), "Firefoxのブックマーク（places.sqlite）を読み込めません。", pProgress);
+        const CSqliteDatabase db(copy.Database(),
+                                 Tr("Firefoxのブックマーク（places.sqlite）を読み込めません。"),
+                                 pProgress);
         places = ReadPlaces(db);
     }
     return WalkInExportOrder(places);

@@ -1,4 +1,5 @@
 #include "external/PlacesCopy.h"
+#include "os/Translate.h"
 
 #include "external/ExternalError.h"
 #include "external/SourceFile.h"
@@ -29,7 +30,8 @@ constexpr std::uint64_t kHolesFactor = 16;
 constexpr std::uint64_t kHolesAllowance = std::uint64_t(16) << 20;
 
 std::string CannotRead(const fs::path& file) {
-    return "Firefoxのブックマーク（" + VisibleName(file.string()) + "）を読み込めません。";
+    return Format(Tr("Firefoxのブックマーク（%s）を読み込めません。"),
+                  VisibleName(file.string()).c_str());
 }
 
 // Each of the user's own copy folders whose lock no process holds.
@@ -84,9 +86,10 @@ bool IsTorn(const fs::path& database) {
 
 void RefuseHoles(const CSourceFile& source) {
     if (source.Size() > kHolesFactor * source.SizeOnDisk() + kHolesAllowance)
-        source.Fail("ディスク上では " + std::to_string(source.SizeOnDisk()) +
-                    " バイトしかないのに大きさが " + std::to_string(source.Size()) +
-                    " バイトある、中身の大部分が空のファイルのため、コピーしません。");
+        source.Fail(Format(Tr("ディスク上では %1$s バイトしかないのに大きさが %2$s バイトある、"
+                              "中身の大部分が空のファイルのため、コピーしません。"),
+                           std::to_string(source.SizeOnDisk()).c_str(),
+                           std::to_string(source.Size()).c_str()));
 }
 
 void Copy(CSourceFile& source, const fs::path& to) {
@@ -153,7 +156,8 @@ void CPlacesCopy::MakeFolder() {
         }
     }
     if (m_lock < 0)
-        throw CExternalError("一時フォルダーを作れません: " + SystemErrorText(errno));
+        throw CExternalError(
+            Format(Tr("一時フォルダーを作れません: %s"), SystemErrorText(errno).c_str()));
 }
 
 // Taken again when the browser wrote to either file during the copy, which may then hold
@@ -183,8 +187,8 @@ void CPlacesCopy::CopyWhole(const fs::path& database, CProgress* pProgress) cons
         if (attempt == kAttempts)
             throw CExternalError(
                 CannotRead(database) +
-                "\nFirefoxが書き込み続けています。しばらくしてからもう一度取り込んで"
-                "ください。");
+                Tr("\nFirefoxが書き込み続けています。しばらくしてからもう一度取り込んで"
+                   "ください。"));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

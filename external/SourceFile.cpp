@@ -1,4 +1,5 @@
 #include "external/SourceFile.h"
+#include "os/Translate.h"
 
 #include "external/ExternalError.h"
 #include "os/FileException.h"
@@ -32,8 +33,9 @@ CSourceFile::CSourceFile(const std::string& path, std::string strCannotRead, CPr
 }
 
 CSourceFile CSourceFile::OfBookmarks(const std::string& path, CProgress* pProgress) {
-    return CSourceFile(path, "ブックマーク（" + VisibleName(path) + "）を読み込めません。",
-                       pProgress);
+    return CSourceFile(
+        path, Format(Tr("ブックマーク（%s）を読み込めません。"), VisibleName(path).c_str()),
+        pProgress);
 }
 
 std::optional<CSourceFile> CSourceFile::OpenIfPresent(const std::string& path,
@@ -118,6 +120,6 @@ void CSourceFile::Fail(const std::string& reason) const {
 }
 
 void CSourceFile::FailTooLarge() const {
-    Fail("ファイルが大きすぎます。読み込めるのは " + CFileException::LimitText(m_nLimit) +
-         " までです。");
+    Fail(Format(Tr("ファイルが大きすぎます。読み込めるのは %s までです。"),
+                CFileException::LimitText(m_nLimit).c_str()));
 }

@@ -1,4 +1,5 @@
 #include "external/SqliteDatabase.h"
+#include "os/Translate.h"
 
 #include "external/ExternalError.h"
 #include "os/SystemError.h"
@@ -17,11 +18,11 @@ std::string DatabaseErrorText(sqlite3* db) {
     switch (sqlite3_errcode(db)) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "データベースがほかのプログラムに使われています。";
+        return Tr("データベースがほかのプログラムに使われています。");
     case SQLITE_NOTADB:
-        return "データベースのファイルではありません。";
+        return Tr("データベースのファイルではありません。");
     case SQLITE_CORRUPT:
-        return "データベースが壊れています。";
+        return Tr("データベースが壊れています。");
     case SQLITE_NOMEM:
         return SystemErrorText(ENOMEM);
     case SQLITE_FULL:
@@ -33,9 +34,9 @@ std::string DatabaseErrorText(sqlite3* db) {
     case SQLITE_IOERR:
         if (const int osError = sqlite3_system_errno(db); osError != 0)
             return SystemErrorText(osError);
-        return "データベースを読めません。";
+        return Tr("データベースを読めません。");
     default:
-        return std::string("データベースのエラーが発生しました (") + sqlite3_errmsg(db) + ")。";
+        return Format(Tr("データベースのエラーが発生しました (%s)。"), sqlite3_errmsg(db));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "instance/FolderClaim.h"
 #include "instance/HandOverServer.h"
 #include "os/SystemError.h"
+#include "os/Translate.h"
 #include "os/VisibleName.h"
 
 #include <cerrno>
@@ -19,13 +20,15 @@ constexpr auto kRetry = std::chrono::milliseconds(50);
 } // namespace
 
 std::string CFolderClaim::Problem() const {
-    const std::string folder = "フォルダー「" + VisibleName(m_strFolder) + "」";
+    const std::string folder = VisibleName(m_strFolder);
     if (m_outcome == NO_FOLDER && m_lock.OpenError() != 0)
-        return folder + "を開けません: " + SystemErrorText(m_lock.OpenError());
+        return Format(Tr("フォルダー「%1$s」を開けません: %2$s"), folder.c_str(),
+                      SystemErrorText(m_lock.OpenError()).c_str());
     if (m_outcome == NO_FOLDER)
         return m_lock.Private().Problem();
-    return folder + "は別の QUIVERMARK が使っていますが、そのプログラムから応答がありません。"
-                    "そのプログラムを終了してから、もう一度実行してください。";
+    return Format(Tr("フォルダー「%s」は別の QUIVERMARK が使っていますが、そのプログラムから応答が"
+                     "ありません。そのプログラムを終了してから、もう一度実行してください。"),
+                  folder.c_str());
 }
 
 CFolderClaim ClaimFolder(const std::string& folder, const std::function<void()>& onWaitForJob) {

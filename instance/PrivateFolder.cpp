@@ -1,4 +1,5 @@
 #include "instance/PrivateFolder.h"
+#include "os/Translate.h"
 
 #include "os/FolderWalk.h"
 #include "os/VisibleName.h"
@@ -40,9 +41,9 @@ CPrivateFolder::CPrivateFolder() {
         m_fd = walk.TakeFolder();
         return;
     }
-    m_strProblem = "フォルダーのロックを置けません。" + m_strProblem;
+    m_strProblem = Format(Tr("フォルダーのロックを置けません。%s"), m_strProblem.c_str());
     if (!location.bRuntime)
-        m_strProblem += "XDG_RUNTIME_DIR に、自分だけが使えるフォルダーを指定してください。";
+        m_strProblem += Tr("XDG_RUNTIME_DIR に、自分だけが使えるフォルダーを指定してください。");
 }
 
 CPrivateFolder::~CPrivateFolder() {
@@ -68,6 +69,7 @@ std::string CPrivateFolder::Notice() {
     const Location location = Locate();
     if (location.bRuntime)
         return {};
-    return "XDG_RUNTIME_DIR が設定されていないため、フォルダーのロックを「" +
-           VisibleName(location.path) + "」に置きます。";
+    return Format(
+        Tr("XDG_RUNTIME_DIR が設定されていないため、フォルダーのロックを「%s」に置きます。"),
+        VisibleName(location.path).c_str());
 }

@@ -20,9 +20,12 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -39,7 +42,10 @@ public:
                   2),
           m_baseY(metrics.height()) {}
 
-    int X(int x) const { return (x * m_baseX + 2) / 4; }
+    // Units wider by this many percent, for a window whose texts need it.
+    void Widen(int nPercent) { m_nWidth = 100 + nPercent; }
+
+    int X(int x) const { return (x * m_baseX * m_nWidth / 100 + 2) / 4; }
     int Y(int y) const { return (y * m_baseY + 4) / 8; }
     QRect Rect(const ControlTemplate& row) const {
         return {X(row.x), Y(row.y), X(row.cx), Y(row.cy)};
@@ -48,6 +54,7 @@ public:
 private:
     int m_baseX;
     int m_baseY;
+    int m_nWidth = 100;
 };
 
 // A template's text in the user's language.
@@ -176,8 +183,7 @@ QWidget* MakeControl(const ControlTemplate& row) {
 
 // A text as a screen reader says it: "&" marks the next letter as the access key and is not
 // shown; "&&" shows one "&".
-QString WithoutAccessMark(const char* text) {
-    const QString marked = Translated(text);
+QString WithoutAccessMark(const QString& marked) {
     QString shown;
     for (qsizetype i = 0; i < marked.size(); ++i) {
         if (marked[i] == u'&' && ++i == marked.size())
@@ -205,6 +211,55 @@ void PlaceControl(QWidget* control, const ControlTemplate& row, const DialogUnit
         rect.setSize(QSize(32, 32)); // an icon static takes its icon's size
     }
     control->setGeometry(rect);
+}
+
+// The width the control leaves its text, by the style's own measure of a button's or a check
+// box's frame and mark; a control that shows no text of its template's has no need of one.
+std::optional<int> TextRoom(QWidget* control) {
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        return check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    }
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+        return label->contentsRect().width();
+    return std::nullopt;
+}
+
+// The widest line of a control's text as shown, without its access mark.
+int TextWidth(QWidget* control, const QString& marked) {
+    int nWidest = 0;
+    for (const QString& line : WithoutAccessMark(marked).split(u'\n'))
+        nWidest = std::max(nWidest, control->fontMetrics().horizontalAdvance(line));
+    return nWidest;
+}
+
+// How much wider, in percent, a translated window's dialog units are made than the
+// template's, so that each control's text fits it: texts of another language run longer
+// than the Japanese the template was drawn for. The program's own texts take none.
+int Widening(const std::vector<std::pair<QWidget*, const ControlTemplate*>>& controls) {
+    if (TranslationLanguage() == "ja")
+        return 0;
+    int nPercent = 0;
+    for (const auto& [control, row] : controls) {
+        const std::optional<int> room = TextRoom(control);
+        if (!room || !row->text)
+            continue;
+        const int nNeeded = TextWidth(control, Translated(row->text)) - *room;
+        const int nWidth = control->width();
+        if (nNeeded > 0 && nWidth > 0)
+            nPercent = std::max(nPercent, ((nNeeded + 1) * 100 + nWidth - 1) / nWidth);
+    }
+    return nPercent;
 }
 
 constexpr unsigned kFollowing = CS_MOVE_RIGHT | CS_MOVE_DOWN | CS_GROW_WIDTH | CS_GROW_HEIGHT;
@@ -258,29 +313,21 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
     window->setFont(DialogFont(dialogTemplate.fontFace, dialogTemplate.nPointSize));
 
     const QFontMetrics metrics(window->font());
-    const DialogUnits units(metrics);
-    const QSize size(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
-    GrowthFollower* follower = nullptr;
-    if (dialogTemplate.style & DS_RESIZABLE) {
-        window->setMinimumSize(size);
-        window->resize(size);
-        follower = new GrowthFollower(window);
-    } else {
-        window->setFixedSize(size);
-    }
+    DialogUnits units(metrics);
 
     // A field is named after the static text just before it in the template, as the
     // original window system named fields for screen readers, and that text's access key
     // takes the focus to it. An icon, which shows no text, is named after its own.
     const char* precedingText = nullptr;
     QLabel* precedingLabel = nullptr;
+    std::vector<std::pair<QWidget*, const ControlTemplate*>> controls;
     for (const ControlTemplate& row : dialogTemplate.controls) {
         QWidget* control = MakeControl(row);
         if (const char* name = row.accessibleName              ? row.accessibleName
                                : IsField(row.kind)             ? precedingText
                                : row.kind == ControlKind::Icon ? row.text
                                                                : nullptr)
-            control->setAccessibleName(WithoutAccessMark(name));
+            control->setAccessibleName(WithoutAccessMark(Translated(name)));
         if (row.toolTip)
             control->setToolTip(Translated(row.toolTip));
         if (precedingLabel && IsField(row.kind))
@@ -297,7 +344,22 @@ void LayOutDialog(QDialog* window, const DialogTemplate& dialogTemplate) {
         control->setEnabled(!(row.style & CS_DISABLED));
         control->setHidden(row.style & CS_HIDDEN);
         PlaceControl(control, row, units, metrics);
-        if (follower && (row.style & kFollowing))
-            follower->Follow(control, row.style);
+        controls.emplace_back(control, &row);
+    }
+
+    units.Widen(Widening(controls));
+    const QSize size(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
+    GrowthFollower* follower = nullptr;
+    if (dialogTemplate.style & DS_RESIZABLE) {
+        window->setMinimumSize(size);
+        window->resize(size);
+        follower = new GrowthFollower(window);
+    } else {
+        window->setFixedSize(size);
+    }
+    for (const auto& [control, row] : controls) {
+        PlaceControl(control, *row, units, metrics);
+        if (follower && (row->style & kFollowing))
+            follower->Follow(control, row->style);
     }
 }

@@ -1,4 +1,5 @@
 #include "prefs/Preferences.h"
+#include "os/Translate.h"
 
 #include "os/FileException.h"
 #include "os/FolderWalk.h"
@@ -40,10 +41,10 @@ CIniText ReadFile(CStdioFile& file) {
         text.AddLine(line.str());
     if (file.ReadNul())
         throw CPrefsRefusal(file.GetFilePath(),
-                            "NUL 文字を含むため、読み込まずにそのままにしました。");
+                            Tr("NUL 文字を含むため、読み込まずにそのままにしました。"));
     if (file.TextAfterEnd())
         throw CPrefsRefusal(file.GetFilePath(),
-                            "最後まで読み込めなかったため、内容を使わずにそのままにしました。");
+                            Tr("最後まで読み込めなかったため、内容を使わずにそのままにしました。"));
     return text;
 }
 
@@ -69,7 +70,7 @@ CPreferences::CPreferences(std::string path) : m_strPath(std::move(path)) {
     m_bRefused = true;
     m_strLoadProblem =
         error.GetErrorMessage().str() +
-        "既定の設定で動きます。QUIVERMARK を終了するまで、このファイルには保存しません。";
+        Tr("既定の設定で動きます。QUIVERMARK を終了するまで、このファイルには保存しません。");
 }
 
 bool CPreferences::Get(const CBoolPref& pref) const {
@@ -126,7 +127,7 @@ std::string CPreferences::Save() {
         return {};
     if (m_bRefused)
         return CPrefsRefusal(CString(m_strPath),
-                             "読み込めなかったファイルのため、書き込まずにそのままにしました。")
+                             Tr("読み込めなかったファイルのため、書き込まずにそのままにしました。"))
             .GetErrorMessage()
             .str();
     if (std::string problem = CFolderWalk(FolderOf(m_strPath)).Reach(); !problem.empty())
@@ -151,9 +152,10 @@ std::string CPreferences::Save() {
                 if (!error.IsWriteConflict())
                     throw;
                 if (nTry == kSaveTries)
-                    throw CPrefsRefusal(CString(m_strPath),
-                                        "ほかのプログラムが保存のたびにファイルを書き換えるため、"
-                                        "何度試しても保存できませんでした。");
+                    throw CPrefsRefusal(
+                        CString(m_strPath),
+                        Tr("ほかのプログラムが保存のたびにファイルを書き換えるため、"
+                           "何度試しても保存できませんでした。"));
             }
         }
     } catch (const CFileException& error) {

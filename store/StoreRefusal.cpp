@@ -1,4 +1,5 @@
 #include "store/StoreRefusal.h"
+#include "os/Translate.h"
 
 #include <utility>
 
@@ -12,21 +13,22 @@ void CStoreRefusal::Throw(Reason reason, const CString& strFileName) {
 std::string CStoreRefusal::ReasonText(Reason reason) {
     switch (reason) {
     case notOurFile:
-        return "QUIVERMARK のファイルではないため、書き込まずにそのままにしました。";
+        return Tr("QUIVERMARK のファイルではないため、書き込まずにそのままにしました。");
     case notOurFileRead:
-        return "QUIVERMARK のファイルではないため、読み込まずにそのままにしました。";
+        return Tr("QUIVERMARK のファイルではないため、読み込まずにそのままにしました。");
     case notReadWhole:
-        return "最後まで読み込めなかったため、内容を使わずにそのままにしました。";
+        return Tr("最後まで読み込めなかったため、内容を使わずにそのままにしました。");
     case notSavedOver:
-        return "読み込めなかったファイルのため、書き込まずにそのままにしました。";
+        return Tr("読み込めなかったファイルのため、書き込まずにそのままにしました。");
     case ownFile:
-        return "QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
-               "書き出さずにそのままにしました。別のファイル名を指定してください。";
+        return Tr("QUIVERMARK が使っているファイル (一覧ファイルか設定ファイル) のため、"
+                  "書き出さずにそのままにしました。別のファイル名を指定してください。");
     case otherVersion:
-        return "読み込んだあとにほかのプログラムがファイルを書き換えたため、保存しませんでした。";
+        return Tr(
+            "読み込んだあとにほかのプログラムがファイルを書き換えたため、保存しませんでした。");
     case keptChanging:
-        return "ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
-               "保存できませんでした。しばらくしてからもう一度保存してください。";
+        return Tr("ほかのプログラムが保存のたびにファイルを書き換えるため、何度試しても"
+                  "保存できませんでした。しばらくしてからもう一度保存してください。");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 // The store's two files: loading and reading again, the refusals, saving over the version
 // read, and the checks whether another program changed them.
+#include "os/Translate.h"
 #include "store/UrlStore.h"
 
 #include "os/FileException.h"
@@ -112,7 +113,7 @@ bool CUrlStore::SwitchList(CString path) {
     m_bListMaybeCut = bWasMaybeCut;
     m_signatures[FILE_LIST] = oldSignature;
     AddLoadProblem(problem);
-    m_strLoadProblems += "データファイルは切り替えませんでした。";
+    m_strLoadProblems += Tr("データファイルは切り替えませんでした。");
     return false;
 }
 
@@ -203,9 +204,10 @@ bool CUrlStore::WriteDefaults(FileSelector file, CString& problem) {
 void CUrlStore::Refuse(FileSelector file, const CString& problem) {
     m_bRefused[file] = true;
     AddLoadProblem(problem);
-    m_strLoadProblems += file == FILE_SETTINGS
-                             ? "QUIVERMARK を終了するまで、このファイルには保存しません。"
-                             : "設定で別のデータファイルを選ぶまで、このファイルには保存しません。";
+    m_strLoadProblems +=
+        file == FILE_SETTINGS
+            ? Tr("QUIVERMARK を終了するまで、このファイルには保存しません。")
+            : Tr("設定で別のデータファイルを選ぶまで、このファイルには保存しません。");
 }
 
 // A save replaces the file under this name only; its other names keep what it held. Told

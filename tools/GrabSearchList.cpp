@@ -3,6 +3,7 @@
 // platform unless another is chosen.
 
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
@@ -64,6 +65,7 @@ QImage Picture(QWidget* window) {
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    StartTranslation();
     QApplication application(argc, argv);
     AfxInitApplication();
     if (argc != 2) {

@@ -1,6 +1,8 @@
 // Saves a picture of each dialog template, as an empty dialog built from it, to
-// <folder>/template-<id>.png. Runs on the offscreen platform unless another is chosen.
+// <folder>/template-<id>.png, in the desktop's language. Runs on the offscreen platform unless
+// another is chosen.
 
+#include "os/Translate.h"
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 
@@ -13,6 +15,7 @@
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    StartTranslation();
     QApplication application(argc, argv);
     AfxInitApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");

@@ -388,6 +388,37 @@ TEST_F(CommandLine, HelpNamesTheListAStartHereUses) {
     EXPECT_FALSE(fs::exists(m_root / "data"));
 }
 
+// The desktop's language chooses the help's and the messages' language: English where it has a
+// catalogue, Japanese for every other.
+TEST_F(CommandLine, HelpAndMessagesAreInTheDesktopsLanguage) {
+    struct Case {
+        const char* language;
+        const char* usage;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"en", "Usage: quivermark [OPTION]...\n", "quivermark: Unknown option: --bogus\n"},
+        {"de:en", "Usage: quivermark [OPTION]...\n", "quivermark: Unknown option: --bogus\n"},
+        {"ja", "使い方: quivermark [オプション]\n", "quivermark: 不明なオプションです: --bogus\n"},
+        {"de", "使い方: quivermark [オプション]\n", "quivermark: 不明なオプションです: --bogus\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        m_env["LANGUAGE"] = c.language;
+        const Outcome help = run({"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with(c.usage)) << help.out;
+        const Outcome wrong = run({"--bogus"});
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_TRUE(wrong.err.starts_with(std::string(c.unknown) + c.usage)) << wrong.err;
+        if (std::string_view(c.usage).starts_with("Usage")) {
+            EXPECT_TRUE(std::all_of(help.out.begin(), help.out.end(),
+                                    [](unsigned char ch) { return ch < 0x80; }))
+                << "English throughout: " << help.out;
+        }
+    }
+}
+
 TEST_F(CommandLine, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     std::ofstream(m_root / "cwd" / "taken") << "a file";
     const Outcome outcome = run({"--data-dir=taken/list"},

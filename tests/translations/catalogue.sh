@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every text the program marks is in po/quivermark.pot and no other, every language's
-# catalogue translates each of them and holds nothing else.
+# catalogue translates each of them and holds nothing else, and the code shows no Japanese
+# text that is not marked (po/not-messages lists those that are no message).
 #   catalogue.sh <source folder>
 set -euo pipefail
 source=$1
@@ -25,3 +26,18 @@ for language in $(grep -v '^#' "$source/po/LINGUAS"); do
         [ -z "$left" ] || fail "$language.po, $kind: $left"
     done
 done
+# Every string of the code with a Japanese character, marked or not, against the marked ones.
+cd "$source"
+folders=(threads os instance prefs res platform store address search external siteicons dialogs app)
+mapfile -t code < <(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
+# Its warnings are of strings that are no message, as "\r" or bytes of another code page.
+xgettext --from-code=UTF-8 --language=C++ --extract-all --no-location --no-wrap \
+    -o "$work/all.pot" "${code[@]}" 2>/dev/null
+msgcat --no-wrap -o "$work/marked.pot" "$work/made.pot"
+# The lines of strings (a text with line breaks is one a line) with a Japanese character.
+japanese() { sed -n 's/^\(msgid \|msgid_plural \)\?"\(.*\)"$/\2/p' "$1" |
+             grep -P '[\x{3000}-\x{30ff}\x{4e00}-\x{9fff}\x{ff00}-\x{ffef}]' | LC_ALL=C sort -u; }
+unmarked=$(LC_ALL=C comm -23 <(japanese "$work/all.pot") <(japanese "$work/marked.pot") |
+           LC_ALL=C comm -23 - <(LC_ALL=C sort -u "$source/po/not-messages"))
+[ -z "$unmarked" ] || fail "texts not marked for translation (Tr, TrN, N_), nor in po/not-messages:
+$unmarked"

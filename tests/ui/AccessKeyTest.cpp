@@ -4,6 +4,7 @@
 #include "app/LauncherDlg.h"
 #include "res/DialogTemplate.h"
 #include "res/Resource.h"
+#include "tests/DesktopLanguage.h"
 #include "tests/ui/ListEditFixture.h"
 #include "tests/ui/ProbeDlg.h"
 
@@ -117,18 +118,24 @@ TEST_F(AccessKeyTest, AltEOpensTheListEditorAndAltXEndsTheMainWindow) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
-// No two controls of a window share an access letter: the second would never be reached.
+// No two controls of a window share an access letter: the second would never be reached. In
+// Japanese and in each translation, whose letters are its own.
 TEST(AccessKeys, EachWindowsLettersAreItsOwn) {
-    for (const int nTemplate : {IDD_LAUNCHER_DIALOG, IDD_ENTRY_DIALOG, IDD_SETTINGS_DIALOG,
-                                IDD_LIST_EDIT_DIALOG, IDD_LIST_FIND_DIALOG}) {
-        std::map<char, std::string> owners;
-        for (const ControlTemplate& row : GetDialogTemplate(nTemplate)->controls) {
-            const char* mark = row.text ? std::strchr(row.text, '&') : nullptr;
-            if (!mark || !mark[1])
-                continue;
-            const char letter = static_cast<char>(std::toupper(mark[1]));
-            EXPECT_TRUE(owners.emplace(letter, row.text).second)
-                << "window " << nTemplate << ": " << row.text << " and " << owners[letter];
+    for (const char* language : {"", "en"}) {
+        const DesktopLanguage desktop(language);
+        for (const int nTemplate : {IDD_LAUNCHER_DIALOG, IDD_ENTRY_DIALOG, IDD_SETTINGS_DIALOG,
+                                    IDD_LIST_EDIT_DIALOG, IDD_LIST_FIND_DIALOG}) {
+            std::map<char, std::string> owners;
+            for (const ControlTemplate& row : GetDialogTemplate(nTemplate)->controls) {
+                const char* text = row.text ? Tr(row.text) : nullptr;
+                const char* mark = text ? std::strchr(text, '&') : nullptr;
+                if (!mark || !mark[1])
+                    continue;
+                const char letter = static_cast<char>(std::toupper(mark[1]));
+                EXPECT_TRUE(owners.emplace(letter, text).second)
+                    << language << " window " << nTemplate << ": " << text << " and "
+                    << owners[letter];
+            }
         }
     }
 }

@@ -1,34 +1,12 @@
 #include "os/Translate.h"
 #include "os/FileException.h"
+#include "tests/DesktopLanguage.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
-
-// The desktop's language for one test: LANGUAGE beside the C.UTF-8 locale the tests pin.
-class DesktopLanguage {
-public:
-    explicit DesktopLanguage(const char* language) {
-        if (const char* old = std::getenv("LANGUAGE"))
-            m_old = old;
-        ::setenv("LANGUAGE", language, 1);
-        StartTranslation();
-    }
-    ~DesktopLanguage() {
-        if (m_old)
-            ::setenv("LANGUAGE", m_old->c_str(), 1);
-        else
-            ::unsetenv("LANGUAGE");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
 
 TEST(Translate, TheDesktopsLanguageChoosesTheCatalogueAndJapaneseStandsForEveryOther) {
     struct Case {
