@@ -13,10 +13,10 @@ namespace {
 
 using json = nlohmann::json;
 
-// The roots, in export order, and the names Chromium's Japanese menus give them.
+// The roots, in export order, and the names Chromium's menus give them.
 const char* const kRoots[] = {"bookmark_bar", "other", "synced"};
-const char* const kRootNames[] = {"ブックマーク バー", "その他のブックマーク",
-                                  "モバイルのブックマーク"};
+const char* const kRootNames[] = {N_("ブックマーク バー"), N_("その他のブックマーク"),
+                                  N_("モバイルのブックマーク")};
 // Each level is held while it is read; Chromium itself reads no more than 200.
 constexpr size_t kMaxDepth = 1000;
 
@@ -94,7 +94,7 @@ public:
             const size_t parent = m_openFolders.empty() ? kNoFolder : m_openFolders.back();
             m_frames.back().m_nFolder = m_folders.size();
             m_openFolders.push_back(m_folders.size());
-            m_folders.push_back({parent, parent == kNoFolder ? kRootNames[m_nRoot] : ""});
+            m_folders.push_back({parent, parent == kNoFolder ? Tr(kRootNames[m_nRoot]) : ""});
         }
         m_frames.push_back({bChildren ? CHILDREN : SKIP, {}, {}, {}});
         return true;

@@ -14,12 +14,12 @@
 namespace {
 
 constexpr int kTypeBookmark = 1;
-// The roots whose bookmarks are taken, in export order, with the names Firefox's Japanese
+// The roots whose bookmarks are taken, in export order, with the names Firefox's
 // menus give them; the tags root is left out.
-const char* const kRoots[][2] = {{"menu________", "ブックマークメニュー"},
-                                 {"toolbar_____", "ブックマークツールバー"},
-                                 {"unfiled_____", "他のブックマーク"},
-                                 {"mobile______", "モバイルのブックマーク"}};
+const char* const kRoots[][2] = {{"menu________", N_("ブックマークメニュー")},
+                                 {"toolbar_____", N_("ブックマークツールバー")},
+                                 {"unfiled_____", N_("他のブックマーク")},
+                                 {"mobile______", N_("モバイルのブックマーク")}};
 
 struct CPlace {
     long long m_id;
@@ -95,7 +95,7 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
         if (root == places.end())
             continue;
         std::vector<CFolder> stack;
-        enter(stack, root->m_id, name);
+        enter(stack, root->m_id, Tr(name));
         while (!stack.empty()) {
             CFolder& folder = stack.back();
             if (folder.next == folder.end) {

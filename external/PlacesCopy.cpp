@@ -182,7 +182,7 @@ void CPlacesCopy::CopyWhole(const fs::path& database, CProgress* pProgress) cons
             if (!IsTorn(Database()))
                 return;
             if (++nTorn == kTornAttempts)
-                throw CExternalError(CannotRead(database) + "\nデータベースが壊れています。");
+                throw CExternalError(CannotRead(database) + Tr("\nデータベースが壊れています。"));
         }
         if (attempt == kAttempts)
             throw CExternalError(
