@@ -15,7 +15,7 @@ usr=$root/dest/usr
 expected=(bin/quivermark share/applications/$id.desktop share/metainfo/$id.metainfo.xml
           share/icons/hicolor/scalable/apps/$id.svg share/man/man1/quivermark.1.gz
           share/doc/quivermark/copyright share/doc/quivermark/changelog.gz
-          share/locale/en/LC_MESSAGES/quivermark.mo)
+          share/man/ja/man1/quivermark.1.gz share/locale/en/LC_MESSAGES/quivermark.mo)
 sizes=(16 32 48 64 128 256)
 for size in "${sizes[@]}"; do expected+=(share/icons/hicolor/${size}x$size/apps/$id.png); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$usr" && find . -type f | sed 's|^\./||' | sort) ||
@@ -27,8 +27,17 @@ appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >/dev/null
     fail "appstreamcli validate: $(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml")"
 grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo names no MIT licence"
-warnings=$(man --warnings -l "$usr/share/man/man1/quivermark.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page: $warnings"
+for page in man1 ja/man1; do
+    warnings=$(man --warnings -l "$usr/share/man/$page/quivermark.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page in $page: $warnings"
+done
+# The menu entry and the metainfo in Japanese, and in English from the catalogue.
+for line in 'Comment=ブックマークの一覧からページを選んでブラウザで開きます' \
+            'Comment[en]=Pick a bookmark from your list and open it in the browser'; do
+    grep -qxF "$line" "$usr/share/applications/$id.desktop" || fail "the menu entry lacks $line"
+done
+grep -qF '<summary xml:lang="en">Open a bookmark from your list in the browser</summary>' \
+    "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo has no English summary"
 
 # Each picture is as large as the folder it is in says (a PNG's width and height follow
 # its 16-byte signature and header start).
