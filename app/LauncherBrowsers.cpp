@@ -1,4 +1,5 @@
 #include "app/LauncherDlg.h"
+#include "os/Translate.h"
 
 #include "dialogs/SettingsDlg.h"
 #include "external/BrowserProfiles.h"
@@ -67,9 +68,11 @@ std::vector<std::string> CLauncherDlg::ShowBrowsersIn(CSettingsDlg& dlg) {
             problems += problem + "\n";
     }
     for (const std::string& folder : profiles.missing) {
-        dlg.m_browsers.push_back({CString(VisibleName(folder) + "（見つかりません）"), true});
+        dlg.m_browsers.push_back(
+            {CString(Format(Tr("%s（見つかりません）"), VisibleName(folder).c_str())), true});
         folders.push_back(folder);
-        problems += "プロファイル（" + VisibleName(folder) + "）が見つかりません。\n";
+        problems +=
+            Format(Tr("プロファイル（%s）が見つかりません。\n"), VisibleName(folder).c_str());
     }
     if (!problems.empty())
         problems.pop_back();
