@@ -13,7 +13,7 @@ bool IsAscii(std::string_view bytes) {
 }
 
 // One conversion between two code pages, kept open: opening one costs more than converting
-// a title.
+// a title. Each thread keeps its own, as a conversion keeps its state in it.
 class CConverter {
 public:
     CConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
@@ -61,8 +61,8 @@ bool FromUtf8(std::string_view utf8, CString& text) {
         text = CString(std::string(utf8));
         return true;
     }
-    static CConverter toUtf8("UTF-8", "UTF-8");
-    static CConverter toCp932("CP932", "UTF-8");
+    thread_local CConverter toUtf8("UTF-8", "UTF-8");
+    thread_local CConverter toCp932("CP932", "UTF-8");
     std::string bytes;
     bytes.reserve(utf8.size());
     CConverter& converter = GetCodePage() == CodePage::Utf8 ? toUtf8 : toCp932;
@@ -85,8 +85,8 @@ CString ShownFromUtf8(std::string_view utf8) {
 std::string ToUtf8(const CString& text) {
     if (IsAscii(text.str()))
         return text.str();
-    static CConverter fromUtf8("UTF-8", "UTF-8");
-    static CConverter fromCp932("UTF-8", "CP932");
+    thread_local CConverter fromUtf8("UTF-8", "UTF-8");
+    thread_local CConverter fromCp932("UTF-8", "CP932");
     std::string bytes;
     (GetCodePage() == CodePage::Utf8 ? fromUtf8 : fromCp932).Convert(text.str(), bytes, true);
     return bytes;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct Case {
@@ -45,6 +50,26 @@ TEST(CodePageToUtf8Test, BytesTheCodePageDoesNotDefineBecomeReplacementCharacter
     SetCodePage(CodePage::Cp932);
     EXPECT_EQ(ToUtf8(CString("\x93\xfa\xa0x")), "日\xEF\xBF\xBDx");
     SetCodePage(CodePage::Utf8);
+}
+
+// The window's thread and a reader's convert at the same time: each conversion its own.
+TEST(CodePageThreadsTest, ThreadsConvertSideBySide) {
+    const std::string utf8 =
+        std::string("ブックマークメニュー › フォルダ ").append(200, 'x') + "日本語";
+    std::vector<std::thread> threads;
+    std::atomic<int> nWrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20'000; ++i) {
+                CString text;
+                if (!FromUtf8(utf8, text) || text.str() != utf8 || ToUtf8(text) != utf8)
+                    ++nWrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong, 0);
 }
 
 } // namespace
