@@ -38,15 +38,16 @@ bool IsChosen(const std::vector<std::string>& chosen, const std::string& folder)
 
 } // namespace
 
-// Once the window shows: the profiles chosen that are found on the machine.
+// Once the window shows, and as the settings change: the profiles chosen that are found on
+// the machine; none looked for while none is chosen.
 void CLauncherDlg::FollowBrowsers() {
     const std::vector<std::string> chosen = m_prefs.Get(prefs::kSearchBrowsers);
-    if (chosen.empty())
-        return;
     std::vector<CBrowserProfile> followed;
-    for (CBrowserProfile& profile : FindProfiles(chosen).found) {
-        if (IsChosen(chosen, profile.m_strFolder))
-            followed.push_back(std::move(profile));
+    if (!chosen.empty()) {
+        for (CBrowserProfile& profile : FindProfiles(chosen).found) {
+            if (IsChosen(chosen, profile.m_strFolder))
+                followed.push_back(std::move(profile));
+        }
     }
     m_browsers.Follow(std::move(followed));
 }

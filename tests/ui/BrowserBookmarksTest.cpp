@@ -255,4 +255,33 @@ TEST_F(BrowserBookmarks, TheSettingsChooseTheProfilesAndTellWhyOneIsNotFound) {
         .run([&] { dlg.DoModal(); });
 }
 
+// With every profile unticked, none is searched any longer.
+TEST_F(BrowserBookmarks, UntickingEveryProfileDropsTheirRows) {
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            typeUntilFound(control(w, IDC_TITLE_BOX), "wiki",
+                           {"wiki of our own", "Team wiki", "社内 Wiki"});
+            pressKey(w, Qt::Key_Escape);
+            pressKey(w, Qt::Key_C, Qt::AltModifier);
+        })
+        .thenOn("設定",
+                [&](QWidget* settings) {
+                    QWidget* profiles = control(settings, IDC_SEARCH_BROWSERS);
+                    clickItem(profiles, 0);
+                    pressKey(profiles, Qt::Key_Space);
+                    pressKey(profiles, Qt::Key_Down);
+                    pressKey(profiles, Qt::Key_Space);
+                    click(control(settings, IDOK));
+                })
+        .then([&](QWidget* w) {
+            EXPECT_EQ(readFile(m_config / "quivermark/quivermark.conf"), "[Browsers]\n");
+            EXPECT_EQ(typeUntilFound(control(w, IDC_TITLE_BOX), "wiki", {"wiki of our own"}),
+                      QStringList({"wiki of our own"}));
+            pressKey(w, Qt::Key_Escape);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
 } // namespace
