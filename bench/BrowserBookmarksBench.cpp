@@ -1,0 +1,284 @@
+// The browsers' bookmarks in the search list: a Firefox profile of 100,000 bookmarks (the
+// benchmark lists' entries, a hundred to a folder) chosen in the user's settings, beside the
+// list's own. The search list's keystroke, the program's start, a bookmark the browser adds
+// until it is found, and the memory their reading takes.
+#include "app/LauncherDlg.h"
+#include "bench/ChildProgram.h"
+#include "bench/ListFolder.h"
+#include "bench/MainWindow.h"
+#include "external/LiveBookmarks.h"
+#include "res/Resource.h"
+#include "search/BrowserList.h"
+#include "tests/external/PlacesDatabase.h"
+
+#include <QApplication>
+
+#include <sched.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Db = CPlacesDatabase;
+
+constexpr int kBrowserBookmarks = 100'000;
+constexpr int kPerFolder = 100;
+
+// A home whose Firefox profile holds the bookmarks, made once for the run; entered with the
+// profile chosen in the user's settings, or with settings that choose none.
+class BrowserHome {
+public:
+    BrowserHome() {
+        std::string pattern = (fs::temp_directory_path() / "qm-bench-browsers-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+        fs::create_directories(Profile());
+        std::ofstream(m_path / ".mozilla/firefox/profiles.ini")
+            << "[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\n";
+        Db db(Places().string(), true);
+        db.Exec("CREATE UNIQUE INDEX IF NOT EXISTS urls ON moz_places (url); BEGIN");
+        long long folder = 0;
+        for (int i = 0; i < kBrowserBookmarks; ++i) {
+            if (i % kPerFolder == 0)
+                folder = db.Item(Db::FOLDER, Db::MENU, i / kPerFolder,
+                                 "フォルダ " + std::to_string(i / kPerFolder));
+            const auto [title, url] = MakeEntry(i);
+            db.Bookmark(folder, i % kPerFolder, title, url);
+        }
+        db.Exec("COMMIT");
+        fs::create_directories(m_path / "chosen/quivermark");
+        std::ofstream(m_path / "chosen/quivermark/quivermark.conf")
+            << "[Browsers]\nSearch1=" << Profile().string() << "\n";
+        fs::create_directories(m_path / "none");
+    }
+    ~BrowserHome() {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    BrowserHome(const BrowserHome&) = delete;
+    BrowserHome& operator=(const BrowserHome&) = delete;
+
+    void Enter(bool bChosen) const {
+        setenv("HOME", m_path.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_path / (bChosen ? "chosen" : "none")).c_str(), 1);
+    }
+    fs::path Profile() const { return m_path / ".mozilla/firefox/abc.default"; }
+    fs::path Places() const { return Profile() / "places.sqlite"; }
+
+private:
+    fs::path m_path;
+};
+
+const BrowserHome& SharedBrowserHome() {
+    static const BrowserHome home;
+    home.Enter(true);
+    return home;
+}
+
+// The process and its threads on the first two cores while it lives.
+class TwoCores {
+public:
+    explicit TwoCores(bool bHeld) : m_bHeld(bHeld) {
+        if (!m_bHeld)
+            return;
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        CPU_SET(0, &two);
+        CPU_SET(1, &two);
+        sched_setaffinity(0, sizeof two, &two);
+    }
+    ~TwoCores() {
+        if (m_bHeld)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    TwoCores(const TwoCores&) = delete;
+    TwoCores& operator=(const TwoCores&) = delete;
+
+private:
+    bool m_bHeld;
+    cpu_set_t m_before{};
+};
+
+// Typed into the emptied box again and again until the search list shows rows, or 30 s have
+// passed: the browsers' bookmarks are read on a thread. When they showed.
+std::optional<BenchClock::time_point> TypeUntilFound(QWidget* box, const QString& text) {
+    const auto deadline = BenchClock::now() + std::chrono::seconds(30);
+    do {
+        replaceText(box, text);
+        settleSearchList();
+        if (searchRows() != nullptr)
+            return BenchClock::now();
+        QApplication::processEvents();
+    } while (BenchClock::now() < deadline);
+    return std::nullopt;
+}
+
+// One keystroke until the list has painted (or, matching nothing, has closed), the browsers'
+// bookmarks in the search: each time round the last character taken back, untimed, and typed
+// again. "firefox", which only the browsers' places hold, tells that they were read.
+void BrowsersKeystroke(benchmark::State& state, const QString& before, const QString& typed,
+                       bool bMatches, bool bTwoCores) {
+    SharedBrowserHome();
+    SharedListFolder(static_cast<int>(state.range(0)));
+    const TwoCores cores(bTwoCores);
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        if (!TypeUntilFound(box, "firefox")) {
+            state.SkipWithError("the browser's bookmarks were never found");
+            return;
+        }
+        replaceText(box, before + typed);
+        settleSearchList();
+        for (auto _ : state) {
+            pressKey(box, Qt::Key_Backspace);
+            settleSearchList();
+            const auto start = BenchClock::now();
+            typeText(box, typed);
+            const std::optional<BenchClock::time_point> shown =
+                bMatches ? settleUntilPainted(isSearchRows)
+                         : (settleSearchList(), std::optional(BenchClock::now()));
+            if (!shown || (searchRows() != nullptr) != bMatches) {
+                state.SkipWithError("the search list does not show the search");
+                return;
+            }
+            state.SetIterationTime(SecondsBetween(start, *shown));
+        }
+    });
+}
+
+// "e", which most titles and every URL hold, in both lists.
+void BM_BrowsersSearchListMany(benchmark::State& state, bool bTwoCores) {
+    BrowsersKeystroke(state, "", "e", true, bTwoCores);
+}
+
+// The last letter of a word that no bookmark holds, as it is or read.
+void BM_BrowsersSearchListNone(benchmark::State& state, bool bTwoCores) {
+    BrowsersKeystroke(state, "quokk", "a", false, bTwoCores);
+}
+
+// Three words, the last digit of the third.
+void BM_BrowsersSearchListThree(benchmark::State& state, bool bTwoCores) {
+    BrowsersKeystroke(state, "title number 1", "2", true, bTwoCores);
+}
+
+#define QM_BROWSERS_KEYSTROKE(name)                                                                \
+    BENCHMARK_CAPTURE(name, all_cores, false)                                                      \
+        ->Arg(1000)                                                                                \
+        ->Arg(1'000'000)                                                                           \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(100);                                                                         \
+    BENCHMARK_CAPTURE(name, two_cores, true)                                                       \
+        ->Arg(1000)                                                                                \
+        ->Arg(1'000'000)                                                                           \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(100)
+QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListMany);
+QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListNone);
+QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListThree);
+
+// A bookmark the browser adds, from its transaction's end until the search list finds it,
+// with the window open over a list of 1,000: the files watched, the change let settle, the
+// database copied and checked, read and folded on a thread.
+void BM_BrowsersChangeFound(benchmark::State& state) {
+    const BrowserHome& home = SharedBrowserHome();
+    SharedListFolder(1000);
+    WithMainWindow([&](QWidget* window) {
+        QWidget* box = control(window, IDC_TITLE_BOX);
+        if (!TypeUntilFound(box, "firefox")) {
+            state.SkipWithError("the browser's bookmarks were never found");
+            return;
+        }
+        int k = 0;
+        for (auto _ : state) {
+            const QString word = "freshly" + QString::number(++k);
+            {
+                Db db(home.Places().string(), false);
+                db.Bookmark(Db::UNFILED, k, word.toStdString(),
+                            "https://fresh.example/" + std::to_string(k));
+            }
+            const auto start = BenchClock::now();
+            const std::optional<BenchClock::time_point> found = TypeUntilFound(box, word);
+            if (!found) {
+                state.SkipWithError("the new bookmark was never found");
+                return;
+            }
+            state.SetIterationTime(SecondsBetween(start, *found));
+        }
+    });
+}
+
+BENCHMARK(BM_BrowsersChangeFound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The whole program started until its main window has painted, over a list of n, with the
+// profile chosen and without, in paired runs: the browsers' bookmarks are read after the
+// first paint.
+void BM_BrowsersProgramStartUp(benchmark::State& state) {
+    const BrowserHome& home = SharedBrowserHome();
+    const ListFolder& folder = SharedListFolder(static_cast<int>(state.range(0)));
+    double without = 0;
+    for (auto _ : state) {
+        home.Enter(false);
+        const double withoutRun = SecondsToFirstPaint(QM_PROGRAM, folder.ListFile().parent_path());
+        home.Enter(true);
+        const double withRun = SecondsToFirstPaint(QM_PROGRAM, folder.ListFile().parent_path());
+        if (withoutRun < 0 || withRun < 0) {
+            state.SkipWithError("the program painted no window");
+            break;
+        }
+        without += withoutRun;
+        state.SetIterationTime(withRun);
+    }
+    state.counters["none_chosen_ms"] =
+        benchmark::Counter(without * 1000, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_BrowsersProgramStartUp)
+    ->Arg(1000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// A status line of /proc/self/status, in KiB.
+long StatusKiB(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(name + ":"))
+            return std::stol(line.substr(name.size() + 1));
+    }
+    return 0;
+}
+
+// The profile read as the window reads it, into the search's list: the peak resident memory
+// above what the process held before (its peak reset), and what the list keeps, each per byte
+// of the database's own copy.
+void BM_BrowsersReadMemory(benchmark::State& state) {
+    const BrowserHome& home = SharedBrowserHome();
+    const CBrowserProfile profile{CBrowserProfile::FIREFOX, "Firefox (default)",
+                                  home.Profile().string()};
+    const double copyKiB = static_cast<double>(fs::file_size(home.Places())) / 1024;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak from now
+        const long before = StatusKiB("VmRSS");
+        std::vector<CBrowserBookmark> bookmarks;
+        for (CBookmark& bookmark : ReadLiveBookmarks(profile))
+            bookmarks.push_back({std::move(bookmark.m_strTitle), std::move(bookmark.m_strUrl),
+                                 profile.m_strName + " › " + bookmark.m_strFolder});
+        const CBrowserList list(std::move(bookmarks));
+        state.counters["peak_above/copy"] = (StatusKiB("VmHWM") - before) / copyKiB;
+        state.counters["kept/copy"] = (StatusKiB("VmRSS") - before) / copyKiB;
+        state.counters["copy_MiB"] = copyKiB / 1024;
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+}
+
+BENCHMARK(BM_BrowsersReadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
