@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -84,17 +86,24 @@ std::optional<TextPlace> PlaceOfText(QWidget* widget) {
     return TextPlace{drawn.translated(widget->pos()), room.translated(widget->pos())};
 }
 
-// The window and its controls: English only, each text whole in its room, and no two
-// controls' texts over each other.
-void ExpectEnglishAndWhole(QWidget* window) {
+// The window's caption and every text of its controls: English only.
+void ExpectEnglish(QWidget* window) {
     const std::string name = window->windowTitle().toStdString();
     EXPECT_FALSE(HasJapanese(window->windowTitle())) << name;
-    std::vector<std::pair<QWidget*, QRect>> drawn;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window) || widget->window() != window)
-            continue;
+    for (QWidget* widget : window->findChildren<QWidget*>())
         for (const QString& text : TextsOf(widget))
             EXPECT_FALSE(HasJapanese(text)) << name << ": " << text.toStdString();
+}
+
+// A window built from a template: English only, each text whole in its room, and no two
+// controls' texts over each other.
+void ExpectEnglishAndWhole(QWidget* window) {
+    ExpectEnglish(window);
+    const std::string name = window->windowTitle().toStdString();
+    std::vector<std::pair<QWidget*, QRect>> drawn;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->parentWidget() != window)
+            continue;
         const std::optional<TextPlace> place = PlaceOfText(widget);
         if (!place)
             continue;
@@ -149,6 +158,7 @@ TEST_F(EnglishWindows, TheMainWindowAndThoseItOpensReadInEnglish) {
             click(control(editor, IDC_DELETE));
         })
         .then([](QWidget* box) {
+            ExpectEnglish(box);
             EXPECT_EQ(messageText(box).toStdString(),
                       "Title: T01\nURL: http://T01.example/\n\nDelete this bookmark?");
             answer(box, IDCANCEL);
@@ -175,6 +185,22 @@ TEST_F(EnglishWindows, TheMainWindowAndThoseItOpensReadInEnglish) {
             pressKey(entry, Qt::Key_Escape);
         })
         .then([](QWidget* w) { pressKey(w, Qt::Key_Escape); })
+        .run([&] { dlg.DoModal(); });
+}
+
+// The tray's menu of a window that stays resident, its letters English ones too.
+TEST_F(EnglishWindows, TheTraysMenuReadsInEnglish) {
+    load(numbered(1));
+    std::filesystem::create_directories(cwd.file("config/quivermark"));
+    writeFile(cwd.file("config/quivermark/quivermark.conf"), "[Launcher]\nStayResident=true\n");
+    setenv("XDG_CONFIG_HOME", cwd.file("config").c_str(), 1);
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget*) {
+            ASSERT_TRUE(trayMenu());
+            EXPECT_EQ(menuItems(trayMenu()), (QStringList{"&Open", "&Settings", "E&xit"}));
+            chooseTrayItem("E&xit");
+        })
         .run([&] { dlg.DoModal(); });
 }
 
