@@ -13,5 +13,7 @@ xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Tr --keyword=TrN:1
     --msgid-bugs-address=maintainers@quivermark.org "$@" -o "$out.code" "${code[@]}"
 xgettext --from-code=UTF-8 --add-location=file "$@" -o "$out.dist" \
     dist/linux/org.quivermark.Quivermark.desktop.in dist/linux/org.quivermark.Quivermark.metainfo.xml.in
-msgcat --use-first -o "$out" "$out.code" "$out.dist"
-rm -f "$out.code" "$out.dist"
+msgcat --use-first -o "$out.all" "$out.code" "$out.dist"
+sed -e '1s/.*/# The texts of QUIVERMARK, to translate./' \
+    -e '2s/.*/# Copyright (C) The QUIVERMARK developers/' -e '4d' "$out.all" > "$out"
+rm -f "$out.code" "$out.dist" "$out.all"

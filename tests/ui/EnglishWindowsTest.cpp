@@ -188,6 +188,22 @@ TEST_F(EnglishWindows, TheMainWindowAndThoseItOpensReadInEnglish) {
         .run([&] { dlg.DoModal(); });
 }
 
+// A search bookmark's row names the search in English.
+TEST_F(EnglishWindows, TheSearchListsKeywordRowReadsInEnglish) {
+    load({{"wiki", "https://en.example/w?search=%s"}});
+    CLauncherDlg dlg;
+    UiScript()
+        .then([](QWidget* w) {
+            typeText(control(w, IDC_TITLE_BOX), "wiki cats");
+            QWidget* rows = searchRows();
+            ASSERT_NE(rows, nullptr);
+            EXPECT_EQ(items(rows).value(0), "Search wiki for \"cats\"");
+            pressKey(w, Qt::Key_Escape);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
 // The tray's menu of a window that stays resident, its letters English ones too.
 TEST_F(EnglishWindows, TheTraysMenuReadsInEnglish) {
     load(numbered(1));
