@@ -42,13 +42,22 @@ void CLauncherDlg::ShowIcons() {
         m_icons.Stop();
         return;
     }
+    // The list's own pages, then those of the browsers' bookmarks the search list finds.
     m_icons.Start(m_pStore->GetListPath().str(), profiles, [this](size_t nFrom, size_t nMost) {
-        const size_t nEnd = std::min(nFrom + nMost, static_cast<size_t>(m_pStore->GetCount()));
+        const size_t nEnd = nFrom + nMost;
+        size_t nBefore = static_cast<size_t>(m_pStore->GetCount());
         std::vector<std::string_view> pages;
-        for (size_t i = nFrom; i < nEnd; ++i)
+        size_t i = nFrom;
+        for (; i < std::min(nEnd, nBefore); ++i)
             pages.emplace_back(m_pStore->UrlAt(static_cast<int>(i) + 1));
+        for (const std::shared_ptr<const CBrowserList>& list : m_browsers.Lists()) {
+            for (; i < nEnd && i - nBefore < list->GetCount(); ++i)
+                pages.emplace_back(list->At(i - nBefore).m_strUrl);
+            nBefore += list->GetCount();
+        }
         return pages;
     });
+    m_browsers.OnChanged([this] { m_icons.ListChanged(); });
 }
 
 void CLauncherDlg::OnIconsChanged() {

@@ -151,10 +151,12 @@ void CLiveBrowsers::Took(const CRead& read, std::shared_ptr<const CBrowserList> 
 }
 
 void CLiveBrowsers::GiveToSearch() {
-    std::vector<std::shared_ptr<const CBrowserList>> lists;
+    m_lists.clear();
     for (const CFollowed& followed : m_followed) {
         if (followed.bookmarks)
-            lists.push_back(followed.bookmarks);
+            m_lists.push_back(followed.bookmarks);
     }
-    m_search.SetBrowserLists(std::move(lists));
+    m_search.SetBrowserLists(m_lists);
+    if (m_onChanged)
+        m_onChanged();
 }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -34,6 +35,10 @@ public:
     void Follow(std::vector<CBrowserProfile> profiles);
     // Why a followed profile's bookmarks are not found, in Japanese; empty while they are.
     std::string ProblemOf(const std::string& folder) const;
+    // The bookmarks the search finds now, and a call on the window's thread each time they
+    // change.
+    const std::vector<std::shared_ptr<const CBrowserList>>& Lists() const { return m_lists; }
+    void OnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
 
 private:
     struct CFollowed {
@@ -59,6 +64,8 @@ private:
 
     CBookmarkSearch& m_search;
     std::vector<CFollowed> m_followed;
+    std::vector<std::shared_ptr<const CBrowserList>> m_lists; // of those read
+    std::function<void()> m_onChanged;
     std::uint64_t m_nGeneration = 0; // one more each Follow: what an older one read is dropped
     CFolderWatch m_watch;
     // Gone with this object: a read posted to the window's thread after then is dropped.

@@ -3,6 +3,7 @@
 // the settings.
 #include "app/LauncherDlg.h"
 #include "res/Resource.h"
+#include "tests/FaviconsDatabase.h"
 #include "tests/ListFile.h"
 #include "tests/external/PlacesDatabase.h"
 #include "tests/ui/SettingsFile.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QListView>
 #include <QThread>
 
 #include <algorithm>
@@ -57,6 +61,18 @@ protected:
             const long long work = db.Item(Db::FOLDER, Db::TOOLBAR, 0, "仕事");
             db.Bookmark(work, 0, "Team wiki", "https://wiki.example/?q='quoted'");
             db.Bookmark(Db::MENU, 0, "Recipes", "https://recipes.example/");
+            // Left out, as an import leaves it.
+            db.Bookmark(Db::MENU, 1, "wiki bookmarklet", "javascript:alert('wiki')");
+        }
+        {
+            QImage red(16, 16, QImage::Format_ARGB32);
+            red.fill(Qt::red);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            red.save(&buffer, "PNG");
+            CFaviconsDatabase(m_firefox / "favicons.sqlite", CFaviconsDatabase::FIREFOX)
+                .Icon("https://recipes.example/", 16, png.toStdString());
         }
         fs::create_directories(m_config / "chromium/Default");
         writeFile(m_config / "chromium/Default/Bookmarks", kChromiumBookmarks);
@@ -206,10 +222,17 @@ TEST_F(BrowserBookmarks, FollowsTheBrowsersChanges) {
             typeUntilFound(titleBox, "recipes", {"Recipes"});
             {
                 Db db(m_firefox / "places.sqlite", false);
-                db.Bookmark(Db::MENU, 1, "Recipes, new", "https://new-recipes.example/");
+                db.Bookmark(Db::MENU, 2, "Recipes, new", "https://new-recipes.example/");
             }
             EXPECT_EQ(typeUntilFound(titleBox, "recipes", {"Recipes", "Recipes, new"}),
                       QStringList({"Recipes", "Recipes, new"}));
+            // Read and let go: no file of the home is held open.
+            for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                EXPECT_FALSE(
+                    fs::read_symlink(fd.path(), error).string().starts_with(m_home.string()))
+                    << fs::read_symlink(fd.path(), error);
+            }
             fs::remove_all(m_config / "chromium");
             EXPECT_EQ(typeUntilFound(titleBox, "wiki", {"wiki of our own", "Team wiki"}),
                       QStringList({"wiki of our own", "Team wiki"}));
@@ -278,6 +301,31 @@ TEST_F(BrowserBookmarks, UntickingEveryProfileDropsTheirRows) {
             EXPECT_EQ(readFile(m_config / "quivermark/quivermark.conf"), "[Browsers]\n");
             EXPECT_EQ(typeUntilFound(control(w, IDC_TITLE_BOX), "wiki", {"wiki of our own"}),
                       QStringList({"wiki of our own"}));
+            pressKey(w, Qt::Key_Escape);
+            pressKey(w, Qt::Key_Escape);
+        })
+        .run([&] { dlg.DoModal(); });
+}
+
+// A browser's bookmark shows its site's icon, as the browser keeps it, the list's own or not.
+TEST_F(BrowserBookmarks, ARowShowsItsSitesIcon) {
+    CLauncherDlg dlg;
+    UiScript()
+        .then([&](QWidget* w) {
+            QWidget* titleBox = control(w, IDC_TITLE_BOX);
+            typeUntilFound(titleBox, "recipes", {"Recipes"});
+            // The middle of the picture before the row, 6 pixels in and 16 square, as painted.
+            QRgb painted = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            do {
+                replaceText(titleBox, "recipes");
+                auto* view = qobject_cast<QListView*>(searchRows());
+                ASSERT_TRUE(view);
+                const QRect rect = view->visualRect(view->model()->index(0, 0));
+                painted = view->viewport()->grab().toImage().pixel(6 + 8, rect.center().y());
+                QApplication::processEvents();
+            } while (painted != 0xffff0000 && std::chrono::steady_clock::now() < deadline);
+            EXPECT_EQ(painted, 0xffff0000);
             pressKey(w, Qt::Key_Escape);
             pressKey(w, Qt::Key_Escape);
         })
