@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 
 #include <utility>
 
@@ -84,9 +85,12 @@ void CComboBox::SetPictures(PictureSource pictureAt, HICON hNone) {
         const bool bShownBefore = combo->model()->index(0, 0).data(Qt::DecorationRole).isValid();
         const bool bShown = static_cast<bool>(pictureAt);
         ShowLinePictures(combo->model(), std::move(pictureAt), hNone);
-        // A picture makes a line taller: laid out again when pictures come or go.
-        if (bShown != bShownBefore)
-            combo->view()->doItemsLayout();
+        // A picture makes a line taller: laid out again when pictures come or go, once the
+        // list is next shown, as laying out a long list takes the window's thread some 20 ms
+        // at 1,000,000 lines. A new spacing has a view lay itself out when it is shown.
+        auto* view = qobject_cast<QListView*>(combo->view());
+        if (bShown != bShownBefore && view)
+            view->setSpacing(view->spacing());
         combo->view()->viewport()->update();
         combo->update();
     }

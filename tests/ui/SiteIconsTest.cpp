@@ -189,6 +189,26 @@ QRgb linePicture(QWidget* listOrCombo, int row) {
 constexpr QRgb kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kYellow = 0xffffff00,
                kPurple = 0xff800080, kPageWhite = 0xffffffff;
 
+// Whether the title list, opened, paints each row's picture in full: the colour in the row's
+// first 24 pixels at its middle, the row at least 16 high. Closed again.
+bool titleListShows(QWidget* titleBox, const std::vector<std::pair<int, QRgb>>& pictures) {
+    auto* combo = qobject_cast<QComboBox*>(titleBox);
+    pressKey(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* titles = combo->view();
+    EXPECT_TRUE(titles->isVisible());
+    const QImage painted = titles->viewport()->grab().toImage();
+    bool bAll = true;
+    for (const auto& [row, colour] : pictures) {
+        const QRect rect = titles->visualRect(titles->model()->index(row, 0));
+        bool bShown = false;
+        for (int x = rect.left(); x < rect.left() + 24; ++x)
+            bShown |= painted.pixel(x, rect.center().y()) == colour;
+        bAll &= bShown && rect.height() >= 16;
+    }
+    pressKeyInOpenList(combo, Qt::Key_Escape);
+    return bAll;
+}
+
 TEST_F(SiteIconsTest, EachBookmarkShowsItsSitesIconElseThePageSymbol) {
     CLauncherDlg dlg;
     UiScript()
@@ -284,6 +304,7 @@ TEST_F(SiteIconsTest, TheSettingTurnsThemOffAndOn) {
         .then([&](QWidget* w) {
             QWidget* titleBox = control(w, IDC_TITLE_BOX);
             EXPECT_EQ(linePicture(titleBox, 0), 0u);
+            EXPECT_FALSE(titleListShows(titleBox, {{0, kRed}})); // laid out without pictures
             typeText(titleBox, "red");
             QWidget* rows = searchRows();
             ASSERT_TRUE(rows);
@@ -304,6 +325,7 @@ TEST_F(SiteIconsTest, TheSettingTurnsThemOffAndOn) {
         .then([&](QWidget* w) {
             waitForIcons(dlg, 5);
             EXPECT_EQ(linePicture(control(w, IDC_TITLE_BOX), 0), kRed);
+            EXPECT_TRUE(titleListShows(control(w, IDC_TITLE_BOX), {{0, kRed}, {5, kPageWhite}}));
             pressKey(w, Qt::Key_Escape);
         })
         .run([&] { dlg.DoModal(); });
