@@ -190,7 +190,7 @@ void BM_SiteIconsRefresh(benchmark::State& state) {
 // "e" typed into the empty title box of a window over 1,000,000 bookmarks, bookmark i on site
 // i mod 100,000, until the search list has painted: as BM_SearchListMany, once every row's
 // icon is shown (on), or with the icons turned off in the user's settings (off), for the same
-// list at the same moment.
+// list at the same moment. first_held_ms: the longest hold of the window's thread before.
 void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
     const IconHome& home = SharedIconHome();
     if (!bIcons)
@@ -199,10 +199,20 @@ void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
     CLauncherDlg dlg;
     withWindow([&] { dlg.DoModal(); },
                [&](QWidget* window) {
-                   const auto deadline = BenchClock::now() + std::chrono::minutes(5);
-                   while (bIcons && (!dlg.Icons().IsIdle() || dlg.Icons().GetCount() != kSites) &&
-                          BenchClock::now() < deadline)
+                   // The longest the window's thread is held from the first paint until the
+                   // icons are current, or for as long as the first 5 s without them.
+                   double first = 0;
+                   const auto start = BenchClock::now();
+                   for (auto turn = start;
+                        bIcons ? (!dlg.Icons().IsIdle() || dlg.Icons().GetCount() != kSites) &&
+                                     turn < start + std::chrono::minutes(5)
+                               : turn < start + std::chrono::seconds(5);) {
                        settle();
+                       const auto now = BenchClock::now();
+                       first = std::max(first, SecondsBetween(turn, now));
+                       turn = now;
+                   }
+                   state.counters["first_held_ms"] = first * 1000;
                    state.counters["icons"] = static_cast<double>(dlg.Icons().GetCount());
                    QWidget* box = control(window, IDC_TITLE_BOX);
                    typeText(box, "e");
@@ -234,18 +244,10 @@ void BM_SiteIconsRefreshHeld(benchmark::State& state) {
     CLauncherDlg dlg;
     withWindow([&] { dlg.DoModal(); },
                [&](QWidget* window) {
-                   // The same while the icons are first read and drawn, from the first paint.
-                   double first = 0;
                    auto deadline = BenchClock::now() + std::chrono::minutes(5);
-                   for (auto turn = BenchClock::now();
-                        (!dlg.Icons().IsIdle() || dlg.Icons().GetCount() != kSites) &&
-                        BenchClock::now() < deadline;) {
+                   while ((!dlg.Icons().IsIdle() || dlg.Icons().GetCount() != kSites) &&
+                          BenchClock::now() < deadline)
                        settle();
-                       const auto now = BenchClock::now();
-                       first = std::max(first, SecondsBetween(turn, now));
-                       turn = now;
-                   }
-                   state.counters["first_held_ms"] = first * 1000;
                    for (auto _ : state) {
                        fs::last_write_time(database, fs::file_time_type::clock::now());
                        deadline = BenchClock::now() + std::chrono::seconds(60);

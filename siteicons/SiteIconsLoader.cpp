@@ -18,8 +18,8 @@ namespace {
 // A browser writes its icon database as pages are visited: one look after another at most this
 // often, however often it writes.
 constexpr auto kLeastBetweenRefreshes = std::chrono::seconds(5);
-// Pages copied at one turn of the window thread: about a millisecond's work.
-constexpr std::size_t kPagesPerTurn = 20'000;
+// Pages copied at one turn of the window thread: well under a millisecond's work.
+constexpr std::size_t kPagesPerTurn = 10'000;
 
 // A list's pages as a refresh reads them: each part's bytes in a block of its own, a few
 // blocks in all, not a string for each page, which the window's thread would allocate and
