@@ -89,9 +89,10 @@ CBookmarks WalkInExportOrder(std::vector<CPlace>& places) {
             stack.push_back({run->second.first, run->second.second, std::move(path)});
     };
     for (const auto& [guid, name] : kRoots) {
-        const auto root = std::find_if(places.begin(), places.end(), [&](const CPlace& place) {
-            return place.m_strGuid == guid;
-        });
+        const auto root =
+            std::find_if(places.begin(), places.end(), [&rootGuid = guid](const CPlace& place) {
+                return place.m_strGuid == rootGuid;
+            });
         if (root == places.end())
             continue;
         std::vector<CFolder> stack;
