@@ -26,7 +26,7 @@ struct CPlacedParts {
         for (const Part& part : list) {
             parts.push_back(&part);
             firsts.push_back(static_cast<int>(nEntries) + 1);
-            nEntries += part.starts.size();
+            nEntries += part.size();
         }
     }
 
@@ -77,9 +77,8 @@ std::vector<CShare> SearchAmong(const CFinder& finder, const CPlacedParts& list,
                 const int pos = candidates[i];
                 while (p + 1 < list.parts.size() && list.firsts[p + 1] <= pos)
                     ++p;
-                const Part& part = *list.parts[p];
-                finder.SearchEntry(part.Entry(static_cast<std::size_t>(pos - list.firsts[p])), pos,
-                                   share);
+                finder.SearchEntry(*list.parts[p], static_cast<std::size_t>(pos - list.firsts[p]),
+                                   pos, share);
             }
         });
 }
@@ -95,8 +94,8 @@ std::vector<int> FirstMatches(const CFinder& finder, const CPlacedParts& list,
             static_cast<std::size_t>(std::upper_bound(list.firsts.begin(), list.firsts.end(), pos) -
                                      list.firsts.begin() - 1);
         CShare share{CBestHits(0), {}};
-        finder.SearchEntry(list.parts[p]->Entry(static_cast<std::size_t>(pos - list.firsts[p])),
-                           pos, share);
+        finder.SearchEntry(*list.parts[p], static_cast<std::size_t>(pos - list.firsts[p]), pos,
+                           share);
         if (share.best.Found() != 0)
             matches.push_back(pos);
     }
@@ -144,15 +143,16 @@ std::optional<std::vector<int>> FewMatches(const std::vector<CShare>& shares, st
 }
 
 // A query that narrows the last one looks only at the entries that one matched, while the
-// list is as it was; then the matches found, when few, are kept for the next.
-CListHits SearchList(const CSearchQuery& query, const CPlacedParts& list, std::uint64_t nVersion,
-                     CNarrowingCache& narrowing, std::size_t nMaxHits,
+// list is as it was; then the matches found, when few, are kept for the next. The texts the
+// parts do not keep are the store's.
+CListHits SearchList(const CSearchQuery& query, const CUrlStore& store, const CPlacedParts& list,
+                     std::uint64_t nVersion, CNarrowingCache& narrowing, std::size_t nMaxHits,
                      std::span<const int> first = {}) {
     const std::optional<std::vector<int>> candidates = narrowing.Take(query, nVersion);
     if (query.IsEmpty() || list.nEntries == 0)
         return {};
     const std::size_t nMostKept = CNarrowingCache::MostKept(list.nEntries);
-    const CFinder finder(query, *list.parts.front(), nMostKept);
+    const CFinder finder(query, store, *list.parts.front(), nMostKept);
     const std::vector<CShare> shares = candidates ? SearchAmong(finder, list, *candidates, nMaxHits)
                                                   : SearchWholeList(finder, list, nMaxHits);
     if (std::optional<std::vector<int>> matches = FewMatches(shares, nMostKept))
@@ -212,12 +212,12 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits,
     CPlacedParts own;
     own.Add(impl.folded.Parts());
     const CListHits ownHits =
-        SearchList(query, own, impl.folded.Version(), impl.narrowing, nMaxHits, first);
+        SearchList(query, impl.store, own, impl.folded.Version(), impl.narrowing, nMaxHits, first);
     CPlacedParts browsers;
     for (const std::shared_ptr<const CBrowserList>& list : impl.browserLists)
         browsers.Add(list->Parts());
-    const CListHits browserHits =
-        SearchList(query, browsers, impl.nBrowsersVersion, impl.browsersNarrowing, nMaxHits);
+    const CListHits browserHits = SearchList(query, impl.store, browsers, impl.nBrowsersVersion,
+                                             impl.browsersNarrowing, nMaxHits);
 
     CSearchResult result;
     if (query.IsEmpty())

@@ -59,7 +59,7 @@ void CFoldedList::ListChanged(const CListChange& change) {
     }
 }
 
-// The list before goes first: a million entries' folded texts are as large as the list.
+// The list before goes first: a million entries' folded texts may be as large as the list.
 void CFoldedList::StartFolding() {
     m_bFolded = false;
     m_parts.clear();
@@ -92,18 +92,18 @@ void CFoldedList::Refold(int first, int nOld, int nNew) {
     // The part that holds entry `first`, or, for one added at the end, the last part.
     std::size_t p = 0;
     std::size_t k = static_cast<std::size_t>(first) - 1;
-    while (p + 1 < m_parts.size() && k + static_cast<std::size_t>(nOld) > m_parts[p].starts.size())
-        k -= m_parts[p++].starts.size();
+    while (p + 1 < m_parts.size() && k + static_cast<std::size_t>(nOld) > m_parts[p].size())
+        k -= m_parts[p++].size();
     std::vector<Part> rewritten;
     CPartWriter writer(rewritten);
     if (p < m_parts.size()) {
         const Part& part = m_parts[p];
         for (std::size_t i = 0; i < k; ++i)
-            writer.Copy(part.Entry(i));
+            writer.Copy(part, i);
         for (int i = 0; i < nNew; ++i)
             FoldEntry(writer, m_store, first + i);
-        for (std::size_t i = k + static_cast<std::size_t>(nOld); i < part.starts.size(); ++i)
-            writer.Copy(part.Entry(i));
+        for (std::size_t i = k + static_cast<std::size_t>(nOld); i < part.size(); ++i)
+            writer.Copy(part, i);
     } else {
         for (int i = 0; i < nNew; ++i)
             FoldEntry(writer, m_store, first + i);

@@ -12,9 +12,10 @@
 
 class CUrlStore;
 
-// The titles and URLs of a store's list folded for the search, in parts (FoldedParts.h). It
-// follows every change of the list: a list read whole is folded afresh on threads of its own,
-// a single entry at once.
+// The titles and URLs of a store's list as the search compares them, in parts (FoldedParts.h):
+// only a text that folding changes is kept folded there, any other is read where the store
+// keeps it. It follows every change of the list: a list read whole is folded afresh on threads
+// of its own, a single entry at once.
 class CFoldedList : private CListWatcher {
 public:
     using Part = CFoldedPart;

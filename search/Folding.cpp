@@ -30,6 +30,35 @@ bool IsAscii(std::string_view text) {
     return (bits & 0x80 * kEachByte) == 0;
 }
 
+// The high bit of each byte of eight that is from 'A' to 'Z', of ASCII bytes.
+std::uint64_t UpperBits(std::uint64_t eight) {
+    const std::uint64_t fromA = eight + (0x80 - 'A') * kEachByte;
+    const std::uint64_t pastZ = eight + (0x80 - 'Z' - 1) * kEachByte;
+    return (fromA ^ pastZ) & 0x80 * kEachByte;
+}
+
+// Whether a text is ASCII, and then whether it holds a letter from 'A' to 'Z'; in one pass,
+// eight bytes at a time.
+enum class CAscii { None, Lower, Upper };
+CAscii AsciiOf(std::string_view text) {
+    std::uint64_t high = 0;
+    std::uint64_t upper = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + at, 8);
+        high |= eight;
+        upper |= UpperBits(eight);
+    }
+    for (; at < text.size(); ++at) {
+        high |= static_cast<unsigned char>(text[at]);
+        upper |= text[at] >= 'A' && text[at] <= 'Z';
+    }
+    if ((high & 0x80 * kEachByte) != 0)
+        return CAscii::None;
+    return upper != 0 ? CAscii::Upper : CAscii::Lower;
+}
+
 // ASCII with A-Z made a-z, eight bytes at a time: titles and URLs are mostly ASCII, and a
 // million of them are folded while the program starts.
 void AppendLowerAscii(std::string_view ascii, std::string& folded) {
@@ -40,10 +69,7 @@ void AppendLowerAscii(std::string_view ascii, std::string& folded) {
     for (; at + 8 <= ascii.size(); at += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, ascii.data() + at, 8);
-        // The high bit of each byte that is at least 'A', and of each beyond 'Z'.
-        const std::uint64_t fromA = eight + (0x80 - 'A') * kEachByte;
-        const std::uint64_t pastZ = eight + (0x80 - 'Z' - 1) * kEachByte;
-        eight |= ((fromA ^ pastZ) & 0x80 * kEachByte) >> 2;
+        eight |= UpperBits(eight) >> 2;
         std::memcpy(out + at, &eight, 8);
     }
     for (; at < ascii.size(); ++at)
@@ -103,17 +129,21 @@ bool IsVowel(unsigned code) {
     return code >= 0x30A1 && code <= 0x30AA;
 }
 
+// Kana are characters whose first byte is 0xE3: the bytes before the first stay as they are.
 // A dropped long vowel's bytes are the kana's before it, for the marks.
 void FoldKanaIn(std::string& text, std::size_t from, std::vector<std::uint32_t>* pBegins,
                 std::vector<std::uint32_t>* pEnds) {
-    std::size_t kept = from;
+    const void* const pFirst = std::memchr(text.data() + from, 0xE3, text.size() - from);
+    if (!pFirst)
+        return;
+    std::size_t kept = static_cast<const char*>(pFirst) - text.data();
     char vowel = 0; // of the kana kept last; 0 when the character before is none
-    for (std::size_t i = from; i < text.size();) {
-        const unsigned code = AsKatakana(ThreeByteAt(text, i));
-        const std::size_t nBytes = code != 0 ? 3 : 1;
-        const bool bLong = vowel != 0 && (code == kLongVowelMark ||
-                                          (IsVowel(code) && kVowels[code - 0x30A1] == vowel));
-        if (bLong) {
+    for (std::size_t i = kept; i < text.size();) {
+        const unsigned original = ThreeByteAt(text, i);
+        const unsigned code = AsKatakana(original);
+        const std::size_t nBytes = original != 0 ? 3 : 1;
+        if (vowel != 0 &&
+            (code == kLongVowelMark || (IsVowel(code) && kVowels[code - 0x30A1] == vowel))) {
             if (pEnds)
                 std::fill(pEnds->begin() + static_cast<std::ptrdiff_t>(kept - 3),
                           pEnds->begin() + static_cast<std::ptrdiff_t>(kept),
@@ -122,14 +152,16 @@ void FoldKanaIn(std::string& text, std::size_t from, std::vector<std::uint32_t>*
             continue;
         }
         vowel = IsKatakana(code) ? kVowels[code - 0x30A1] : 0;
-        for (std::size_t k = 0; k < nBytes; ++k, ++i, ++kept) {
-            text[kept] = text[i];
+        for (std::size_t k = 0; k < nBytes && kept != i; ++k) {
+            text[kept + k] = text[i + k];
             if (pBegins) {
-                (*pBegins)[kept] = (*pBegins)[i];
-                (*pEnds)[kept] = (*pEnds)[i];
+                (*pBegins)[kept + k] = (*pBegins)[i + k];
+                (*pEnds)[kept + k] = (*pEnds)[i + k];
             }
         }
-        if (code != 0)
+        kept += nBytes;
+        i += nBytes;
+        if (code != original)
             PutThreeByte(text, kept - 3, code);
     }
     text.resize(kept);
@@ -215,6 +247,21 @@ void AppendFolded(std::string_view text, std::string& folded) {
     AppendCaseFolded(text, folded);
     if (!IsAscii(text))
         FoldKana(folded, nBefore);
+}
+
+bool AppendFoldedIfChanged(std::string_view text, std::string& folded) {
+    if (const CAscii ascii = AsciiOf(text); ascii != CAscii::None) {
+        if (ascii == CAscii::Lower)
+            return false;
+        AppendLowerAscii(text, folded);
+        return true;
+    }
+    const std::size_t nBefore = folded.size();
+    AppendFolded(text, folded);
+    if (std::string_view(folded).substr(nBefore) != text)
+        return true;
+    folded.resize(nBefore);
+    return false;
 }
 
 void AppendFoldedUtf8(std::string_view utf8, std::string& folded) {

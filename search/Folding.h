@@ -16,6 +16,9 @@
 void AppendFolded(std::string_view text, std::string& folded);
 // The same for a text in UTF-8.
 void AppendFoldedUtf8(std::string_view utf8, std::string& folded);
+// Appends the folded form of text, in the system code page, when folding changes it; whether
+// it did.
+bool AppendFoldedIfChanged(std::string_view text, std::string& folded);
 // The folding in two steps, for a text also read as it was typed: NFKC with case folded,
 // appended to folded; then the kana of text from byte `from` on, in place.
 void AppendCaseFolded(std::string_view text, std::string& folded);

@@ -57,37 +57,17 @@ std::size_t CNeedleSet::MatchAt(std::string_view bytes, std::size_t at) const {
     return 0;
 }
 
-bool CNeedleSet::In(std::string_view text) const {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (BeginsCharacter(static_cast<unsigned char>(text[at])) && MatchAt(text, at) > 0)
-            return true;
-    }
-    return false;
-}
-
-// A match marks its entry and the pass goes on at the next entry; one that runs on into the
-// next entry's title is none.
-void CNeedleSet::MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) const {
-    const std::string_view bytes(part.bytes);
-    std::size_t entry = 0;
-    for (std::size_t at = 0; at < bytes.size();) {
+CMatch CNeedleSet::Next(std::string_view bytes, std::size_t from) const {
+    for (std::size_t at = from; at < bytes.size();) {
         if (AsciiEight(bytes, at)) {
             at += 8;
             continue;
         }
-        const std::size_t nMatched =
-            BeginsCharacter(static_cast<unsigned char>(bytes[at])) ? MatchAt(bytes, at) : 0;
-        if (nMatched == 0) {
-            ++at;
-            continue;
+        if (BeginsCharacter(static_cast<unsigned char>(bytes[at]))) {
+            if (const std::size_t nMatched = MatchAt(bytes, at))
+                return {at, nMatched};
         }
-        while (part.End(entry) <= at)
-            ++entry;
-        if (at + nMatched > part.End(entry)) {
-            ++at;
-            continue;
-        }
-        bits[entry / 64] |= std::uint64_t{1} << (entry % 64);
-        at = part.End(entry);
+        ++at;
     }
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "search/FoldedList.h"
+#include "search/ByteKinds.h"
+#include "search/Needle.h"
 
 #include <array>
 #include <cstdint>
@@ -10,18 +11,19 @@
 #include <vector>
 
 // Many folded texts that begin with a character beyond ASCII, looked for in one pass: what a
-// word of Latin letters may be read as, often hundreds of words of a kanji or two. The pass
-// steps over ASCII eight bytes at a time and stops only at a character that begins one of them.
+// word may be read as, often hundreds of words of a kanji or two. The pass steps over ASCII
+// eight bytes at a time and stops only at a character that begins one of them.
 class CNeedleSet {
 public:
     // Each of texts begins beyond ASCII, and lives as long as the set.
     explicit CNeedleSet(const std::vector<std::string_view>& texts);
 
     bool Empty() const { return m_texts.empty(); }
-    bool In(std::string_view text) const;
-    // Sets the bit of each entry of part that holds one of them, entry k at bit k % 64 of
-    // bits[k / 64].
-    void MarkHolders(const CFoldedList::Part& part, std::uint64_t* bits) const;
+    std::uint32_t Kinds() const { return kWideKind; }
+    bool KnownByKinds() const { return false; }
+    bool In(std::string_view text) const { return Next(text, 0).begin != std::string_view::npos; }
+    // The first match in bytes that begins at from or after it.
+    CMatch Next(std::string_view bytes, std::size_t from) const;
 
 private:
     // The length of the text that begins at bytes[at], or 0 when none does.

@@ -2,11 +2,14 @@
 
 #include "search/SearchQuery.h"
 
+#include "search/SixteenBytes.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -52,28 +55,11 @@ bool BeginsWordIn(std::string_view text, const std::string& word) {
     return false;
 }
 
-// The URL's host: after "scheme://" and any "user@", up to its port or path, or the line of
-// a browser's bookmark's place; "www." left out.
-std::string_view HostOf(std::string_view url) {
-    url = url.substr(0, url.find('\n'));
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    url.remove_prefix(scheme + 3);
-    url = url.substr(0, url.find_first_of("/?#"));
-    if (const std::size_t user = url.rfind('@'); user != std::string_view::npos)
-        url.remove_prefix(user + 1);
-    url = url.substr(0, url.find(':'));
-    if (url.starts_with("www."))
-        url.remove_prefix(4);
-    return url;
-}
-
 // A bookmark that matches, found as typed, the rank's test.
 struct CEntry {
     const CSearchQuery& query;
     std::string_view title;
-    std::string_view url;
+    std::string_view host;
 };
 
 bool WholeBeginsTitle(const CEntry& entry) {
@@ -93,35 +79,59 @@ bool WordsBeginInTitle(const CEntry& entry) {
     });
 }
 
-bool WordsInTitle(const CEntry& entry) {
-    const std::vector<CSearchWord>& words = entry.query.Words();
-    return std::all_of(words.begin(), words.end(),
-                       [&](const CSearchWord& word) { return word.LiterallyIn(entry.title); });
-}
-
 bool WordBeginsHost(const CEntry& entry) {
     const std::vector<CSearchWord>& words = entry.query.Words();
-    const std::string_view host = HostOf(entry.url);
     return std::any_of(words.begin(), words.end(),
-                       [&](const CSearchWord& word) { return host.starts_with(word.Text()); });
+                       [&](const CSearchWord& word) { return Begins(entry.host, word.Text()); });
 }
-
-// By rank, best first; a bookmark that passes none is found in its URL.
-constexpr bool (*const kTests[])(const CEntry&) = {WholeBeginsTitle, FirstBeginsTitle,
-                                                   WordsBeginInTitle, WordsInTitle, WordBeginsHost};
 
 } // namespace
 
-CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view url, bool bRead,
+// The tests of ranks better than bar, best first; a bookmark that passes none is found in its
+// URL. Whether each word begins a word of the title is asked only when every one is in it.
+CRank RankOf(const CSearchQuery& query, std::string_view title, std::string_view host, CHeld held,
              CRank bar) {
-    if (bRead)
+    if (held == CHeld::AsRead)
         return std::min(bar, CRank::Read);
-    const CEntry entry{query, title, url};
-    for (int rank = 0; rank < static_cast<int>(std::size(kTests)); ++rank) {
-        if (rank >= static_cast<int>(bar))
-            return bar;
-        if (kTests[rank](entry))
-            return static_cast<CRank>(rank);
-    }
+    const CEntry entry{query, title, host};
+    if (bar > CRank::WholeBeginsTitle && WholeBeginsTitle(entry))
+        return CRank::WholeBeginsTitle;
+    if (bar > CRank::FirstBeginsTitle && FirstBeginsTitle(entry))
+        return CRank::FirstBeginsTitle;
+    if (bar > CRank::WordsBeginInTitle && held == CHeld::InTitle)
+        return WordsBeginInTitle(entry) ? CRank::WordsBeginInTitle
+                                        : std::min(bar, CRank::WordsInTitle);
+    if (bar > CRank::WordBeginsHost && WordBeginsHost(entry))
+        return CRank::WordBeginsHost;
     return std::min(bar, CRank::InUrl);
+}
+
+// The part before the path looked at sixteen bytes at a time for its end. Most URLs begin
+// "http://" or "https://", whose "://" needs no search.
+std::string_view HostOf(std::string_view url) {
+    url = url.substr(0, url.find('\n'));
+    std::size_t begin = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    if (begin == 0) {
+        const std::size_t scheme = url.find("://");
+        if (scheme == std::string_view::npos)
+            return {};
+        begin = scheme + 3;
+    }
+    std::size_t end = begin;
+    for (; end + 16 <= url.size(); end += 16) {
+        const Bytes bytes = Load(url.data() + end);
+        if (const unsigned stops = BitsOf((bytes == '/') | (bytes == '?') | (bytes == '#'))) {
+            end += static_cast<std::size_t>(std::countr_zero(stops));
+            break;
+        }
+    }
+    while (end < url.size() && url[end] != '/' && url[end] != '?' && url[end] != '#')
+        ++end;
+    std::string_view host = url.substr(begin, end - begin);
+    if (const void* pUser = memrchr(host.data(), '@', host.size()))
+        host.remove_prefix(static_cast<const char*>(pUser) - host.data() + 1);
+    host = host.substr(0, host.find(':'));
+    if (host.starts_with("www."))
+        host.remove_prefix(4);
+    return host;
 }

@@ -16,8 +16,8 @@ class CTitleWordStarts {
 public:
     explicit CTitleWordStarts(const CSearchQuery& query);
 
-    // entry: the folded title, a line feed, the folded URL.
-    bool MayRankAbove(std::string_view entry) const;
+    // title: the bookmark's folded title.
+    bool MayRankAbove(std::string_view title) const;
 
 private:
     char m_first; // the first word's first byte

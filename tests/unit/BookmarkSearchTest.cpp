@@ -93,6 +93,8 @@ TEST_F(BookmarkSearchTest, WordsAnywhereInAnyOrderFoldedAndRead) {
         {"tokyo", {2}},
         {"kashima", {6}},
         {"gaido", {4, 7}},
+        // One letter, in titles and in URLs as they are in the list.
+        {"j", {1, 8, 2}},
         // Every word must be found.
         {"git 東京", {}},
         {"nothing-here", {}},
@@ -321,9 +323,11 @@ TEST_F(BookmarkSearchTest, KanaReadAsWordsAndLongVowelsHoweverTyped) {
         EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
 }
 
-// The folded list holds entry after entry: a word is found within one entry's title or URL,
-// never from the end of one entry's URL into the next entry's title, whether it is looked for
-// as typed or among many readings at once ("tou" as トウ).
+// Texts lie entry after entry, in the list file's lines and in the search's folded copy: a
+// word is found within one entry's title or URL, never from the end of one entry's URL into
+// the next entry's title, whether it is looked for as typed or among many readings at once
+// ("tou" as トウ); nor from the title of an entry added into its URL, which lie side by side,
+// whether folding changed the title or not.
 TEST_F(BookmarkSearchTest, NoMatchRunsFromOneEntryIntoTheNext) {
     WriteList({
         {"one", "https://x.test/foo"},    // 1
@@ -331,10 +335,13 @@ TEST_F(BookmarkSearchTest, NoMatchRunsFromOneEntryIntoTheNext) {
         {"うみ", "https://z.test/"},      // 3
     });
     const QueryCase cases[] = {
-        {"foobar", {}}, {"foo", {1}}, {"bar", {2}}, {"tou", {}}, {"とう", {}}, {"umi", {3}},
+        {"foobar", {}}, {"foo", {1}},     {"bar", {2}},       {"tou", {}},      {"とう", {}},
+        {"umi", {3}},   {"fourfive", {}}, {"four five", {4}}, {"sixseven", {}}, {"six seven", {5}},
     };
     CUrlStore store;
     const CBookmarkSearch search(store);
+    store.Append("four", "five.test"); // 4
+    store.Append("Six", "seven.test"); // 5
     for (const QueryCase& c : cases)
         EXPECT_EQ(Found(search, c.typed), c.found) << c.typed;
 }
