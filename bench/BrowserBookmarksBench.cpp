@@ -1,17 +1,22 @@
 // The browsers' bookmarks in the search list: a Firefox profile of 100,000 bookmarks (the
-// benchmark lists' entries, a hundred to a folder) chosen in the user's settings, beside the
-// list's own. The search list's keystroke, the program's start, a bookmark the browser adds
-// until it is found, and the memory their reading takes.
+// benchmark lists' titles, each on a site of its own with its icon, a hundred to a folder)
+// chosen in the user's settings, beside the list's own. The search list's keystroke, the program's
+// start, a bookmark the browser adds until it is found, and the memory their reading takes.
 #include "app/LauncherDlg.h"
+#include "app/LiveBrowsers.h"
 #include "bench/ChildProgram.h"
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
-#include "external/LiveBookmarks.h"
 #include "res/Resource.h"
+#include "search/BookmarkSearch.h"
 #include "search/BrowserList.h"
+#include "store/UrlStore.h"
+#include "tests/FaviconsDatabase.h"
 #include "tests/external/PlacesDatabase.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 
 #include <sched.h>
 
@@ -28,6 +33,22 @@ using Db = CPlacesDatabase;
 
 constexpr int kBrowserBookmarks = 100'000;
 constexpr int kPerFolder = 100;
+
+// Bookmark i's page, on a site of its own.
+std::string Page(int i) {
+    return "https://site-" + std::to_string(i) + ".example/page/index.html";
+}
+
+// A 16 pixel PNG of a colour of its own for each k.
+std::string Png(int k) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv(k * 37 % 360, 120 + k % 120, 110 + k / 360 % 130));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
 // A home whose Firefox profile holds the bookmarks, made once for the run; entered with the
 // profile chosen in the user's settings, or with settings that choose none.
@@ -46,13 +67,22 @@ public:
             if (i % kPerFolder == 0)
                 folder = db.Item(Db::FOLDER, Db::MENU, i / kPerFolder,
                                  "フォルダ " + std::to_string(i / kPerFolder));
-            const auto [title, url] = MakeEntry(i);
-            db.Bookmark(folder, i % kPerFolder, title, url);
+            db.Bookmark(folder, i % kPerFolder, MakeEntry(i).first, Page(i));
         }
         db.Exec("COMMIT");
-        fs::create_directories(m_path / "chosen/quivermark");
-        std::ofstream(m_path / "chosen/quivermark/quivermark.conf")
-            << "[Browsers]\nSearch1=" << Profile().string() << "\n";
+        // Each bookmark's page with an icon of its own colour.
+        CFaviconsDatabase icons((Profile() / "favicons.sqlite").string(),
+                                CFaviconsDatabase::FIREFOX);
+        icons.Exec("CREATE UNIQUE INDEX pages ON moz_pages_w_icons (page_url); BEGIN");
+        for (int i = 0; i < kBrowserBookmarks; ++i)
+            icons.Icon(Page(i), 16, Png(i));
+        icons.Exec("COMMIT");
+        for (const char* settings : {"chosen", "chosen-without-icons"}) {
+            fs::create_directories(m_path / settings / "quivermark");
+            std::ofstream(m_path / settings / "quivermark/quivermark.conf")
+                << "[Browsers]\nSearch1=" << Profile().string() << "\n"
+                << (settings == std::string("chosen") ? "" : "[Launcher]\nIcons=false\n");
+        }
         fs::create_directories(m_path / "none");
     }
     ~BrowserHome() {
@@ -62,9 +92,15 @@ public:
     BrowserHome(const BrowserHome&) = delete;
     BrowserHome& operator=(const BrowserHome&) = delete;
 
-    void Enter(bool bChosen) const {
+    void Enter(bool bChosen, bool bIcons = true) const {
         setenv("HOME", m_path.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_path / (bChosen ? "chosen" : "none")).c_str(), 1);
+        setenv("XDG_CONFIG_HOME",
+               (m_path / (!bChosen ? "none"
+                          : bIcons ? "chosen"
+                                   : "chosen-without-icons"))
+                   .c_str(),
+               1);
+        setenv("XDG_CACHE_HOME", (m_path / ".cache").c_str(), 1);
     }
     fs::path Profile() const { return m_path / ".mozilla/firefox/abc.default"; }
     fs::path Places() const { return Profile() / "places.sqlite"; }
@@ -123,7 +159,7 @@ std::optional<BenchClock::time_point> TypeUntilFound(QWidget* box, const QString
 // again. "firefox", which only the browsers' places hold, tells that they were read.
 void BrowsersKeystroke(benchmark::State& state, const QString& before, const QString& typed,
                        bool bMatches, bool bTwoCores) {
-    SharedBrowserHome();
+    SharedBrowserHome().Enter(true, false); // the icons' own figures below
     SharedListFolder(static_cast<int>(state.range(0)));
     const TwoCores cores(bTwoCores);
     WithMainWindow([&](QWidget* window) {
@@ -182,6 +218,51 @@ void BM_BrowsersSearchListThree(benchmark::State& state, bool bTwoCores) {
 QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListMany);
 QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListNone);
 QM_BROWSERS_KEYSTROKE(BM_BrowsersSearchListThree);
+
+// "e" typed into the empty title box over 1,000,000 entries, the browsers' bookmarks in the
+// search and every row's icon shown once all are drawn; or icons off in the user's settings.
+void BM_BrowsersSearchListManyWithIcons(benchmark::State& state, bool bIcons) {
+    SharedBrowserHome().Enter(true, bIcons);
+    SharedListFolder(1'000'000);
+    CLauncherDlg dlg;
+    withWindow([&] { dlg.DoModal(); },
+               [&](QWidget* window) {
+                   QWidget* box = control(window, IDC_TITLE_BOX);
+                   if (!TypeUntilFound(box, "firefox")) {
+                       state.SkipWithError("the browser's bookmarks were never found");
+                       return;
+                   }
+                   const auto deadline = BenchClock::now() + std::chrono::minutes(5);
+                   while (bIcons && (!dlg.Icons().IsIdle() || dlg.Icons().GetCount() == 0) &&
+                          BenchClock::now() < deadline)
+                       settle();
+                   state.counters["icons"] = static_cast<double>(dlg.Icons().GetCount());
+                   replaceText(box, "e");
+                   settleSearchList();
+                   for (auto _ : state) {
+                       pressKey(box, Qt::Key_Backspace);
+                       settleSearchList();
+                       const auto start = BenchClock::now();
+                       typeText(box, "e");
+                       const auto shown = settleUntilPainted(isSearchRows);
+                       if (!shown) {
+                           state.SkipWithError("the search list does not show the search");
+                           break;
+                       }
+                       state.SetIterationTime(SecondsBetween(start, *shown));
+                   }
+                   click(control(window, ID_APP_EXIT));
+               });
+}
+
+BENCHMARK_CAPTURE(BM_BrowsersSearchListManyWithIcons, off, false)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BrowsersSearchListManyWithIcons, on, true)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 // A bookmark the browser adds, from its transaction's end until the search list finds it,
 // with the window open over a list of 1,000: the files watched, the change let settle, the
@@ -256,26 +337,48 @@ long StatusKiB(const std::string& name) {
     return 0;
 }
 
-// The profile read as the window reads it, into the search's list: the peak resident memory
-// above what the process held before (its peak reset), and what the list keeps, each per byte
-// of the database's own copy.
+// Until the browsers' lists are other than before, or 30 s have passed.
+bool WaitForOtherLists(const CLiveBrowsers& live,
+                       const std::vector<std::shared_ptr<const CBrowserList>>& before) {
+    const auto deadline = BenchClock::now() + std::chrono::seconds(30);
+    while (live.Lists() == before && BenchClock::now() < deadline)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return live.Lists() != before;
+}
+
+// The profile followed as the window follows it, read into the search's lists, then read again
+// after the browser added a bookmark, the first list held until the second is made: the
+// process's peak resident memory above what it held before (its peak reset), and what it keeps
+// after the first reading, each per byte of the database's own copy.
 void BM_BrowsersReadMemory(benchmark::State& state) {
     const BrowserHome& home = SharedBrowserHome();
     const CBrowserProfile profile{CBrowserProfile::FIREFOX, "Firefox (default)",
                                   home.Profile().string()};
     const double copyKiB = static_cast<double>(fs::file_size(home.Places())) / 1024;
+    const CUrlStore store;
     for (auto _ : state) {
+        CBookmarkSearch search(store);
+        CLiveBrowsers live(search);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak from now
         const long before = StatusKiB("VmRSS");
-        std::vector<CBrowserBookmark> bookmarks;
-        for (CBookmark& bookmark : ReadLiveBookmarks(profile))
-            bookmarks.push_back({std::move(bookmark.m_strTitle), std::move(bookmark.m_strUrl),
-                                 profile.m_strName + " › " + bookmark.m_strFolder});
-        const CBrowserList list(std::move(bookmarks));
-        state.counters["peak_above/copy"] = (StatusKiB("VmHWM") - before) / copyKiB;
-        state.counters["kept/copy"] = (StatusKiB("VmRSS") - before) / copyKiB;
+        live.Follow({profile});
+        if (!WaitForOtherLists(live, {})) {
+            state.SkipWithError("the profile was never read");
+            return;
+        }
+        const long kept = StatusKiB("VmRSS") - before;
+        const long firstPeak = StatusKiB("VmHWM") - before;
+        const std::vector<std::shared_ptr<const CBrowserList>> first = live.Lists();
+        Db(home.Places().string(), false)
+            .Bookmark(Db::UNFILED, 0, "read again", "https://again.example/");
+        if (!WaitForOtherLists(live, first)) {
+            state.SkipWithError("the change was never read");
+            return;
+        }
+        state.counters["kept/copy"] = kept / copyKiB;
+        state.counters["first_peak/copy"] = firstPeak / copyKiB;
+        state.counters["again_peak/copy"] = (StatusKiB("VmHWM") - before) / copyKiB;
         state.counters["copy_MiB"] = copyKiB / 1024;
-        benchmark::DoNotOptimize(list.GetCount());
     }
 }
 
