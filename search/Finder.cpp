@@ -110,7 +110,9 @@ std::optional<CHeld> CFinder::HowHeld(const Texts& entry) const {
     return held;
 }
 
-// Of a million matches most cannot pass the bar: their URLs are not read.
+// Of a million matches most cannot pass the bar: their URLs are not read. Above every word in
+// the title ranks only a bookmark that holds them all there, or whose title begins with the
+// first, which RankOf tells at its first byte.
 void CFinder::Found(const Part& part, std::size_t k, int pos, std::string_view title, CHeld held,
                     CShare& share) const {
     share.best.Count();
@@ -118,7 +120,8 @@ void CFinder::Found(const Part& part, std::size_t k, int pos, std::string_view t
         share.matches.push_back(pos);
     const CRank bar = share.best.Bar();
     if (bar == CRank::WholeBeginsTitle ||
-        (bar <= CRank::WordsInTitle && !m_titleWordStarts.MayRankAbove(title)))
+        (bar <= CRank::WordsInTitle &&
+         (held == CHeld::InTitle ? !m_titleWordStarts.MayRankAbove(title) : held == CHeld::AsRead)))
         return;
     const std::string_view host = bar > CRank::WordBeginsHost
                                       ? part.HostIn(k, part.UrlOf(k, m_store, pos))

@@ -54,8 +54,9 @@ void MarkHolders(const Part& part, const CUrlStore& store, int first, const Need
                  std::uint64_t* inTitle, bool bWhere) {
     MarkFoldedHolders(part, needle, holders, inTitle);
     const std::uint32_t kinds = needle.Kinds();
-    const auto holdsUrl = [&](std::uint32_t urlKinds, std::string_view url) {
-        return (urlKinds & kinds) == kinds && (needle.KnownByKinds() || needle.In(url));
+    const auto holdsUrl = [&](std::uint32_t urlKinds, int pos) {
+        return (urlKinds & kinds) == kinds &&
+               (needle.KnownByKinds() || needle.In(store.UrlAt(pos)));
     };
     for (std::size_t i = 0; i < inQuestion.size(); ++i) {
         const std::uint64_t inTitles = inQuestion[i] & part.storedTitles[i] & ~inTitle[i] &
@@ -69,7 +70,7 @@ void MarkHolders(const Part& part, const CUrlStore& store, int first, const Need
             if ((inTitles & mask) && needle.In(store.TitleAt(pos))) {
                 holders[i] |= mask;
                 inTitle[i] |= mask;
-            } else if ((inUrls & mask) && holdsUrl(part.urlKinds[k], store.UrlAt(pos))) {
+            } else if ((inUrls & mask) && holdsUrl(part.urlKinds[k], pos)) {
                 holders[i] |= mask;
             }
         }
