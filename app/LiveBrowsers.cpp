@@ -11,24 +11,33 @@
 
 namespace {
 
+// The text in the system code page: the one read itself when the code page left it as it was.
+std::string Taken(std::string& read, const CString& converted) {
+    return converted.str() == read ? std::move(read) : converted.str();
+}
+
 // The bookmarks as the search holds them: in the system code page, each placed by the
-// profile's name and its folders; one the code page cannot hold is left out.
+// profile's name and its folders; one the code page cannot hold is left out. Each text read
+// goes as it is taken, so that the two lists are seldom held whole at once.
 std::shared_ptr<const CBrowserList> SearchedList(const CBrowserProfile& profile, CBookmarks read) {
     std::vector<CBrowserBookmark> bookmarks;
     bookmarks.reserve(read.size());
-    for (const CBookmark& bookmark : read) {
-        const std::string place =
+    for (CBookmark& bookmark : read) {
+        std::string place =
             bookmark.m_strFolder.empty()
                 ? profile.m_strName
                 : profile.m_strName + std::string(kFolderSeparator) + bookmark.m_strFolder;
         CString title;
         CString url;
         CString shownPlace;
-        if (!FromUtf8(bookmark.m_strUrl, url) || !FromUtf8(bookmark.m_strTitle, title) ||
-            !FromUtf8(place, shownPlace))
-            continue;
-        bookmarks.push_back(
-            {title.IsEmpty() ? url.str() : title.str(), url.str(), shownPlace.str()});
+        if (FromUtf8(bookmark.m_strUrl, url) && FromUtf8(bookmark.m_strTitle, title) &&
+            FromUtf8(place, shownPlace)) {
+            std::string urlText = Taken(bookmark.m_strUrl, url);
+            std::string titleText = title.IsEmpty() ? urlText : Taken(bookmark.m_strTitle, title);
+            bookmarks.push_back(
+                {std::move(titleText), std::move(urlText), Taken(place, shownPlace)});
+        }
+        bookmark = {};
     }
     return std::make_shared<const CBrowserList>(std::move(bookmarks));
 }
