@@ -5,6 +5,7 @@
 // bookmarks on those sites with their icons shown.
 #include "app/LauncherDlg.h"
 #include "bench/MainWindow.h"
+#include "bench/ProcessStatus.h"
 #include "res/Resource.h"
 #include "siteicons/SiteIconRefresh.h"
 #include "store/UrlStore.h"
@@ -190,7 +191,8 @@ void BM_SiteIconsRefresh(benchmark::State& state) {
 // "e" typed into the empty title box of a window over 1,000,000 bookmarks, bookmark i on site
 // i mod 100,000, until the search list has painted: as BM_SearchListMany, once every row's
 // icon is shown (on), or with the icons turned off in the user's settings (off), for the same
-// list at the same moment. first_held_ms: the longest hold of the window's thread before.
+// list at the same moment. Before it, from the first paint until the icons are current: the
+// longest hold of the window's thread, and the memory above the window's as it was shown.
 void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
     const IconHome& home = SharedIconHome();
     if (!bIcons)
@@ -202,6 +204,8 @@ void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
                    // The longest the window's thread is held from the first paint until the
                    // icons are current, or for as long as the first 5 s without them.
                    double first = 0;
+                   ResetPeakMemory();
+                   const long shownKiB = StatusKiB("VmRSS");
                    const auto start = BenchClock::now();
                    for (auto turn = start;
                         bIcons ? (!dlg.Icons().IsIdle() || dlg.Icons().GetCount() != kSites) &&
@@ -213,6 +217,9 @@ void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
                        turn = now;
                    }
                    state.counters["first_held_ms"] = first * 1000;
+                   // The memory the icons take in the window: at their peak, and kept.
+                   state.counters["peak_above_MiB"] = (StatusKiB("VmHWM") - shownKiB) / 1024.0;
+                   state.counters["kept_MiB"] = (StatusKiB("VmRSS") - shownKiB) / 1024.0;
                    state.counters["icons"] = static_cast<double>(dlg.Icons().GetCount());
                    QWidget* box = control(window, IDC_TITLE_BOX);
                    typeText(box, "e");

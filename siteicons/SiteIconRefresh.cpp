@@ -69,6 +69,7 @@ void DrawInParts(const std::vector<CFound*>& toDraw, CProgress* pProgress) {
                  ++i) {
                 CFound& site = *toDraw[i];
                 site.m_drawn = DrawPicture(*site.m_favicon.m_pSmall, *site.m_favicon.m_pLarge);
+                site.m_favicon = {}; // the browser's pictures, not needed any more
             }
         });
     }
@@ -124,10 +125,11 @@ std::shared_ptr<const CSiteIcons> RefreshSiteIcons(const std::vector<CBrowserPro
     for (CFound& site : found) {
         site.m_nSourceHash = SourceHash(site.m_favicon);
         const CSiteIcon* kept = old.FindSite(site.m_strSite);
-        if (kept && kept->m_nSourceHash == site.m_nSourceHash)
+        if (kept && kept->m_nSourceHash == site.m_nSourceHash) {
             site.m_drawn = CDrawnPicture{std::string(kept->m_picture.m_small),
                                          std::string(kept->m_picture.m_large)};
-        else
+            site.m_favicon = {};
+        } else
             toDraw.push_back(&site);
     }
     DrawInParts(toDraw, pProgress);

@@ -77,7 +77,16 @@ std::shared_ptr<const CSiteIcons> CSiteIcons::FromBytes(std::string bytes) {
 std::shared_ptr<const CSiteIcons>
 CSiteIcons::Make(const std::vector<std::pair<std::string, std::string>>& stamps,
                  std::uint64_t nSitesHash, const std::vector<CSiteIcon>& icons) {
-    std::string bytes(kMagic);
+    // Made at its size at once: a block grown as it is written would take twice its memory.
+    std::size_t nSize = kMagic.size() + 8 + 8 + 8 + 8;
+    for (const auto& [folder, stamp] : stamps)
+        nSize += 16 + folder.size() + stamp.size();
+    for (const CSiteIcon& icon : icons)
+        nSize +=
+            32 + icon.m_site.size() + icon.m_picture.m_small.size() + icon.m_picture.m_large.size();
+    std::string bytes;
+    bytes.reserve(nSize);
+    bytes += kMagic;
     PutNumber(bytes, stamps.size());
     for (const auto& [folder, stamp] : stamps) {
         PutText(bytes, folder);

@@ -4,6 +4,7 @@
 #include "platform/WindowThread.h"
 #include "siteicons/IconCacheFile.h"
 #include "siteicons/SiteIconRefresh.h"
+#include "threads/Parallel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,6 +119,8 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
                 made = RefreshSiteIcons(profiles, pages.pages, *current, progress.get());
                 if (made)
                     cacheFile.Write(*made); // a cache not written is made again next time
+                pages = {};
+                GiveBackFreedMemory();
             } catch (const CProgress::CCancelled&) {
                 return;
             }
@@ -142,6 +145,7 @@ struct CSiteIconsLoader::Impl : std::enable_shared_from_this<Impl> {
         freeing = std::thread([old = std::move(old)]() mutable {
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
             old.reset();
+            GiveBackFreedMemory();
         });
     }
 

@@ -97,6 +97,10 @@ void GrowHeapInLargeSteps() {
     mallopt(M_TOP_PAD, kHeapStep);
 }
 
+void GiveBackFreedMemory() {
+    malloc_trim(0);
+}
+
 void TouchPages(void* pBlock, std::size_t nBytes) {
     if (nBytes < kTouchedInParts)
         return;

@@ -21,6 +21,11 @@ void RunInParts(std::size_t nParts, const std::function<void(std::size_t k)>& wo
 // the first time, and loading a long list has eight doing so.
 void GrowHeapInLargeSteps();
 
+// Gives the system back the pages of the memory freed so far: memory freed by a thread stays
+// the process's, for that thread to use again, and work that was done on many threads once,
+// such as drawing a hundred thousand icons, would keep hundreds of megabytes.
+void GiveBackFreedMemory();
+
 // Writes once to each page of a new block of memory, on several threads at once.
 void TouchPages(void* pBlock, std::size_t nBytes);
 
