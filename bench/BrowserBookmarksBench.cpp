@@ -7,6 +7,8 @@
 #include "bench/ChildProgram.h"
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
+#include "bench/ProcessStatus.h"
+#include "bench/SearchShown.h"
 #include "res/Resource.h"
 #include "search/BookmarkSearch.h"
 #include "search/BrowserList.h"
@@ -17,8 +19,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-
-#include <sched.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,31 +115,6 @@ const BrowserHome& SharedBrowserHome() {
     return home;
 }
 
-// The process and its threads on the first two cores while it lives.
-class TwoCores {
-public:
-    explicit TwoCores(bool bHeld) : m_bHeld(bHeld) {
-        if (!m_bHeld)
-            return;
-        sched_getaffinity(0, sizeof m_before, &m_before);
-        cpu_set_t two;
-        CPU_ZERO(&two);
-        CPU_SET(0, &two);
-        CPU_SET(1, &two);
-        sched_setaffinity(0, sizeof two, &two);
-    }
-    ~TwoCores() {
-        if (m_bHeld)
-            sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-    TwoCores(const TwoCores&) = delete;
-    TwoCores& operator=(const TwoCores&) = delete;
-
-private:
-    bool m_bHeld;
-    cpu_set_t m_before{};
-};
-
 // Typed into the emptied box again and again until the search list shows rows, or 30 s have
 // passed: the browsers' bookmarks are read on a thread. When they showed.
 std::optional<BenchClock::time_point> TypeUntilFound(QWidget* box, const QString& text) {
@@ -170,20 +145,7 @@ void BrowsersKeystroke(benchmark::State& state, const QString& before, const QSt
         }
         replaceText(box, before + typed);
         settleSearchList();
-        for (auto _ : state) {
-            pressKey(box, Qt::Key_Backspace);
-            settleSearchList();
-            const auto start = BenchClock::now();
-            typeText(box, typed);
-            const std::optional<BenchClock::time_point> shown =
-                bMatches ? settleUntilPainted(isSearchRows)
-                         : (settleSearchList(), std::optional(BenchClock::now()));
-            if (!shown || (searchRows() != nullptr) != bMatches) {
-                state.SkipWithError("the search list does not show the search");
-                return;
-            }
-            state.SetIterationTime(SecondsBetween(start, *shown));
-        }
+        TimeTypedAgain(state, box, typed, bMatches);
     });
 }
 
@@ -239,18 +201,7 @@ void BM_BrowsersSearchListManyWithIcons(benchmark::State& state, bool bIcons) {
                    state.counters["icons"] = static_cast<double>(dlg.Icons().GetCount());
                    replaceText(box, "e");
                    settleSearchList();
-                   for (auto _ : state) {
-                       pressKey(box, Qt::Key_Backspace);
-                       settleSearchList();
-                       const auto start = BenchClock::now();
-                       typeText(box, "e");
-                       const auto shown = settleUntilPainted(isSearchRows);
-                       if (!shown) {
-                           state.SkipWithError("the search list does not show the search");
-                           break;
-                       }
-                       state.SetIterationTime(SecondsBetween(start, *shown));
-                   }
+                   TimeTypedAgain(state, box, "e", true);
                    click(control(window, ID_APP_EXIT));
                });
 }
@@ -327,16 +278,6 @@ BENCHMARK(BM_BrowsersProgramStartUp)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// A status line of /proc/self/status, in KiB.
-long StatusKiB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(name + ":"))
-            return std::stol(line.substr(name.size() + 1));
-    }
-    return 0;
-}
-
 // Until the browsers' lists are other than before, or 30 s have passed.
 bool WaitForOtherLists(const CLiveBrowsers& live,
                        const std::vector<std::shared_ptr<const CBrowserList>>& before) {
@@ -359,7 +300,7 @@ void BM_BrowsersReadMemory(benchmark::State& state) {
     for (auto _ : state) {
         CBookmarkSearch search(store);
         CLiveBrowsers live(search);
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak from now
+        ResetPeakMemory();
         const long before = StatusKiB("VmRSS");
         live.Follow({profile});
         if (!WaitForOtherLists(live, {})) {

@@ -5,72 +5,14 @@
 #include "app/LauncherDlg.h"
 #include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
+#include "bench/SearchShown.h"
 #include "res/Resource.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
-
-// The benchmark process, and the threads it starts, held to the first two cores while it
-// lives, as "taskset -c 0,1" holds a program.
-class TwoCores {
-public:
-    explicit TwoCores(bool bHeld) : m_bHeld(bHeld) {
-        if (!m_bHeld)
-            return;
-        sched_getaffinity(0, sizeof m_before, &m_before);
-        cpu_set_t two;
-        CPU_ZERO(&two);
-        CPU_SET(0, &two);
-        CPU_SET(1, &two);
-        sched_setaffinity(0, sizeof two, &two);
-    }
-    ~TwoCores() {
-        if (m_bHeld)
-            sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-    TwoCores(const TwoCores&) = delete;
-    TwoCores& operator=(const TwoCores&) = delete;
-
-private:
-    bool m_bHeld;
-    cpu_set_t m_before{};
-};
-
-// The list is open and shows a count of matches, or is closed when nothing matched.
-bool ShowsSearch(bool bMatches) {
-    return (searchRows() != nullptr && !searchCount().isEmpty()) == bMatches;
-}
-
-// Seconds from start until the list's rows have painted, or, when nothing matches, until the
-// list has been filled (and closed); none, and the benchmark stopped, when it does not show
-// the search.
-std::optional<double> SecondsUntilShown(benchmark::State& state, BenchClock::time_point start,
-                                        bool bMatches) {
-    std::optional<BenchClock::time_point> shown;
-    if (bMatches) {
-        shown = settleUntilPainted(isSearchRows);
-    } else {
-        settleSearchList();
-        shown = BenchClock::now();
-    }
-    if (!shown || !ShowsSearch(bMatches)) {
-        state.SkipWithError("the search list does not show the search");
-        return std::nullopt;
-    }
-    return SecondsBetween(start, *shown);
-}
-
-bool TimeSearchShown(benchmark::State& state, BenchClock::time_point start, bool bMatches) {
-    const std::optional<double> seconds = SecondsUntilShown(state, start, bMatches);
-    if (seconds)
-        state.SetIterationTime(*seconds);
-    return seconds.has_value();
-}
 
 // Types before once (and the list shows it); each time round, the last character is taken
 // back, untimed, then typed again: the list searched for before, then for before + typed.
@@ -83,14 +25,7 @@ void SearchKeystroke(benchmark::State& state, const QString& before, const QStri
         QWidget* box = control(window, IDC_TITLE_BOX);
         typeText(box, before + typed); // the fold and the dictionary ready
         settleSearchList();
-        for (auto _ : state) {
-            pressKey(box, Qt::Key_Backspace);
-            settleSearchList();
-            const auto start = BenchClock::now();
-            typeText(box, typed);
-            if (!TimeSearchShown(state, start, bMatches))
-                break;
-        }
+        TimeTypedAgain(state, box, typed, bMatches);
     });
 }
 
@@ -212,14 +147,7 @@ void BM_SearchListTypedOn(benchmark::State& state, bool bTwoCores) {
         QWidget* box = control(window, IDC_TITLE_BOX);
         pasteText(box, pasted.text);
         settleSearchList();
-        for (auto _ : state) {
-            pressKey(box, Qt::Key_Backspace);
-            settleSearchList();
-            const auto start = BenchClock::now();
-            typeText(box, pasted.text.right(1));
-            if (!TimeSearchShown(state, start, pasted.bMatches))
-                break;
-        }
+        TimeTypedAgain(state, box, pasted.text.right(1), pasted.bMatches);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/LauncherDlg.h"
 #include "bench/MainWindow.h"
 #include "bench/ProcessStatus.h"
+#include "bench/SearchShown.h"
 #include "res/Resource.h"
 #include "siteicons/SiteIconRefresh.h"
 #include "store/UrlStore.h"
@@ -224,18 +225,7 @@ void BM_SearchListManyWithIcons(benchmark::State& state, bool bIcons) {
                    QWidget* box = control(window, IDC_TITLE_BOX);
                    typeText(box, "e");
                    settleSearchList();
-                   for (auto _ : state) {
-                       pressKey(box, Qt::Key_Backspace);
-                       settleSearchList();
-                       const auto start = BenchClock::now();
-                       typeText(box, "e");
-                       const auto shown = settleUntilPainted(isSearchRows);
-                       if (!shown) {
-                           state.SkipWithError("the search list does not show the search");
-                           break;
-                       }
-                       state.SetIterationTime(SecondsBetween(start, *shown));
-                   }
+                   TimeTypedAgain(state, box, "e", true);
                    click(control(window, ID_APP_EXIT));
                });
 }
