@@ -7,6 +7,8 @@
 #include "platform/WindowThread.h"
 #include "search/BookmarkSearch.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -18,27 +20,34 @@ std::string Taken(std::string& read, const CString& converted) {
 
 // The bookmarks as the search holds them: in the system code page, each placed by the
 // profile's name and its folders; one the code page cannot hold is left out. Each text read
-// goes as it is taken, so that the two lists are seldom held whole at once.
+// goes as it is taken, so that the two lists are seldom held whole at once, and the bookmarks
+// read one after another in a folder share its place.
 std::shared_ptr<const CBrowserList> SearchedList(const CBrowserProfile& profile, CBookmarks read) {
     std::vector<CBrowserBookmark> bookmarks;
     bookmarks.reserve(read.size());
+    std::string folder;
+    std::shared_ptr<const std::string> pPlace;
     for (CBookmark& bookmark : read) {
-        std::string place =
-            bookmark.m_strFolder.empty()
-                ? profile.m_strName
-                : profile.m_strName + std::string(kFolderSeparator) + bookmark.m_strFolder;
+        if (!pPlace || bookmark.m_strFolder != folder) {
+            folder = std::move(bookmark.m_strFolder);
+            std::string place = folder.empty()
+                                    ? profile.m_strName
+                                    : profile.m_strName + std::string(kFolderSeparator) + folder;
+            CString shownPlace;
+            pPlace = FromUtf8(place, shownPlace)
+                         ? std::make_shared<const std::string>(Taken(place, shownPlace))
+                         : nullptr;
+        }
         CString title;
         CString url;
-        CString shownPlace;
-        if (FromUtf8(bookmark.m_strUrl, url) && FromUtf8(bookmark.m_strTitle, title) &&
-            FromUtf8(place, shownPlace)) {
+        if (pPlace && FromUtf8(bookmark.m_strUrl, url) && FromUtf8(bookmark.m_strTitle, title)) {
             std::string urlText = Taken(bookmark.m_strUrl, url);
             std::string titleText = title.IsEmpty() ? urlText : Taken(bookmark.m_strTitle, title);
-            bookmarks.push_back(
-                {std::move(titleText), std::move(urlText), Taken(place, shownPlace)});
+            bookmarks.push_back({std::move(titleText), std::move(urlText), pPlace});
         }
         bookmark = {};
     }
+    read = {}; // gone before the list is folded
     return std::make_shared<const CBrowserList>(std::move(bookmarks));
 }
 

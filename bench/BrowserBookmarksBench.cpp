@@ -12,6 +12,7 @@
 #include "res/Resource.h"
 #include "search/BookmarkSearch.h"
 #include "search/BrowserList.h"
+#include "search/Readings.h"
 #include "store/UrlStore.h"
 #include "tests/FaviconsDatabase.h"
 #include "tests/external/PlacesDatabase.h"
@@ -297,6 +298,9 @@ void BM_BrowsersReadMemory(benchmark::State& state) {
                                   home.Profile().string()};
     const double copyKiB = static_cast<double>(fs::file_size(home.Places())) / 1024;
     const CUrlStore store;
+    // The search's own dictionary, read on a thread of its own, read before: it is no part of
+    // what the browsers' bookmarks take.
+    CReadings::System().Of("tenki");
     for (auto _ : state) {
         CBookmarkSearch search(store);
         CLiveBrowsers live(search);

@@ -35,7 +35,7 @@ CSearchRow Row(const CUrlStore& store, int nEntry, const CSearchHit* hit) {
 
 CSearchRow BrowserRow(const CSearchHit& hit) {
     const CBrowserBookmark& bookmark = *hit.m_pBrowser;
-    const std::string before = bookmark.m_strPlace + std::string(kPlaceEnd);
+    const std::string before = *bookmark.m_pPlace + std::string(kPlaceEnd);
     CSearchRow row{CString(bookmark.m_strTitle), CString(before + bookmark.m_strUrl), {}, {}, {}};
     AddMarks(hit.m_titleMarks, 0, row.m_firstLineMarks);
     AddMarks(hit.m_placeMarks, 0, row.m_secondLineMarks);

@@ -245,7 +245,7 @@ CSearchResult CBookmarkSearch::Find(const CString& typed, std::size_t nMaxHits,
             hit.m_pBrowser = impl.BrowserBookmark((browserAt++)->first);
             MarkWords(
                 query,
-                {hit.m_pBrowser->m_strTitle, hit.m_pBrowser->m_strUrl, hit.m_pBrowser->m_strPlace},
+                {hit.m_pBrowser->m_strTitle, hit.m_pBrowser->m_strUrl, *hit.m_pBrowser->m_pPlace},
                 {&hit.m_titleMarks, &hit.m_urlMarks, &hit.m_placeMarks});
         }
     }

@@ -3,6 +3,7 @@
 #include "search/FoldedParts.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 struct CBrowserBookmark {
     std::string m_strTitle;
     std::string m_strUrl;
-    std::string m_strPlace; // the browser and the folders it is in
+    // The browser and the folders it is in, one text for the bookmarks of a folder.
+    std::shared_ptr<const std::string> m_pPlace;
 };
 
 // A browser profile's bookmarks folded for the search, as the store's list is, title, URL and

@@ -578,10 +578,13 @@ TEST_F(BookmarkSearchTest, BrowsersBookmarksRankBelowTheListsOwnOfTheSameRank) {
     const auto list = [](std::vector<CBrowserBookmark> bookmarks) {
         return std::make_shared<const CBrowserList>(std::move(bookmarks));
     };
+    const auto place = [](const char* text) {
+        return std::make_shared<const std::string>(Local(text));
+    };
     search.SetBrowserLists(
-        {list({{"wiki", "https://a.example/", Local("Firefox (default) › ツールバー › 仕事")},
-               {"社内 wiki", "https://b.example/q?id='1'", Local("Firefox (default) › 私用")}}),
-         list({{"Wiki start", "https://c.example/", Local("Chromium (Default) › 仕事")}})});
+        {list({{"wiki", "https://a.example/", place("Firefox (default) › ツールバー › 仕事")},
+               {"社内 wiki", "https://b.example/q?id='1'", place("Firefox (default) › 私用")}}),
+         list({{"Wiki start", "https://c.example/", place("Chromium (Default) › 仕事")}})});
     const auto found = [&](const std::string& typed) {
         std::vector<std::string> names;
         for (const CSearchHit& hit : search.Find(CString(Local(typed)), 100).m_hits)
