@@ -2,6 +2,7 @@
 
 #include "os/FileException.h"
 #include "os/StdioFile.h"
+#include "os/Translate.h"
 
 #include <array>
 #include <charconv>
@@ -19,8 +20,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 class CChoicesRefusal : public CFileException {
 public:
     explicit CChoicesRefusal(const CString& strFileName)
-        : CFileException(strFileName, "QUIVERMARK のこのバージョンが書いたファイルではないため、"
-                                      "読み込まずにそのままにしました。") {}
+        : CFileException(strFileName, Tr("QUIVERMARK のこのバージョンが書いたファイルではないため、"
+                                         "読み込まずにそのままにしました。")) {}
 };
 
 void AppendEscaped(std::string_view text, std::string& line) {

@@ -7,6 +7,7 @@
 #include "os/FolderWalk.h"
 #include "os/ReplaceFile.h"
 #include "os/StdioFile.h"
+#include "os/Translate.h"
 #include "prefs/StateFolder.h"
 #include "search/Folding.h"
 #include "store/UrlStore.h"
@@ -76,8 +77,8 @@ CLearnedChoices::CLearnedChoices(CUrlStore& store)
         return;
     m_bRefused = true;
     m_strProblem = error.GetErrorMessage().str() +
-                   "検索の一覧で選んだブックマークは、QUIVERMARK を終了するまで"
-                   "このファイルに保存しません。";
+                   Tr("検索の一覧で選んだブックマークは、QUIVERMARK を終了するまで"
+                      "このファイルに保存しません。");
 }
 
 void CLearnedChoices::Remember(const CString& typed, int nEntry, std::int64_t now) {
@@ -197,5 +198,5 @@ std::string CLearnedChoices::Write(const std::string& bytes) {
             problem = error.GetErrorMessage().str();
         }
     }
-    return problem + "検索の一覧で選んだブックマークを覚えられませんでした。";
+    return problem + Tr("検索の一覧で選んだブックマークを覚えられませんでした。");
 }

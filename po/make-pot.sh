@@ -6,7 +6,7 @@ set -euo pipefail
 source=$1 out=$2
 shift 2
 cd "$source"
-folders=(threads os instance prefs res platform store address search external siteicons dialogs app)
+mapfile -t folders < <(grep -v "^#" po/code-folders)
 mapfile -t code < <(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Tr --keyword=TrN:1,2 \
     --keyword=N_ --add-comments=TRANSLATORS: --add-location=file --package-name=quivermark \

@@ -28,7 +28,7 @@ for language in $(grep -v '^#' "$source/po/LINGUAS"); do
 done
 # Every string of the code with a Japanese character, marked or not, against the marked ones.
 cd "$source"
-folders=(threads os instance prefs res platform store address search external siteicons dialogs app)
+mapfile -t folders < <(grep -v "^#" po/code-folders)
 mapfile -t code < <(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 # Its warnings are of strings that are no message, as "\r" or bytes of another code page.
 xgettext --from-code=UTF-8 --language=C++ --extract-all --no-location --no-wrap \
