@@ -29,6 +29,11 @@ done
 # Every string of the code with a Japanese character, marked or not, against the marked ones.
 cd "$source"
 mapfile -t folders < <(grep -v "^#" po/code-folders)
+# Every layer of the program is one of them: a new layer's texts would be neither made into
+# the template nor looked for.
+diff <(grep -l 'qm_layer(' */CMakeLists.txt | xargs -n1 dirname | LC_ALL=C sort) \
+     <(printf '%s\n' "${folders[@]}" | LC_ALL=C sort) >&2 ||
+    fail "po/code-folders lists other folders than the program's layers (< layers, > listed)"
 mapfile -t code < <(find "${folders[@]}" -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 # Its warnings are of strings that are no message, as "\r" or bytes of another code page.
 xgettext --from-code=UTF-8 --language=C++ --extract-all --no-location --no-wrap \
