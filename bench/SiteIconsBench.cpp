@@ -4,6 +4,7 @@
 // database changed but the pictures did not; and the search list's keystroke over 1,000,000
 // bookmarks on those sites with their icons shown.
 #include "app/LauncherDlg.h"
+#include "bench/ListFolder.h"
 #include "bench/MainWindow.h"
 #include "bench/ProcessStatus.h"
 #include "bench/SearchShown.h"
@@ -125,38 +126,16 @@ struct OnePagePerSite {
     }
 };
 
-// A folder of 1,000,000 bookmarks, titled as the other benchmarks' lists, bookmark i on site
-// i mod 100,000; removed at the end of the run.
-class SiteListFolder {
-public:
-    SiteListFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qm-bench-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-        Enter();
-        CUrlStore store;
-        store.SetBrowser("/bin/true");
-        store.Save(CUrlStore::FILE_SETTINGS);
-        for (int i = 0; i < 1'000'000; ++i) {
-            const std::string number = std::to_string(i);
-            store.Append(CString((i % 4 == 0) ? "日本語のブックマーク " + number
-                                              : "Bookmark title number " + number),
-                         CString(Site(i % kSites) + "some/path/index-" + number + ".html"));
-        }
-        store.Save(CUrlStore::FILE_LIST);
-    }
-    ~SiteListFolder() {
-        std::error_code error;
-        fs::current_path(fs::temp_directory_path(), error);
-        fs::remove_all(m_path, error);
-    }
-    void Enter() const { fs::current_path(m_path); }
+// Bookmark i of the sites' list, titled as the other benchmarks' lists, on site i mod 100,000.
+std::pair<std::string, std::string> MakeSiteEntry(int i) {
+    const std::string number = std::to_string(i);
+    return {(i % 4 == 0) ? "日本語のブックマーク " + number : "Bookmark title number " + number,
+            Site(i % kSites) + "some/path/index-" + number + ".html"};
+}
 
-private:
-    fs::path m_path;
-};
-
-const SiteListFolder& SharedSiteList() {
-    static const SiteListFolder folder;
+// A folder of 1,000,000 such bookmarks, removed at the end of the run.
+const ListFolder& SharedSiteList() {
+    static const ListFolder folder(1'000'000, MakeSiteEntry);
     return folder;
 }
 
